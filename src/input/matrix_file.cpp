@@ -1,0 +1,34 @@
+#include "input/matrix_file.h"
+
+#include <bit>
+
+namespace heatcap {
+namespace {
+
+double little_endian_double(std::span<const unsigned char, kMatrixFileBytes> bytes, std::size_t index) {
+  std::uint64_t bits = 0;
+  for (std::size_t i = 0; i < 8; ++i) bits |= static_cast<std::uint64_t>(bytes[index * 8 + i]) << (8 * i);
+  return std::bit_cast<double>(bits);
+}
+
+void scale(Checked& part, float width, float length) { part = part / width / length; }
+
+}  // namespace
+
+CondMatrix decode_matrix(std::span<const unsigned char, kMatrixFileBytes> bytes) {
+  auto element = [&](std::size_t first) {
+    return Complex{little_endian_double(bytes, first), little_endian_double(bytes, first + 1)};
+  };
+  return {element(0), element(2), element(4), element(6)};
+}
+
+void scale_to_unit_area(CondMatrix& matrix, float width, float length) {
+  // Element order L11, L12, L21, L22, the imaginary part first: it decides
+  // which fault a zero width reports.
+  for (Complex* element : {&matrix.l11, &matrix.l12, &matrix.l21, &matrix.l22}) {
+    scale(element->im, width, length);
+    scale(element->re, width, length);
+  }
+}
+
+}  // namespace heatcap

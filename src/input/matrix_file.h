@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "thermal/cond_matrix.h"
+
+namespace heatcap {
+
+/// The bytes of a matrix file: eight little-endian doubles, the matrix
+/// column by column (L11, L21, L12, L22), each element real part first.
+inline constexpr std::size_t kMatrixFileBytes = 64;
+
+struct MatrixRead {
+  enum class Outcome { read, too_short, read_error } outcome = Outcome::read;
+  CondMatrix matrix;
+};
+
+/// Reads the first 64 bytes through `read` (returns the count, 0 at the
+/// end, -1 on an error); anything after them is ignored.
+template <typename Read>
+MatrixRead read_matrix(Read&& read);
+
+/// The matrix from exactly 64 bytes, independent of the host's byte order.
+CondMatrix decode_matrix(std::span<const unsigned char, kMatrixFileBytes> bytes);
+
+/// From the conductances of the calculated section (W/K) to conductances
+/// per square metre: every part divided by the width, then by the length.
+void scale_to_unit_area(CondMatrix& matrix, float width, float length);
+
+template <typename Read>
+MatrixRead read_matrix(Read&& read) {
+  unsigned char bytes[kMatrixFileBytes];
+  std::size_t filled = 0;
+  while (filled < kMatrixFileBytes) {
+    const long count = read(reinterpret_cast<char*>(bytes) + filled, kMatrixFileBytes - filled);
+    if (count < 0) return {MatrixRead::Outcome::read_error, {}};
+    if (count == 0) return {MatrixRead::Outcome::too_short, {}};
+    filled += static_cast<std::size_t>(count);
+  }
+  return {MatrixRead::Outcome::read, decode_matrix(bytes)};
+}
+
+}  // namespace heatcap

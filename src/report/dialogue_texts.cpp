@@ -1,0 +1,32 @@
+#include "report/dialogue_texts.h"
+
+namespace heatcap {
+namespace {
+
+constexpr const char* kQuestions[] = {
+    "(1X,'                     Bezeichnung des Bauteils: ',$)",
+    "(1X,'          Name der Ergebnisdatei (ohne Ext.): ',$)",
+    "(5X,'Zwei- oder dreidimensionale Berechnung (2/3): ',$)",
+    "(1X,'                  Laenge des Ausschnitts [m]: ',$)",
+    "(1X,'                  Breite des Ausschnitts [m]: ',$)",
+    "(1X,'                            Bauteildicke [m]: ',$)",
+    "(1X,'                       Massendichte [kg/cbm]: ',$)",
+    "(1X,' Uebergangswiderstaende (beidseits) [qm*K/W]: ',$)",
+    "(1X,'    Periodenlaenge (0: alle berechneten) [h]: ',$)",
+};
+constexpr const char* kInputRefused = "(5X,'Eingabe unzulaessig!')";
+constexpr const char* kNotInList =
+    "(1X,'Die angegebene Periodenlaenge (',F8.0,' sec ','befindet sich nicht nicht in der Periodenliste PERIODS! ',"
+    "'Programmabbruch!')";
+
+}  // namespace
+
+void write_question(RecordChannel& console, Question question) {
+  write_fmt(console, kQuestions[static_cast<int>(question)]);
+}
+
+void write_input_refused(RecordChannel& console) { write_fmt(console, kInputRefused); }
+
+void write_period_not_in_list(RecordChannel& console, float seconds) { write_fmt(console, kNotInList, {seconds}); }
+
+}  // namespace heatcap

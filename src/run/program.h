@@ -1,0 +1,12 @@
+#pragma once
+
+#include "run/session.h"
+
+namespace heatcap {
+
+/// One whole run: start-up, dialogue and period loop, then the end of the
+/// run. Every end, a stop or a run-time error report, takes the one path
+/// that writes its text, closes every open file and gives the exit status.
+int run_program(ConsoleStreams streams);
+
+}  // namespace heatcap
