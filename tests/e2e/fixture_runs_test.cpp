@@ -1,0 +1,194 @@
+// End-to-end cases: each folder under cases/ is one run of the built program.
+//
+//   input/            files laid into an empty working directory (PERIODS,
+//                     matrix files, result files that exist before the run)
+//   setup             optional directives that make binary or special files
+//                     (see fixture_setup.h)
+//   answers           the bytes typed on the console (absent: no input)
+//   expected/stdout   console bytes; expected/stderr error-stream bytes
+//                     (absent: empty); expected/status the exit status
+//   expected/files/   every file the run leaves changed or new, byte for byte
+//
+// Every other file of the working directory must be left exactly as laid.
+// HEATCAP_UPDATE_GOLDEN=1 writes what the program did into expected/, for a
+// new case whose output is then checked by hand.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "e2e/fixture_setup.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void write_file(const fs::path& path, const std::string& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+/// Shows control bytes so that a failing comparison can be read.
+std::string visible(const std::string& bytes) {
+  std::string out;
+  for (unsigned char c : bytes) {
+    if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\n') {
+      out += "\\n\n";
+    } else if (c < 32 || c > 126) {
+      char code[8];
+      std::snprintf(code, sizeof code, "\\x%02x", c);
+      out += code;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+/// The regular files of a folder, by relative name (links and folders are
+/// named with a marker so that they count as laid files too).
+std::map<std::string, std::string> snapshot(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+    const std::string name = fs::relative(entry.path(), dir).string();
+    if (entry.is_symlink()) {
+      files[name] = "<link>";
+    } else if (entry.is_directory()) {
+      files[name] = "<folder>";
+    } else if (entry.is_regular_file()) {
+      files[name] = read_file(entry.path());
+    }
+  }
+  return files;
+}
+
+struct RunResult {
+  std::string out, err;
+  int status = -1;
+  bool timed_out = false;
+};
+
+RunResult run_program(const fs::path& run_dir, const fs::path& answers, const fs::path& scratch) {
+  const fs::path out_path = scratch / "stdout", err_path = scratch / "stderr";
+  const pid_t child = fork();
+  if (child == 0) {
+    if (chdir(run_dir.c_str()) != 0) _exit(127);
+    const int in = fs::exists(answers) ? open(answers.c_str(), O_RDONLY) : open("/dev/null", O_RDONLY);
+    const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    execl(HEATCAP_BINARY, "heatcap", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  RunResult result;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  int wait_status = 0;
+  while (waitpid(child, &wait_status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(child, SIGKILL);
+      waitpid(child, &wait_status, 0);
+      result.timed_out = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+  result.out = read_file(out_path);
+  result.err = read_file(err_path);
+  return result;
+}
+
+std::vector<std::string> case_names() {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(HEATCAP_CASES)) {
+    if (entry.is_directory()) names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class FixtureRun : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(FixtureRun, MatchesExpectedBytes) {
+  const fs::path case_dir = fs::path(HEATCAP_CASES) / GetParam();
+  const fs::path scratch = fs::temp_directory_path() / ("heatcap-e2e-" + GetParam() + "-" + std::to_string(getpid()));
+  const fs::path run_dir = scratch / "run";
+  fs::remove_all(scratch);
+  fs::create_directories(run_dir);
+  if (fs::exists(case_dir / "input")) fs::copy(case_dir / "input", run_dir, fs::copy_options::recursive);
+  if (fs::exists(case_dir / "setup")) {
+    const std::string problem = heatcap::testing::apply_setup(case_dir / "setup", run_dir);
+    ASSERT_EQ("", problem);
+  }
+  const auto laid = snapshot(run_dir);
+
+  const RunResult run = run_program(run_dir, case_dir / "answers", scratch);
+  ASSERT_FALSE(run.timed_out) << "the program did not end";
+  const auto left = snapshot(run_dir);
+
+  const fs::path expected = case_dir / "expected";
+  if (std::getenv("HEATCAP_UPDATE_GOLDEN") != nullptr) {
+    write_file(expected / "stdout", run.out);
+    if (!run.err.empty()) write_file(expected / "stderr", run.err);
+    write_file(expected / "status", std::to_string(run.status) + "\n");
+    for (const auto& [name, bytes] : left) {
+      const auto before = laid.find(name);
+      if (before == laid.end() || before->second != bytes) write_file(expected / "files" / name, bytes);
+    }
+  }
+
+  EXPECT_EQ(visible(read_file(expected / "stdout")), visible(run.out)) << "console output";
+  EXPECT_EQ(visible(fs::exists(expected / "stderr") ? read_file(expected / "stderr") : ""), visible(run.err))
+      << "error stream";
+  EXPECT_EQ(std::stoi(read_file(expected / "status")), run.status) << "exit status";
+
+  std::map<std::string, std::string> wanted = laid;
+  if (fs::exists(expected / "files")) {
+    for (const auto& [name, bytes] : snapshot(expected / "files")) wanted[name] = bytes;
+  }
+  for (const auto& [name, bytes] : wanted) {
+    const auto found = left.find(name);
+    if (found == left.end()) {
+      ADD_FAILURE() << name << " is missing after the run";
+    } else {
+      EXPECT_EQ(visible(bytes), visible(found->second)) << "file " << name;
+    }
+  }
+  for (const auto& [name, bytes] : left) {
+    if (!wanted.count(name)) ADD_FAILURE() << name << " was written but is not expected";
+  }
+  if (!::testing::Test::HasFailure()) fs::remove_all(scratch);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FixtureRun, ::testing::ValuesIn(case_names()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           std::string name = info.param;
+                           for (char& c : name) {
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           }
+                           return name;
+                         });
+
+}  // namespace
