@@ -13,57 +13,24 @@
 // HEATCAP_UPDATE_GOLDEN=1 writes what the program did into expected/, for a
 // new case whose output is then checked by hand.
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
-#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "e2e/fixture_setup.h"
+#include "e2e/program_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void write_file(const fs::path& path, const std::string& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-/// Shows control bytes so that a failing comparison can be read.
-std::string visible(const std::string& bytes) {
-  std::string out;
-  for (unsigned char c : bytes) {
-    if (c == '\r') {
-      out += "\\r";
-    } else if (c == '\n') {
-      out += "\\n\n";
-    } else if (c < 32 || c > 126) {
-      char code[8];
-      std::snprintf(code, sizeof code, "\\x%02x", c);
-      out += code;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
+using heatcap::testing::read_file;
+using heatcap::testing::visible;
+using heatcap::testing::write_file;
 
 /// The regular files of a folder, by relative name (links and folders are
 /// named with a marker so that they count as laid files too).
@@ -80,44 +47,6 @@ std::map<std::string, std::string> snapshot(const fs::path& dir) {
     }
   }
   return files;
-}
-
-struct RunResult {
-  std::string out, err;
-  int status = -1;
-  bool timed_out = false;
-};
-
-RunResult run_program(const fs::path& run_dir, const fs::path& answers, const fs::path& scratch) {
-  const fs::path out_path = scratch / "stdout", err_path = scratch / "stderr";
-  const pid_t child = fork();
-  if (child == 0) {
-    if (chdir(run_dir.c_str()) != 0) _exit(127);
-    const int in = fs::exists(answers) ? open(answers.c_str(), O_RDONLY) : open("/dev/null", O_RDONLY);
-    const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(err, 2);
-    execl(HEATCAP_BINARY, "heatcap", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  RunResult result;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  int wait_status = 0;
-  while (waitpid(child, &wait_status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(child, SIGKILL);
-      waitpid(child, &wait_status, 0);
-      result.timed_out = true;
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
-  result.out = read_file(out_path);
-  result.err = read_file(err_path);
-  return result;
 }
 
 std::vector<std::string> case_names() {
@@ -144,7 +73,7 @@ TEST_P(FixtureRun, MatchesExpectedBytes) {
   }
   const auto laid = snapshot(run_dir);
 
-  const RunResult run = run_program(run_dir, case_dir / "answers", scratch);
+  const heatcap::testing::ProgramRun run = heatcap::testing::run_heatcap(run_dir, case_dir / "answers", scratch);
   ASSERT_FALSE(run.timed_out) << "the program did not end";
   const auto left = snapshot(run_dir);
 
