@@ -8,6 +8,7 @@
 namespace heatcap {
 namespace {
 
+// Groups inside the layout string's own parentheses, at most this deep.
 constexpr int kMaxGroupDepth = 16;
 
 /// Index of the parenthesis that closes the one at `open`, skipping
@@ -38,7 +39,7 @@ class Interpreter {
     const std::size_t open = layout.find('(');
     const std::size_t close = open == std::string_view::npos ? open : closing_parenthesis(layout, open);
     if (close == std::string_view::npos) throw std::logic_error("layout string without its parentheses");
-    walk(layout.substr(open + 1, close - open - 1), 1);
+    walk(layout.substr(open + 1, close - open - 1), 0);
     statement_.records.push_back(std::move(record_));  // pending blanks dropped
     return std::move(statement_);
   }
