@@ -5,7 +5,7 @@
 #include "input/matrix_file.h"
 #include "report/file_messages.h"
 #include "report/result_records.h"
-#include "run/start_up.h"
+#include "run/period_match.h"
 #include "text/file_name_field.h"
 #include "text/run_end.h"
 #include "thermal/c_equ_s.h"

@@ -1,5 +1,6 @@
 #include "run/program.h"
 
+#include "run/dialogue.h"
 #include "run/period_loop.h"
 #include "run/start_up.h"
 #include "text/run_end.h"

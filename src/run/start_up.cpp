@@ -1,11 +1,6 @@
 #include "run/start_up.h"
 
-#include <optional>
-
-#include "report/dialogue_texts.h"
 #include "report/file_messages.h"
-#include "report/report_head.h"
-#include "text/file_name_field.h"
 #include "text/run_end.h"
 #include "thermal/checked.h"
 
@@ -14,55 +9,7 @@ namespace {
 
 const char* const kPeriodListName = "PERIODS";
 
-float read_real(Session& session, Question question, float current) {
-  write_question(session.console, question);
-  const FreeRead answer = session.console.read(ValueKind::real);
-  return answer.outcome == FreeRead::Outcome::value ? answer.real : current;
-}
-
-std::int32_t read_integer(Session& session, Question question, std::int32_t current) {
-  write_question(session.console, question);
-  const FreeRead answer = session.console.read(ValueKind::integer);
-  return answer.outcome == FreeRead::Outcome::value ? answer.integer : current;
-}
-
-std::unique_ptr<OutputTextFile> open_result_file(Session& session, std::string_view extension) {
-  const FileNameField field(session.result_name, extension);
-  auto file = OutputTextFile::open(field.file_name());
-  if (!file) {
-    write_result_file_not_opened(session.console, field.field());
-    throw StopRun{};
-  }
-  return file;
-}
-
-/// Seconds truncated toward zero, when they fit a 32-bit integer.
-std::optional<std::int32_t> whole_seconds(float seconds) {
-  if (!(seconds >= -2147483648.0F && seconds < 2147483648.0F)) return std::nullopt;
-  return static_cast<std::int32_t>(seconds);
-}
-
-void select_period(Session& session) {
-  SelectedPeriod& selected = session.selected;
-  selected.seconds = to_single(Checked(selected.hours) * 3600.0F);
-  selected.index = -1;
-  if (const auto seconds = whole_seconds(selected.seconds)) {
-    for (int k = 0; k < session.periods.count; ++k) {
-      if (within_one_second(*seconds, session.periods.periods[static_cast<std::size_t>(k)])) selected.index = k + 1;
-    }
-  }
-  if (selected.index == -1) {
-    write_period_not_in_list(session.console, selected.seconds);
-    throw StopRun{};
-  }
-}
-
 }  // namespace
-
-bool within_one_second(std::int32_t a, std::int32_t b) {
-  const std::int64_t difference = static_cast<std::int64_t>(a) - b;
-  return difference >= -1 && difference <= 1;
-}
 
 void start_up(Session& session) {
   session.pi = to_single(Checked(4) * checked_atan(1));
@@ -82,45 +29,6 @@ void start_up(Session& session) {
       throw StopRun{};
   }
   session.periods = load.list;
-}
-
-void run_dialogue(Session& session) {
-  Component& component = session.component;
-  write_question(session.console, Question::description);
-  component.description = session.console.read_line();
-
-  write_question(session.console, Question::result_name);
-  if (const FreeRead name = session.console.read(ValueKind::text); name.outcome == FreeRead::Outcome::value) {
-    session.result_name = Text8(name.text);
-  }
-  session.report = open_result_file(session, ".ERG");
-  write_report_head(*session.report, component.description);
-
-  std::int32_t dimension = 0;
-  for (;;) {
-    dimension = read_integer(session, Question::dimension, dimension);
-    if (dimension == 2 || dimension == 3) break;
-    write_input_refused(session.console);
-  }
-  component.length = dimension == 2 ? 1.0F : read_real(session, Question::length, component.length);
-  component.width = read_real(session, Question::width, component.width);
-  component.thickness = read_real(session, Question::thickness, component.thickness);
-  component.density = read_real(session, Question::density, component.density);
-  write_input_echo_dimensions(*session.report, component.thickness, component.length, component.width,
-                              component.density);
-
-  session.surface.rs1 = read_real(session, Question::surface_resistance, session.surface.rs1);
-  session.surface.rs2 = session.surface.rs1;
-  write_input_echo_surface_resistance(*session.report, session.surface.rs1);
-
-  session.selected.hours = read_real(session, Question::period, session.selected.hours);
-  write_input_echo_period(*session.report, session.selected.hours);
-
-  if (session.selected.all_periods()) {
-    session.table = open_result_file(session, ".XLS");
-  } else {
-    select_period(session);
-  }
 }
 
 }  // namespace heatcap
