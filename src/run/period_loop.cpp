@@ -5,12 +5,10 @@
 #include "input/matrix_file.h"
 #include "report/file_messages.h"
 #include "report/result_records.h"
+#include "run/evaluation.h"
 #include "run/period_match.h"
 #include "text/file_name_field.h"
 #include "text/run_end.h"
-#include "thermal/c_equ_s.h"
-#include "thermal/steady_state.h"
-#include "thermal/surface_correction.h"
 #include "thermal/symmetrise.h"
 
 namespace heatcap {
@@ -60,45 +58,6 @@ void print_uncorrected_if_selected(Session& session, const CondMatrix& matrix, s
   }
 }
 
-void evaluate_steady_state(Session& session, const CondMatrix& matrix) {
-  const Transmittance steady = steady_transmittance(matrix);
-  const SurfaceResistances& surface = session.surface;
-  RecordChannel& report = *session.report;
-  write_steady_state_heading(report);
-  write_length_related_conductance(report, steady.u, session.component.width, session.component.length);
-  write_transmittance(report, steady.u);
-  write_thermal_resistance(report, component_resistance(steady.total_resistance, surface.rs1, surface.rs2));
-  session.lambda_eq =
-      equivalent_conductivity(session.component.thickness, steady.total_resistance, surface.rs1, surface.rs2);
-  write_equivalent_conductivity(report, session.lambda_eq);
-}
-
-void declare_equivalent_layer(Session& session, const ArealHeatCapacity& capacity) {
-  const Component& component = session.component;
-  EquivalentLayer layer{component.thickness, session.lambda_eq, component.density, 0, capacity.kappa};
-  const EquivalentLayerReport solution =
-      C_EQU_S(component.thickness, session.lambda_eq, component.density, capacity.period, capacity.kappa, layer.c);
-  if (!solution.solved) {
-    write_no_equivalent_layer(session.console);
-    throw StopRun{};
-  }
-  if (solution.by_bisection) write_bisection_note(session.console);
-  write_product_declaration(session.console, layer);
-  write_equivalent_layer(*session.report, layer);
-}
-
-void evaluate_periodic_entry(Session& session, const CondMatrix& matrix, std::int32_t period) {
-  const CorrectedMatrix corrected = correct_for_surface_resistances(matrix, session.surface.rs1, session.surface.rs2);
-  write_corrected_matrix(*session.report, corrected.mean_diagonal, corrected.l12);
-  write_surface_difference(*session.report, surface_difference(corrected));
-  const ArealHeatCapacity capacity = areal_heat_capacity(corrected, period, session.pi);
-  if (session.selected.all_periods()) {
-    write_capacity_row(*session.table, capacity.period, capacity.kappa);
-  } else {
-    declare_equivalent_layer(session, capacity);
-  }
-}
-
 }  // namespace
 
 void run_period_loop(Session& session) {
@@ -109,11 +68,19 @@ void run_period_loop(Session& session) {
     CondMatrix matrix = read_entry_matrix(session, list.names[slot]);
     check_symmetry(session, matrix, k);
     if (k == 1) {
-      evaluate_steady_state(session, matrix);
+      session.lambda_eq = evaluate_steady_state(*session.report, matrix, session.component, session.surface);
     } else {
       print_uncorrected_if_selected(session, matrix, period);
       const bool skipped = !session.selected.all_periods() && k != session.selected.index;
-      if (!skipped) evaluate_periodic_entry(session, matrix, period);
+      if (!skipped) {
+        const ArealHeatCapacity capacity =
+            evaluate_periodic_entry(*session.report, matrix, session.surface, period, session.pi);
+        if (session.selected.all_periods()) {
+          write_capacity_row(*session.table, capacity.period, capacity.kappa);
+        } else {
+          declare_equivalent_layer(session.console, *session.report, session.component, session.lambda_eq, capacity);
+        }
+      }
     }
     session.matrix_file.reset();
   }
