@@ -5,6 +5,7 @@
 #include <string>
 
 #include "report/result_records.h"
+#include "run/evaluation.h"
 #include "text/run_end.h"
 
 namespace heatcap {
@@ -17,16 +18,14 @@ class ReportBytes : public RecordChannel {
   std::string bytes;
 };
 
-/// The steady-state block in the order its values are formed: the resistance
-/// record is written before the equivalent conductivity is divided out.
+/// The steady-state block as the period loop writes it for entry 1.
 void print_steady_state(RecordChannel& report, Complex l12, float width, float length, float thickness, float rs) {
-  CondMatrix steady{{7, 7}, l12, l12, {7, 7}};  // the diagonal plays no part
-  const Transmittance t = steady_transmittance(steady);
-  write_steady_state_heading(report);
-  write_length_related_conductance(report, t.u, width, length);
-  write_transmittance(report, t.u);
-  write_thermal_resistance(report, component_resistance(t.total_resistance, rs, rs));
-  write_equivalent_conductivity(report, equivalent_conductivity(thickness, t.total_resistance, rs, rs));
+  const CondMatrix steady{{7, 7}, l12, l12, {7, 7}};  // the diagonal plays no part
+  Component component;
+  component.width = width;
+  component.length = length;
+  component.thickness = thickness;
+  evaluate_steady_state(report, steady, component, {rs, rs});
 }
 
 const std::string kHeading =

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "report/result_records.h"
+#include "run/evaluation.h"
 #include "text/run_end.h"
 
 namespace heatcap {
@@ -23,10 +24,7 @@ constexpr float kPi = 0x1.921fb6p+1F;  // 4 atan(1) as a single
 /// matrix block, the difference record once it is formed, the capacity row.
 ArealHeatCapacity evaluate(FileBytes& report, FileBytes& table, const CondMatrix& matrix, float rs,
                            std::int32_t period) {
-  const CorrectedMatrix corrected = correct_for_surface_resistances(matrix, rs, rs);
-  write_corrected_matrix(report, corrected.mean_diagonal, corrected.l12);
-  write_surface_difference(report, surface_difference(corrected));
-  const ArealHeatCapacity capacity = areal_heat_capacity(corrected, period, kPi);
+  const ArealHeatCapacity capacity = evaluate_periodic_entry(report, matrix, {rs, rs}, period, kPi);
   write_capacity_row(table, capacity.period, capacity.kappa);
   return capacity;
 }
