@@ -9,7 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "report/result_records.h"
+#include "report/equivalent_layer.h"
+#include "report/matrix_blocks.h"
 #include "text/editing.h"
 #include "text/free_read.h"
 #include "text/layout.h"
@@ -79,68 +80,26 @@ BENCHMARK(BM_ReadFree)->DenseRange(0, static_cast<int>(std::size(kAnswers)) - 1)
 
 // ---------------------------------------------------------- layout interpreter
 
-// The report's layout strings are private to its record groups; these are
-// copies of the longest ones. Each benchmark first checks its copy against
-// what the record group itself writes, so a copy that has gone stale stops
-// the benchmark instead of measuring a different layout.
-constexpr std::string_view kUncorrectedTitle =
-    "(/,5X,'Periodisch eingeschwungene Berechnung',/,/,5X,'Zweidimensional berechnete Matrix ',"
-    "'flaechenbezogener thermischer Leitwerte',/)";
-constexpr std::string_view kLayerAreal =
-    "(5X,'flaechenbezogene wirksame ','Waermespeicherkapazitaet: ',F8.3,' kJ/qm*K',/,5X,"
-    "'**************************************************')";
-constexpr std::string_view kMatrixRow = "(5X,2(F7.3,' +',F7.3,'.j',5X))";
-
-/// Keeps every statement that a record group puts.
-class CapturingChannel : public RecordChannel {
- public:
-  void put(const Statement& statement) override { statements.push_back(statement); }
-  std::vector<Statement> statements;
-};
-
 // A 30 cm layer at the period of one day, as the report shows it.
 const Complex kL11{-2.0612, -1.2903};
 const Complex kL12{-0.1181, -0.0049};
-constexpr float kKappa = 47341.46484375F;  // J/(m2 K)
 constexpr float kKappaKilo = 47.34146F;    // kJ/(m2 K), the single that is printed
 
-bool same_records(const Statement& a, const Statement& b) {
-  return a.records == b.records && a.keep_line == b.keep_line;
-}
-
 void BM_LayoutUncorrectedTitle(benchmark::State& state) {
-  CapturingChannel report;
-  write_uncorrected_matrix(report, 86400, kL11, kL12, kL11);
-  if (report.statements.empty() || !same_records(format_statement(kUncorrectedTitle), report.statements[0])) {
-    state.SkipWithError("the copy of the uncorrected matrix title is stale");
-    return;
-  }
   for (auto _ : state) benchmark::DoNotOptimize(format_statement(kUncorrectedTitle));
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_LayoutUncorrectedTitle);
 
 void BM_LayoutEquivalentLayerLastRecord(benchmark::State& state) {
-  CapturingChannel report;
-  write_equivalent_layer(report, {.thickness = 0.3F, .lambda = 0.2F, .density = 800, .c = 900, .kappa = kKappa});
   const FieldValue values[] = {kKappaKilo};
-  if (report.statements.empty() || !same_records(format_statement(kLayerAreal, values), report.statements.back())) {
-    state.SkipWithError("the copy of the areal heat capacity record is stale");
-    return;
-  }
   for (auto _ : state) benchmark::DoNotOptimize(format_statement(kLayerAreal, values));
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_LayoutEquivalentLayerLastRecord);
 
 void BM_LayoutMatrixRow(benchmark::State& state) {
-  CapturingChannel report;
-  write_corrected_matrix(report, kL11, kL12);
   const FieldValue values[] = {to_single(kL11.re), to_single(kL11.im), to_single(kL12.re), to_single(kL12.im)};
-  if (report.statements.size() < 2 || !same_records(format_statement(kMatrixRow, values), report.statements[1])) {
-    state.SkipWithError("the copy of the matrix row is stale");
-    return;
-  }
   for (auto _ : state) benchmark::DoNotOptimize(format_statement(kMatrixRow, values));
   state.SetItemsProcessed(state.iterations());
 }

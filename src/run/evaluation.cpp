@@ -1,6 +1,8 @@
 #include "run/evaluation.h"
 
-#include "report/result_records.h"
+#include "report/equivalent_layer.h"
+#include "report/matrix_blocks.h"
+#include "report/steady_state_block.h"
 #include "text/run_end.h"
 #include "thermal/c_equ_s.h"
 #include "thermal/steady_state.h"

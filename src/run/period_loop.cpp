@@ -4,7 +4,9 @@
 
 #include "input/matrix_file.h"
 #include "report/file_messages.h"
-#include "report/result_records.h"
+#include "report/asymmetry_line.h"
+#include "report/capacity_row.h"
+#include "report/matrix_blocks.h"
 #include "run/evaluation.h"
 #include "run/period_match.h"
 #include "text/file_name_field.h"

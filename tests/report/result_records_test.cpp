@@ -1,4 +1,8 @@
-#include "report/result_records.h"
+#include "report/asymmetry_line.h"
+#include "report/capacity_row.h"
+#include "report/equivalent_layer.h"
+#include "report/matrix_blocks.h"
+#include "report/steady_state_block.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "report/result_records.h"
+#include "report/capacity_row.h"
 #include "run/evaluation.h"
 #include "text/run_end.h"
 

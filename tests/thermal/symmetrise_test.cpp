@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "report/result_records.h"
+#include "report/asymmetry_line.h"
 #include "text/console.h"
 #include "text/run_end.h"
 
