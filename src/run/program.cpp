@@ -24,7 +24,7 @@ int report_run_error(Session& session, const RunError& error) {
 
 }  // namespace
 
-int run_program(ConsoleStreams streams) {
+int run_program(const ConsoleStreams& streams) {
   Session session(streams);
   try {
     start_up(session);

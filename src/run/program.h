@@ -7,6 +7,6 @@ namespace heatcap {
 /// One whole run: start-up, dialogue and period loop, then the end of the
 /// run. Every end, a stop or a run-time error report, takes the one path
 /// that writes its text, closes every open file and gives the exit status.
-int run_program(ConsoleStreams streams);
+int run_program(const ConsoleStreams& streams);
 
 }  // namespace heatcap

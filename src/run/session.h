@@ -44,7 +44,7 @@ struct ConsoleStreams {
 /// Everything a run holds: the console, the open files and the program-wide
 /// records. Files close when the session ends, with every record written.
 struct Session {
-  explicit Session(ConsoleStreams streams)
+  explicit Session(const ConsoleStreams& streams)
       : err(streams.err), console(streams.out, streams.in, streams.shared_line_state) {}
 
   ByteSink& err;

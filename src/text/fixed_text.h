@@ -17,7 +17,7 @@ class FixedText {
 
   /// Keeps the first N characters of `text`; a shorter text is padded.
   explicit FixedText(std::string_view text) : FixedText() {
-    std::copy_n(text.begin(), std::min(text.size(), N), chars_.begin());
+    text.copy(chars_.data(), N);  // at most N characters
   }
 
   static constexpr std::size_t size() { return N; }

@@ -52,7 +52,7 @@ class LineSplitter {
 
  private:
   Limits limits_;
-  char buffer_[4096];
+  char buffer_[4096]{};
   std::size_t begin_ = 0, end_ = 0;
   bool at_end_ = false;  // the byte stream is exhausted
   bool ended_ = false;   // a Ctrl-Z line closed the input for good
