@@ -83,7 +83,7 @@ BENCHMARK(BM_ReadFree)->DenseRange(0, static_cast<int>(std::size(kAnswers)) - 1)
 // A 30 cm layer at the period of one day, as the report shows it.
 const Complex kL11{-2.0612, -1.2903};
 const Complex kL12{-0.1181, -0.0049};
-constexpr float kKappaKilo = 47.34146F;    // kJ/(m2 K), the single that is printed
+constexpr float kKappaKilo = 47.34146F;  // kJ/(m2 K), the single that is printed
 
 void BM_LayoutUncorrectedTitle(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(format_statement(kUncorrectedTitle));

@@ -14,7 +14,8 @@ inline constexpr const char* kUncorrectedTitle =
     "'flaechenbezogener thermischer Leitwerte',/)";
 inline constexpr const char* kPeriodHours = "(5X,'Periodenlaenge: ',F6.1,' h',/)";
 inline constexpr const char* kMatrixRow = "(5X,2(F7.3,' +',F7.3,'.j',5X))";
-inline constexpr const char* kCorrectedTitle = "(/,5X,'Korrigierte Matrix flaechenbezogener thermischer ','Leitwerte',/)";
+inline constexpr const char* kCorrectedTitle =
+    "(/,5X,'Korrigierte Matrix flaechenbezogener thermischer ','Leitwerte',/)";
 inline constexpr const char* kSurfaceDifference = "(/,5X,'Unterschied zwischen den beiden Oberflaechen: ',F6.2,' %')";
 
 /// The symmetrised matrix before the surface correction, with the selected

@@ -15,12 +15,8 @@ void write_length_related_conductance(RecordChannel& report, float u, float widt
 
 void write_transmittance(RecordChannel& report, float u) { write_fmt(report, kTransmittance, {u}); }
 
-void write_thermal_resistance(RecordChannel& report, float resistance) {
-  write_fmt(report, kResistance, {resistance});
-}
+void write_thermal_resistance(RecordChannel& report, float resistance) { write_fmt(report, kResistance, {resistance}); }
 
-void write_equivalent_conductivity(RecordChannel& report, float lambda) {
-  write_fmt(report, kConductivity, {lambda});
-}
+void write_equivalent_conductivity(RecordChannel& report, float lambda) { write_fmt(report, kConductivity, {lambda}); }
 
 }  // namespace heatcap

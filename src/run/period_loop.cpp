@@ -3,9 +3,9 @@
 #include <optional>
 
 #include "input/matrix_file.h"
-#include "report/file_messages.h"
 #include "report/asymmetry_line.h"
 #include "report/capacity_row.h"
+#include "report/file_messages.h"
 #include "report/matrix_blocks.h"
 #include "run/evaluation.h"
 #include "run/period_match.h"
@@ -29,12 +29,8 @@ CondMatrix read_entry_matrix(Session& session, const Text8& name) {
   MatrixRead read = read_matrix([fd](char* out, std::size_t size) { return read_some(fd, out, size); });
   switch (read.outcome) {
     case MatrixRead::Outcome::read: break;
-    case MatrixRead::Outcome::too_short:
-      write_matrix_file_too_short(session.console, field.field());
-      throw StopRun{};
-    case MatrixRead::Outcome::read_error:
-      write_matrix_file_unreadable(session.console, field.field());
-      throw StopRun{};
+    case MatrixRead::Outcome::too_short: write_matrix_file_too_short(session.console, field.field()); throw StopRun{};
+    case MatrixRead::Outcome::read_error: write_matrix_file_unreadable(session.console, field.field()); throw StopRun{};
   }
   scale_to_unit_area(read.matrix, session.component.width, session.component.length);
   return read.matrix;

@@ -13,8 +13,8 @@ namespace heatcap {
 /// The component as described in the dialogue.
 struct Component {
   Text60 description;
-  float length = 0;  // m; 1.0 in a two-dimensional calculation
-  float width = 0;   // m
+  float length = 0;     // m; 1.0 in a two-dimensional calculation
+  float width = 0;      // m
   float thickness = 0;  // m
   float density = 0;    // kg/m3
 };
@@ -28,7 +28,7 @@ struct SurfaceResistances {
 /// The period to evaluate: hours 0 selects every periodic entry.
 struct SelectedPeriod {
   float hours = 0;
-  float seconds = 0;       // hours * 3600 in the selected-period mode
+  float seconds = 0;        // hours * 3600 in the selected-period mode
   std::int32_t index = -1;  // 1-based list position of the selected entry
   bool all_periods() const { return hours == 0; }
 };

@@ -24,9 +24,7 @@ void start_up(Session& session) {
     case PeriodListLoad::Outcome::zeroth_harmonic_missing:
       write_zeroth_harmonic_missing(session.console);
       throw StopRun{};
-    case PeriodListLoad::Outcome::too_many_entries:
-      write_period_list_too_long(session.console);
-      throw StopRun{};
+    case PeriodListLoad::Outcome::too_many_entries: write_period_list_too_long(session.console); throw StopRun{};
   }
   session.periods = load.list;
 }

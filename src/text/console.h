@@ -20,8 +20,7 @@ namespace heatcap {
 /// that kept its line is written whole on the prompt's line.
 class Console : public RecordChannel {
  public:
-  Console(ByteSink& out, LineSource& in, bool shared_line_state)
-      : out_(out), in_(in), shared_(shared_line_state) {}
+  Console(ByteSink& out, LineSource& in, bool shared_line_state) : out_(out), in_(in), shared_(shared_line_state) {}
 
   void put(const Statement& statement) override;
 

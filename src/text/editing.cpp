@@ -65,7 +65,7 @@ std::string edit_f(float value, int width, int decimals) {
   DecimalExpansion expansion = expand(std::fabs(static_cast<double>(value)));
   std::string& digits = expansion.digits;
   int k = is_zero ? 0 : expansion.exponent;  // integer digits
-  int n = k + decimals;                       // digits to show
+  int n = k + decimals;                      // digits to show
 
   if (!is_zero && k < -decimals) {
     digits.clear();

@@ -6,8 +6,8 @@ namespace heatcap {
 
 /// The difference of the two off-diagonal elements relative to their mean.
 struct Asymmetry {
-  double percent;        // compared with the warning threshold
-  float printed;         // the single that is printed
+  double percent;  // compared with the warning threshold
+  float printed;   // the single that is printed
   bool needs_warning() const;
 };
 

@@ -29,12 +29,12 @@ const std::vector<std::string> kGoodAnswers = {"Testwand", "wand", "2", "1", "0.
 struct BadInput {
   const char* name;
   std::vector<std::string> answers;  // lines typed, each ended by LF
-  const char* periods = nullptr;      // replaces PERIODS when set
-  const char* setup = "";             // further setup directives
-  std::string error_report;           // exact bytes on the error stream
+  const char* periods = nullptr;     // replaces PERIODS when set
+  const char* setup = "";            // further setup directives
+  std::string error_report;          // exact bytes on the error stream
   int status = 1;
-  int report_lines = -1;              // lines the report keeps; -1: no report file
-  std::string console_end;            // the console output ends with this
+  int report_lines = -1;    // lines the report keeps; -1: no report file
+  std::string console_end;  // the console output ends with this
 };
 
 std::string report_error(const char* number_and_source, const char* message) {
@@ -47,9 +47,7 @@ std::vector<std::string> with_answer(int question, std::string answer) {
   return answers;
 }
 
-std::vector<std::string> first_answers(int count) {
-  return {kGoodAnswers.begin(), kGoodAnswers.begin() + count};
-}
+std::vector<std::string> first_answers(int count) { return {kGoodAnswers.begin(), kGoodAnswers.begin() + count}; }
 
 // Report lines of the good run: the head is 2 lines (after the result name),
 // the first echo piece 8 (after the density), the surface resistance 1, the
@@ -95,10 +93,9 @@ const std::vector<BadInput>& cases() {
       {"end_of_input_at_the_surface_resistance", first_answers(6), nullptr, "", f6501, 1, 10, ""},
       {"end_of_input_at_the_period", first_answers(7), nullptr, "", f6501, 1, 11, ""},
       {"end_of_input_at_the_asymmetry_pause", kGoodAnswers, nullptr,
-       "layer 3600.ILW d=0.3 lambda=0.2 rho=800 c=900 rs=0.13 area=1 period=3600 asym=0.01", f6501, 1,
-       23, ""},
-      {"empty_period_list", kGoodAnswers, "", "",
-       report_error("F6501: READ(PERIODS)", "end of file encountered"), 1, -1, ""},
+       "layer 3600.ILW d=0.3 lambda=0.2 rho=800 c=900 rs=0.13 area=1 period=3600 asym=0.01", f6501, 1, 23, ""},
+      {"empty_period_list", kGoodAnswers, "", "", report_error("F6501: READ(PERIODS)", "end of file encountered"), 1,
+       -1, ""},
       {"blank_period_list", kGoodAnswers, " \r\n\r\n\t\n", "",
        report_error("F6501: READ(PERIODS)", "end of file encountered"), 1, -1, ""},
       {"letters_in_the_period_list", kGoodAnswers, "Perioden\n0\nStunde\n", "",
@@ -106,14 +103,13 @@ const std::vector<BadInput>& cases() {
       {"period_out_of_range", kGoodAnswers, "Perioden\n0\n99999999999\n", "",
        report_error("F6100: READ(PERIODS)", "integer overflow"), 1, -1, ""},
       {"quoted_period", kGoodAnswers, "Perioden\n'0'\n", "",
-       report_error("F6504: READ(PERIODS)", "quoted or parenthesised value where a number is expected"), 1,
-       -1, ""},
+       report_error("F6504: READ(PERIODS)", "quoted or parenthesised value where a number is expected"), 1, -1, ""},
       {"period_list_is_a_folder", kGoodAnswers, nullptr, "folder PERIODS", "", 0, -1,
        "Die Datei PERIODS laesst sich nicht oeffnen!\r\nStop - Program terminated.\r\n\r\n"},
       {"empty_matrix_file", kGoodAnswers, nullptr, "doubles 3600.ILW", "", 0, 23,
        "Dateiende erreicht!\r\nLeitwert-Datei    3600.ILW\r\nStop - Program terminated.\r\n\r\n"},
-      {"matrix_file_cut_inside_an_element", kGoodAnswers, nullptr, "doubles 86400.ILW 1 2 3\npad 86400.ILW 4", "",
-       0, 23, "Dateiende erreicht!\r\nLeitwert-Datei   86400.ILW\r\nStop - Program terminated.\r\n\r\n"},
+      {"matrix_file_cut_inside_an_element", kGoodAnswers, nullptr, "doubles 86400.ILW 1 2 3\npad 86400.ILW 4", "", 0,
+       23, "Dateiende erreicht!\r\nLeitwert-Datei   86400.ILW\r\nStop - Program terminated.\r\n\r\n"},
       {"matrix_file_is_a_folder", kGoodAnswers, nullptr, "folder 604800.ILW", "", 0, 53,
        "Die Leitwert-Datei  604800.ILW\r\nlaesst sich nicht oeffnen!\r\nStop - Program terminated.\r\n\r\n"},
   };
@@ -124,8 +120,8 @@ class BadInputRun : public ::testing::TestWithParam<BadInput> {};
 
 TEST_P(BadInputRun, ReportsAndKeepsEveryRecord) {
   const BadInput& c = GetParam();
-  const fs::path scratch = fs::temp_directory_path() / ("heatcap-bad-" + std::string(c.name) + "-" +
-                                                        std::to_string(getpid()));
+  const fs::path scratch =
+      fs::temp_directory_path() / ("heatcap-bad-" + std::string(c.name) + "-" + std::to_string(getpid()));
   const fs::path run_dir = scratch / "run";
   fs::remove_all(scratch);
   fs::create_directories(run_dir);
@@ -150,7 +146,8 @@ TEST_P(BadInputRun, ReportsAndKeepsEveryRecord) {
   EXPECT_EQ(c.status, run.status);
   const std::string& end = c.console_end;
   EXPECT_TRUE(run.out.size() >= end.size() && run.out.compare(run.out.size() - end.size(), end.size(), end) == 0)
-      << "console ends with:\n" << visible(run.out.substr(run.out.size() > 200 ? run.out.size() - 200 : 0));
+      << "console ends with:\n"
+      << visible(run.out.substr(run.out.size() > 200 ? run.out.size() - 200 : 0));
 
   const fs::path report = run_dir / "wand.ERG";
   if (c.report_lines < 0) {

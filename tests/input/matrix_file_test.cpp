@@ -117,7 +117,7 @@ struct ScaleCase {
 };
 
 const ScaleCase kScales[] = {
-    {0.5F, 2.0F, kOneToEightParts},           // an area of 1 square metre
+    {0.5F, 2.0F, kOneToEightParts},                 // an area of 1 square metre
     {0.25F, 1.0F, {4, 8, 12, 16, 20, 24, 28, 32}},  // two-dimensional, a quarter metre wide
     {1.0F, 1.0F, kOneToEightParts},
     // x / 0.1f / 3, divided by the width first: neither x / (0.1f * 3) nor

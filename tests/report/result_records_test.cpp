@@ -172,12 +172,10 @@ struct RowCase {
 
 // kappa in J; seven significant digits, the places beyond them print as 0.
 const RowCase kRows[] = {
-    {3600.0F, 691.62122F, "   3600.;   691.621"},
-    {86400.0F, 12299.255859375F, "  86400.; 12299.260"},
+    {3600.0F, 691.62122F, "   3600.;   691.621"},      {86400.0F, 12299.255859375F, "  86400.; 12299.260"},
     {604800.0F, 131798.28125F, " 604800.;131798.300"},  // fills its field: no blank after the semicolon
     {9999999.0F, 999999.9375F, "9999999.;999999.900"},  // the widest that fit
-    {10000000.0F, 1.0e6F, "********;**********"},
-    {0.0F, 0.0F, "      0.;      .000"},
+    {10000000.0F, 1.0e6F, "********;**********"},      {0.0F, 0.0F, "      0.;      .000"},
 };
 
 TEST(CapacityRow, PeriodAndKappaInJoule) {

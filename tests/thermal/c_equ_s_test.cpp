@@ -98,7 +98,7 @@ struct FaultCase {
 const FaultCase kFaults[] = {
     {"lambda 0", 0.3F, 0.0F, 800, 86400, 47341.46F, 6103},
     {"period 0", 0.3F, 0.2F, 800, 0, 0, 6103},
-    {"density 0", 0.3F, 0.2F, 0, 86400, 47341.46F, 6101},   // xi = 0: the first step is 0 / 0
+    {"density 0", 0.3F, 0.2F, 0, 86400, 47341.46F, 6101},  // xi = 0: the first step is 0 / 0
     {"negative lambda", 0.3F, -0.2F, 800, 86400, 47341.46F, 6108},
     {"negative density", 0.3F, 0.2F, -800, 86400, 47341.46F, 6108},
     {"negative period", 0.3F, 0.2F, 800, -86400, 47341.46F, 6108},

@@ -81,9 +81,9 @@ TEST(ToSingle, LargestValuesThatStillRoundToASingle) {
 
 TEST(ToSingle, RoundsToNearest) {
   EXPECT_EQ(0.1F, to_single(Checked(0.1)));
-  EXPECT_EQ(1.0F, to_single(Checked(1 + 0x1p-24)));          // tie to even
+  EXPECT_EQ(1.0F, to_single(Checked(1 + 0x1p-24)));               // tie to even
   EXPECT_EQ(1.0F + 0x1p-23F, to_single(Checked(1 + 0x1.8p-24)));  // above the tie
-  EXPECT_EQ(16777216.0F, to_single(std::int32_t{16777217}));  // seconds beyond 2^24
+  EXPECT_EQ(16777216.0F, to_single(std::int32_t{16777217}));      // seconds beyond 2^24
   EXPECT_EQ(86400.0F, to_single(std::int32_t{86400}));
 }
 

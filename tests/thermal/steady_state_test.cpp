@@ -4,7 +4,6 @@
 
 #include <string>
 
-
 #include "run/evaluation.h"
 #include "text/run_end.h"
 
