@@ -26,6 +26,16 @@ namespace {
 const fs::path kGoodRun = fs::path(HEATCAP_CASES) / "typical_selected_period";
 const std::vector<std::string> kGoodAnswers = {"Testwand", "wand", "2", "1", "0.3", "800", "0.13", "24"};
 
+/// A scratch folder whose run/ holds the files of the good run.
+fs::path lay_good_run(const std::string& name) {
+  const fs::path scratch = fs::temp_directory_path() / ("heatcap-" + name + "-" + std::to_string(getpid()));
+  fs::remove_all(scratch);
+  fs::create_directories(scratch / "run");
+  fs::copy(kGoodRun / "input", scratch / "run", fs::copy_options::recursive);
+  EXPECT_EQ("", heatcap::testing::apply_setup(kGoodRun / "setup", scratch / "run"));
+  return scratch;
+}
+
 struct BadInput {
   const char* name;
   std::vector<std::string> answers;  // lines typed, each ended by LF
@@ -120,13 +130,8 @@ class BadInputRun : public ::testing::TestWithParam<BadInput> {};
 
 TEST_P(BadInputRun, ReportsAndKeepsEveryRecord) {
   const BadInput& c = GetParam();
-  const fs::path scratch =
-      fs::temp_directory_path() / ("heatcap-bad-" + std::string(c.name) + "-" + std::to_string(getpid()));
+  const fs::path scratch = lay_good_run("bad-" + std::string(c.name));
   const fs::path run_dir = scratch / "run";
-  fs::remove_all(scratch);
-  fs::create_directories(run_dir);
-  fs::copy(kGoodRun / "input", run_dir, fs::copy_options::recursive);
-  ASSERT_EQ("", heatcap::testing::apply_setup(kGoodRun / "setup", run_dir));
   if (c.periods != nullptr) write_file(run_dir / "PERIODS", c.periods);
   if (*c.setup != '\0') {
     std::string setup = c.setup;
@@ -172,12 +177,8 @@ namespace {
 // A result file on a full disk: its name is a link to the device that is
 // always full. The run ends with F6422 and every other file keeps its records.
 TEST(DiskFull, ResultReportEndsTheRunWithTheDiskFullReport) {
-  const fs::path scratch = fs::temp_directory_path() / ("heatcap-full-erg-" + std::to_string(getpid()));
+  const fs::path scratch = lay_good_run("full-erg");
   const fs::path run_dir = scratch / "run";
-  fs::remove_all(scratch);
-  fs::create_directories(run_dir);
-  fs::copy(kGoodRun / "input", run_dir, fs::copy_options::recursive);
-  ASSERT_EQ("", heatcap::testing::apply_setup(kGoodRun / "setup", run_dir));
   fs::create_symlink("/dev/full", run_dir / "wand.ERG");
   write_file(scratch / "answers", "Testwand\nwand\n2\n1\n0.3\n800\n0.13\n24\n");
 
@@ -190,12 +191,8 @@ TEST(DiskFull, ResultReportEndsTheRunWithTheDiskFullReport) {
 }
 
 TEST(DiskFull, CapacityTableEndsTheRunAndTheReportKeepsItsRecords) {
-  const fs::path scratch = fs::temp_directory_path() / ("heatcap-full-xls-" + std::to_string(getpid()));
+  const fs::path scratch = lay_good_run("full-xls");
   const fs::path run_dir = scratch / "run";
-  fs::remove_all(scratch);
-  fs::create_directories(run_dir);
-  fs::copy(kGoodRun / "input", run_dir, fs::copy_options::recursive);
-  ASSERT_EQ("", heatcap::testing::apply_setup(kGoodRun / "setup", run_dir));
   fs::create_symlink("/dev/full", run_dir / "wand.XLS");
   write_file(scratch / "answers", "Testwand\nwand\n2\n1\n0.3\n800\n0.13\n0\n");
 

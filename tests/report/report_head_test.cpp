@@ -2,21 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "support/memory_channels.h"
+
 #include <string>
 
 namespace heatcap {
 namespace {
 
-/// The result report as the bytes its records leave in the file.
-class ReportBytes : public RecordChannel {
- public:
-  void put(const Statement& statement) override {
-    bytes += file_record_bytes(statement);
-    ++statements;
-  }
-  std::string bytes;
-  int statements = 0;
-};
+using fakes::FileBytes;
 
 TEST(ReportHead, DescriptionWithAllSixtyCharacters) {
   const std::string kDescriptions[] = {
@@ -26,7 +19,7 @@ TEST(ReportHead, DescriptionWithAllSixtyCharacters) {
       "",
   };
   for (const std::string& description : kDescriptions) {
-    ReportBytes report;
+    FileBytes report;
     write_report_head(report, Text60(description));
     EXPECT_EQ("     Bauteil " + description + std::string(60 - description.size(), ' ') + "\r\n\r\n", report.bytes);
   }
@@ -34,7 +27,7 @@ TEST(ReportHead, DescriptionWithAllSixtyCharacters) {
 
 // The thickness label is one character longer than the other three.
 TEST(InputEcho, TwoDimensionalBrickWallForOneDay) {
-  ReportBytes report;
+  FileBytes report;
   write_input_echo_dimensions(report, 0.365F, 1.0F, 0.25F, 800.0F);
   write_input_echo_surface_resistance(report, 0.17F);
   write_input_echo_period(report, 24.0F);
@@ -66,7 +59,7 @@ const DimensionCase kDimensions[] = {
 
 TEST(InputEcho, FieldsThatDoNotFit) {
   for (const DimensionCase& c : kDimensions) {
-    ReportBytes report;
+    FileBytes report;
     write_input_echo_dimensions(report, c.thickness, c.length, c.width, c.density);
     EXPECT_EQ(std::string("\r\n     Eingabedaten\r\n     ============\r\n\r\n") +
                   "                        Dicke des Bauteils: " + c.fields[0] + " m\r\n" +
@@ -96,7 +89,7 @@ const PeriodCase kPeriods[] = {
 
 TEST(InputEcho, PeriodRecordByTheSignOfTheHours) {
   for (const PeriodCase& c : kPeriods) {
-    ReportBytes report;
+    FileBytes report;
     write_input_echo_period(report, c.hours);
     EXPECT_EQ(c.bytes, report.bytes) << c.hours << " h";
     EXPECT_EQ(c.bytes[0] == '\0' ? 0 : 1, report.statements) << c.hours << " h";
@@ -104,7 +97,7 @@ TEST(InputEcho, PeriodRecordByTheSignOfTheHours) {
 }
 
 TEST(InputEcho, SurfaceResistanceThatDoesNotFit) {
-  ReportBytes report;
+  FileBytes report;
   write_input_echo_surface_resistance(report, 10.0F);
   write_input_echo_surface_resistance(report, 0.0F);
   EXPECT_EQ(

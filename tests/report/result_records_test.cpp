@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/memory_channels.h"
+
 #include <string>
 
 #include "text/console.h"
@@ -13,25 +15,12 @@
 namespace heatcap {
 namespace {
 
-/// A text file as the bytes its records leave in it.
-class FileBytes : public RecordChannel {
- public:
-  void put(const Statement& statement) override { bytes += file_record_bytes(statement); }
-  std::string bytes;
-};
-
-class StringSink : public ByteSink {
- public:
-  int write_all(std::string_view bytes) override {
-    text += bytes;
-    return 0;
-  }
-  std::string text;
-};
+using fakes::FileBytes;
+using fakes::MemorySink;
 
 /// The console of a run, with every byte it writes.
 struct ConsoleBytes {
-  StringSink out;
+  MemorySink out;
   StringLineSource in{""};
   Console console{out, in, true};
 };
@@ -58,7 +47,7 @@ TEST(ProductDeclaration, ConsoleAfterEarlierOutput) {
       "    aequivalente Waermekapazitaet:   .900 [kJ/kg*K]\r\n"
       "\r\n"
       "wirksame Waermespeicherkapazitaet:   47.341 [kJ/qm*K]",
-      console.out.text);
+      console.out.bytes);
 }
 
 // F6.3 leaves two digits before the point, F6.4 one, F6.1 four, F8.3 four.
@@ -76,7 +65,7 @@ TEST(ProductDeclaration, FieldsThatDoNotFit) {
       "    aequivalente Waermekapazitaet: ****** [kJ/kg*K]\r\n"
       "\r\n"
       "wirksame Waermespeicherkapazitaet: ******** [kJ/qm*K]",
-      console.out.text);
+      console.out.bytes);
 }
 
 TEST(ProductDeclaration, WidestValuesThatFit) {
@@ -93,7 +82,7 @@ TEST(ProductDeclaration, WidestValuesThatFit) {
       "    aequivalente Waermekapazitaet: 99.999 [kJ/kg*K]\r\n"
       "\r\n"
       "wirksame Waermespeicherkapazitaet: 9999.999 [kJ/qm*K]",
-      console.out.text);
+      console.out.bytes);
 }
 
 // c * density / 1000 = 719.9998 prints with three decimals as 720.000.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/memory_channels.h"
+
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -13,17 +15,7 @@
 namespace heatcap {
 namespace {
 
-/// Console output collected in memory; `failure` makes every write fail.
-class MemorySink : public ByteSink {
- public:
-  int write_all(std::string_view bytes) override {
-    if (failure != 0) return failure;
-    this->bytes += bytes;
-    return 0;
-  }
-  std::string bytes;
-  int failure = 0;
-};
+using fakes::MemorySink;
 
 constexpr LineSplitter::Limits kConsoleLimits{130, true};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/memory_channels.h"
+
 #include <string>
 
 #include "run/evaluation.h"
@@ -10,12 +12,7 @@
 namespace heatcap {
 namespace {
 
-/// The result report as the bytes its records would leave in the file.
-class ReportBytes : public RecordChannel {
- public:
-  void put(const Statement& statement) override { bytes += file_record_bytes(statement); }
-  std::string bytes;
-};
+using fakes::FileBytes;
 
 /// The steady-state block as the period loop writes it for entry 1.
 void print_steady_state(RecordChannel& report, Complex l12, float width, float length, float thickness, float rs) {
@@ -73,7 +70,7 @@ const SteadyCase kCases[] = {
 
 TEST(SteadyState, PrintedBlock) {
   for (const SteadyCase& c : kCases) {
-    ReportBytes report;
+    FileBytes report;
     print_steady_state(report, c.l12, c.width, c.length, c.thickness, c.rs);
     EXPECT_EQ(kHeading + conductance(c.fields[0]) + transmittance(c.fields[1]) + resistance(c.fields[2]) +
                   conductivity(c.fields[3]),
@@ -116,7 +113,7 @@ TEST(SteadyState, ZeroComponentResistanceEndsTheRunAfterTheResistanceRecord) {
     int number;
   };
   for (const FaultCase c : {FaultCase{0.3F, 6103}, FaultCase{0.0F, 6101}}) {
-    ReportBytes report;
+    FileBytes report;
     try {
       print_steady_state(report, {-2.5, 0}, 1.0F, 1.0F, c.thickness, 0.2F);
       ADD_FAILURE() << "no run-time error for thickness " << c.thickness;

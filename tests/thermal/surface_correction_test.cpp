@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/memory_channels.h"
+
 #include <string>
 
 #include "report/capacity_row.h"
@@ -11,12 +13,7 @@
 namespace heatcap {
 namespace {
 
-/// A text file as the bytes its records would leave in it.
-class FileBytes : public RecordChannel {
- public:
-  void put(const Statement& statement) override { bytes += file_record_bytes(statement); }
-  std::string bytes;
-};
+using fakes::FileBytes;
 
 constexpr float kPi = 0x1.921fb6p+1F;  // 4 atan(1) as a single
 

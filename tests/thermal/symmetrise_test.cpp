@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/memory_channels.h"
+
 #include <string>
 
 #include "report/asymmetry_line.h"
@@ -10,6 +12,8 @@
 
 namespace heatcap {
 namespace {
+
+using fakes::MemorySink;
 
 struct SymmetryCase {
   const char* what;
@@ -84,15 +88,6 @@ TEST(Symmetrise, OppositeOffDiagonalElementsAreAnInvalidOperation) {
   }
 }
 
-class StringSink : public ByteSink {
- public:
-  int write_all(std::string_view bytes) override {
-    text += bytes;
-    return 0;
-  }
-  std::string text;
-};
-
 struct LineCase {
   std::int32_t position;
   Complex l12;
@@ -112,22 +107,22 @@ const LineCase kLines[] = {
 
 TEST(AsymmetryLine, ConsoleBytesAfterEarlierOutput) {
   for (const LineCase& c : kLines) {
-    StringSink out;
+    MemorySink out;
     StringLineSource in("");
     Console console(out, in, true);
     write_fmt(console, "(1X,'vorher')");
     CondMatrix m{{1, 0}, c.l21, c.l12, {1, 0}};
     write_asymmetry_line(console, c.position, symmetrise(m).printed);
-    EXPECT_EQ(std::string("vorher") + c.shown, out.text) << "position " << c.position;
+    EXPECT_EQ(std::string("vorher") + c.shown, out.bytes) << "position " << c.position;
   }
 }
 
 TEST(AsymmetryLine, FirstConsoleOutputOfTheRunHasNoLineEndBefore) {
-  StringSink out;
+  MemorySink out;
   StringLineSource in("");
   Console console(out, in, false);
   write_asymmetry_line(console, 2, 0.20020020008087158F);
-  EXPECT_EQ(" 2te Harmonische: Asymmetrie    .2002 %", out.text);
+  EXPECT_EQ(" 2te Harmonische: Asymmetrie    .2002 %", out.bytes);
 }
 
 }  // namespace
