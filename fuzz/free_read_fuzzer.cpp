@@ -45,18 +45,24 @@ constexpr int kMaxStatements = 200;
 bool allowed_failure(ValueKind kind, int number, bool limited) {
   if (number == 6407) return limited;
   switch (kind) {
-    case ValueKind::integer: return one_of(number, {6100, 6101, 6302, 6303, 6502, 6503, 6504});
-    case ValueKind::real: return one_of(number, {6102, 6103, 6104, 6502, 6503, 6504});
-    case ValueKind::text: return one_of(number, {6502, 6503});
+    case ValueKind::integer:
+      return one_of(number, {6100, 6101, 6302, 6303, 6502, 6503, 6504});
+    case ValueKind::real:
+      return one_of(number, {6102, 6103, 6104, 6502, 6503, 6504});
+    case ValueKind::text:
+      return one_of(number, {6502, 6503});
   }
   return false;
 }
 
 const char* kind_name(ValueKind kind) {
   switch (kind) {
-    case ValueKind::integer: return "INTEGER";
-    case ValueKind::real: return "REAL";
-    case ValueKind::text: return "text";
+    case ValueKind::integer:
+      return "INTEGER";
+    case ValueKind::real:
+      return "REAL";
+    case ValueKind::text:
+      return "text";
   }
   return "?";
 }

@@ -178,9 +178,12 @@ std::string result_file_for(const std::string& console_input) {
   if (in.next_line(description) != LineStatus::line) return {};
   const FreeRead name = read_free(in, ValueKind::text);
   switch (name.outcome) {
-    case FreeRead::Outcome::value: return FileNameField(Text8(name.text), ".ERG").file_name();
-    case FreeRead::Outcome::keeps_value: return FileNameField(Text8(), ".ERG").file_name();
-    default: return {};
+    case FreeRead::Outcome::value:
+      return FileNameField(Text8(name.text), ".ERG").file_name();
+    case FreeRead::Outcome::keeps_value:
+      return FileNameField(Text8(), ".ERG").file_name();
+    default:
+      return {};
   }
 }
 

@@ -15,11 +15,13 @@ bool read_value(RewindableLineSource& file, const std::string& channel, ValueKin
   result = read_free(file, kind);
   switch (result.outcome) {
     case Outcome::value:
-    case Outcome::keeps_value: return true;
+    case Outcome::keeps_value:
+      return true;
     case Outcome::end_of_input:
       if (end_branch) return false;
       throw read_error(6501, channel);
-    case Outcome::error: break;
+    case Outcome::error:
+      break;
   }
   throw read_error(result.error, channel);
 }

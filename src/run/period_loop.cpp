@@ -1,7 +1,5 @@
 #include "run/period_loop.h"
 
-#include <optional>
-
 #include "input/matrix_file.h"
 #include "report/asymmetry_line.h"
 #include "report/capacity_row.h"
@@ -28,9 +26,14 @@ CondMatrix read_entry_matrix(Session& session, const Text8& name) {
   const int fd = session.matrix_file.get();
   MatrixRead read = read_matrix([fd](char* out, std::size_t size) { return read_some(fd, out, size); });
   switch (read.outcome) {
-    case MatrixRead::Outcome::read: break;
-    case MatrixRead::Outcome::too_short: write_matrix_file_too_short(session.console, field.field()); throw StopRun{};
-    case MatrixRead::Outcome::read_error: write_matrix_file_unreadable(session.console, field.field()); throw StopRun{};
+    case MatrixRead::Outcome::read:
+      break;
+    case MatrixRead::Outcome::too_short:
+      write_matrix_file_too_short(session.console, field.field());
+      throw StopRun{};
+    case MatrixRead::Outcome::read_error:
+      write_matrix_file_unreadable(session.console, field.field());
+      throw StopRun{};
   }
   scale_to_unit_area(read.matrix, session.component.width, session.component.length);
   return read.matrix;

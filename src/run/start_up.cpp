@@ -20,11 +20,14 @@ void start_up(Session& session) {
   }
   const PeriodListLoad load = load_period_list(session.period_file->lines(), kPeriodListName);
   switch (load.outcome) {
-    case PeriodListLoad::Outcome::loaded: break;
+    case PeriodListLoad::Outcome::loaded:
+      break;
     case PeriodListLoad::Outcome::zeroth_harmonic_missing:
       write_zeroth_harmonic_missing(session.console);
       throw StopRun{};
-    case PeriodListLoad::Outcome::too_many_entries: write_period_list_too_long(session.console); throw StopRun{};
+    case PeriodListLoad::Outcome::too_many_entries:
+      write_period_list_too_long(session.console);
+      throw StopRun{};
   }
   session.periods = load.list;
 }

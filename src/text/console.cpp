@@ -9,10 +9,14 @@ const std::string kChannel = "CON";
 
 std::string line_prefix(char control, bool line_open) {
   switch (control) {
-    case '0': return line_open ? "\r\n\r\n" : "\r\n";
-    case '+': return "\r";
-    case '1': return "\r\n\f\r \r";
-    default: return line_open ? "\r\n" : "";
+    case '0':
+      return line_open ? "\r\n\r\n" : "\r\n";
+    case '+':
+      return "\r";
+    case '1':
+      return "\r\n\f\r \r";
+    default:
+      return line_open ? "\r\n" : "";
   }
 }
 
@@ -59,10 +63,14 @@ Text60 Console::read_line() {
   begin_read();
   std::string line;
   switch (in_.next_line(line)) {
-    case LineStatus::line: break;
-    case LineStatus::end: throw read_error(6501, kChannel);
-    case LineStatus::too_long: throw read_error(6407, kChannel);
-    case LineStatus::error: throw read_error(6500, kChannel);
+    case LineStatus::line:
+      break;
+    case LineStatus::end:
+      throw read_error(6501, kChannel);
+    case LineStatus::too_long:
+      throw read_error(6407, kChannel);
+    case LineStatus::error:
+      throw read_error(6500, kChannel);
   }
   end_read();
   return Text60(line);

@@ -34,8 +34,10 @@ FreeRead from_line_status(LineStatus status) {
       read.outcome = Outcome::end_of_input;
       return read;
     }
-    case LineStatus::too_long: return failure(6407);
-    default: return failure(6500);
+    case LineStatus::too_long:
+      return failure(6407);
+    default:
+      return failure(6500);
   }
 }
 
@@ -111,9 +113,12 @@ class Scanner {
 
   FreeRead convert(std::string_view token) const {
     switch (kind_) {
-      case ValueKind::integer: return convert_integer(token);
-      case ValueKind::real: return convert_real(token);
-      case ValueKind::text: break;
+      case ValueKind::integer:
+        return convert_integer(token);
+      case ValueKind::real:
+        return convert_real(token);
+      case ValueKind::text:
+        break;
     }
     return text_value(std::string(token));
   }

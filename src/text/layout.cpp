@@ -108,7 +108,9 @@ class Interpreter {
         for (int r = 0; r < count && !values_exhausted_; ++r) walk(items.substr(i, close - i), depth + 1);
         return close + 1;
       }
-      case 'X': pending_blanks_ += static_cast<std::size_t>(count); return i;
+      case 'X':
+        pending_blanks_ += static_cast<std::size_t>(count);
+        return i;
       case 'F': {
         const int width = number(items, i, -1);
         if (i >= items.size() || items[i] != '.') throw std::logic_error("F field without decimals");
@@ -132,7 +134,8 @@ class Interpreter {
         }
         return i;
       }
-      default: throw std::logic_error(std::string("layout element not supported: ") + code);
+      default:
+        throw std::logic_error(std::string("layout element not supported: ") + code);
     }
   }
 

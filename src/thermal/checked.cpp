@@ -8,10 +8,14 @@ namespace heatcap {
 
 void raise_float_fault(FloatFault fault) {
   switch (fault) {
-    case FloatFault::invalid: throw RunError{'M', 6101, "MATH", "floating-point error: invalid"};
-    case FloatFault::divide_by_zero: throw RunError{'M', 6103, "MATH", "floating-point error: divide by zero"};
-    case FloatFault::overflow: throw RunError{'M', 6104, "MATH", "floating-point error: overflow"};
-    case FloatFault::square_root: throw RunError{'M', 6108, "MATH", "floating-point error: square root"};
+    case FloatFault::invalid:
+      throw RunError{'M', 6101, "MATH", "floating-point error: invalid"};
+    case FloatFault::divide_by_zero:
+      throw RunError{'M', 6103, "MATH", "floating-point error: divide by zero"};
+    case FloatFault::overflow:
+      throw RunError{'M', 6104, "MATH", "floating-point error: overflow"};
+    case FloatFault::square_root:
+      throw RunError{'M', 6108, "MATH", "floating-point error: square root"};
   }
   throw RunError{'M', 6101, "MATH", "floating-point error: invalid"};
 }

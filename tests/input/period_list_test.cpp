@@ -31,9 +31,12 @@ std::vector<std::string> names_of(const PeriodList& list) {
 
 const char* outcome_name(Outcome outcome) {
   switch (outcome) {
-    case Outcome::loaded: return "loaded";
-    case Outcome::zeroth_harmonic_missing: return "zeroth_harmonic_missing";
-    case Outcome::too_many_entries: return "too_many_entries";
+    case Outcome::loaded:
+      return "loaded";
+    case Outcome::zeroth_harmonic_missing:
+      return "zeroth_harmonic_missing";
+    case Outcome::too_many_entries:
+      return "too_many_entries";
   }
   return "?";
 }

@@ -318,13 +318,21 @@ void run_transcript(const TranscriptCase& c, std::string& out, std::vector<std::
   try {
     for (const Step& step : c.steps) {
       switch (step.action) {
-        case Step::Action::put: run.console.put(step.statement); break;
-        case Step::Action::read_line: answers.push_back(run.console.read_line().str()); break;
-        case Step::Action::read_text: answers.push_back(run.console.read(ValueKind::text).text); break;
+        case Step::Action::put:
+          run.console.put(step.statement);
+          break;
+        case Step::Action::read_line:
+          answers.push_back(run.console.read_line().str());
+          break;
+        case Step::Action::read_text:
+          answers.push_back(run.console.read(ValueKind::text).text);
+          break;
         case Step::Action::read_integer:
           answers.push_back(std::to_string(run.console.read(ValueKind::integer).integer));
           break;
-        case Step::Action::stop: run.console.write_stop_text(); break;
+        case Step::Action::stop:
+          run.console.write_stop_text();
+          break;
       }
     }
   } catch (const RunError& e) {

@@ -43,9 +43,14 @@ TEST(FreeOutput, RecordsOfTextValues) {
     SCOPED_TRACE(c.what);
     std::vector<std::string> records;
     switch (c.texts.size()) {
-      case 1: records = free_statement({c.texts[0]}).records; break;
-      case 2: records = free_statement({c.texts[0], c.texts[1]}).records; break;
-      default: FAIL() << "cases hold one or two texts";
+      case 1:
+        records = free_statement({c.texts[0]}).records;
+        break;
+      case 2:
+        records = free_statement({c.texts[0], c.texts[1]}).records;
+        break;
+      default:
+        FAIL() << "cases hold one or two texts";
     }
     EXPECT_EQ(c.records, records);
   }

@@ -30,10 +30,14 @@ FreeRead read_one(const std::string& input, ValueKind kind, LineSplitter::Limits
 
 const char* outcome_name(Outcome outcome) {
   switch (outcome) {
-    case Outcome::value: return "value";
-    case Outcome::keeps_value: return "keeps_value";
-    case Outcome::end_of_input: return "end_of_input";
-    case Outcome::error: return "error";
+    case Outcome::value:
+      return "value";
+    case Outcome::keeps_value:
+      return "keeps_value";
+    case Outcome::end_of_input:
+      return "end_of_input";
+    case Outcome::error:
+      return "error";
   }
   return "?";
 }
