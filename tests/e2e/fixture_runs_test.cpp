@@ -2,6 +2,8 @@
 //
 //   input/            files laid into an empty working directory (PERIODS,
 //                     matrix files, result files that exist before the run)
+//   input_from        optional: a folder, relative to the case, whose files
+//                     are laid as well (the shipped example)
 //   setup             optional directives that make binary or special files
 //                     (see fixture_setup.h)
 //   answers           the bytes typed on the console (absent: no input)
@@ -67,6 +69,10 @@ TEST_P(FixtureRun, MatchesExpectedBytes) {
   fs::remove_all(scratch);
   fs::create_directories(run_dir);
   if (fs::exists(case_dir / "input")) fs::copy(case_dir / "input", run_dir, fs::copy_options::recursive);
+  if (fs::exists(case_dir / "input_from")) {
+    const std::string folder = read_file(case_dir / "input_from");
+    fs::copy(case_dir / folder.substr(0, folder.find_last_not_of("\n") + 1), run_dir, fs::copy_options::recursive);
+  }
   if (fs::exists(case_dir / "setup")) {
     const std::string problem = heatcap::testing::apply_setup(case_dir / "setup", run_dir);
     ASSERT_EQ("", problem);
