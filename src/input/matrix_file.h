@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -24,6 +25,9 @@ MatrixRead read_matrix(Read&& read);
 
 /// The matrix from exactly 64 bytes, independent of the host's byte order.
 CondMatrix decode_matrix(std::span<const unsigned char, kMatrixFileBytes> bytes);
+
+/// The 64 bytes of a matrix file that holds `matrix`, in the same layout.
+std::array<unsigned char, kMatrixFileBytes> encode_matrix(const CondMatrix& matrix);
 
 /// From the conductances of the calculated section (W/K) to conductances
 /// per square metre: every part divided by the width, then by the length.

@@ -1,0 +1,108 @@
+#include "dynamic/two_port.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace heatcap::dynamic {
+namespace {
+
+struct Layer {
+  double d, lambda, rho, c;
+};
+
+const std::vector<Layer> kWall = {
+    {0.015, 0.6, 1500, 1000}, {0.12, 0.035, 70, 1030}, {0.2, 0.53, 1000, 840}, {0.015, 0.9, 1800, 1000}};
+
+TransferMatrix wall_transfer(const std::vector<Layer>& layers, double period_s) {
+  TransferMatrix z = resistance_transfer(0);
+  for (const Layer& layer : layers)
+    z = homogeneous_layer_transfer(layer.d, layer.lambda, layer.rho, layer.c, period_s) * z;
+  return z;
+}
+
+void expect_near(Complexd expected, Complexd actual, double relative) {
+  EXPECT_NEAR(expected.real(), actual.real(), relative * std::abs(expected));
+  EXPECT_NEAR(expected.imag(), actual.imag(), relative * std::abs(expected));
+}
+
+void expect_near(const AdmittanceMatrix& expected, const AdmittanceMatrix& actual, double relative) {
+  expect_near(expected.y11, actual.y11, relative);
+  expect_near(expected.y12, actual.y12, relative);
+  expect_near(expected.y22, actual.y22, relative);
+}
+
+TEST(TransferMatrix, SteadyStateOfALayeredWallIsTheSumOfResistances) {
+  const TransferMatrix z = wall_transfer(kWall, 0);
+  const double r = 0.015 / 0.6 + 0.12 / 0.035 + 0.2 / 0.53 + 0.015 / 0.9;
+  expect_near(1.0, z.z11, 1e-15);
+  expect_near(-r, z.z12, 1e-15);
+  expect_near(0.0, z.z21, 1e-15);
+  const AdmittanceMatrix y = admittance(z);
+  expect_near(1 / r, y.y11, 1e-14);
+  expect_near(-1 / r, y.y12, 1e-14);
+}
+
+TEST(TransferMatrix, EveryLayerAndProductHasDeterminantOne) {
+  for (const double period : {3600.0, 86400.0, 604800.0}) {
+    SCOPED_TRACE(period);
+    const TransferMatrix z = wall_transfer(kWall, period);
+    // The products grow like e^(2ξ); their difference keeps its rounding.
+    const double scale = std::abs(z.z11 * z.z22);
+    EXPECT_NEAR(0, std::abs(z.z11 * z.z22 - z.z12 * z.z21 - 1.0), 1e-14 * scale);
+  }
+}
+
+TEST(TransferMatrix, ThinLayerStoresItsHeatCapacity) {
+  // A layer much thinner than its penetration depth: z21 ≈ −iωρcd.
+  const double d = 1e-4, rho = 2000, c = 900, period = 86400;
+  const TransferMatrix z = homogeneous_layer_transfer(d, 1.0, rho, c, period);
+  const double omega = 2 * M_PI / period;
+  expect_near(Complexd(0, -omega * rho * c * d), z.z21, 1e-6);
+  expect_near(-d / 1.0, z.z12, 1e-6);
+}
+
+TEST(AdmittanceMatrix, TransferAndBackAgain) {
+  const TransferMatrix z = wall_transfer(kWall, 86400);
+  const TransferMatrix back = transfer(admittance(z));
+  expect_near(z.z11, back.z11, 1e-12);
+  expect_near(z.z12, back.z12, 1e-12);
+  expect_near(z.z21, back.z21, 1e-12);
+  expect_near(z.z22, back.z22, 1e-12);
+}
+
+TEST(AdmittanceMatrix, SurfaceResistancesAsLayersOfTheTransferMatrix) {
+  // Series resistances in admittance form agree with resistance layers on
+  // both sides of the transfer matrix, and taking them out restores the wall.
+  for (const double period : {0.0, 3600.0, 86400.0, 604800.0}) {
+    SCOPED_TRACE(period);
+    const TransferMatrix z = wall_transfer(kWall, period);
+    const AdmittanceMatrix surface_to_surface = admittance(z);
+    const AdmittanceMatrix expected = admittance(resistance_transfer(0.04) * z * resistance_transfer(0.13));
+    const AdmittanceMatrix environment = with_surface_resistances(surface_to_surface, 0.13, 0.04);
+    expect_near(expected, environment, 1e-12);
+    expect_near(surface_to_surface, without_surface_resistances(environment, 0.13, 0.04), 1e-12);
+  }
+}
+
+TEST(AdmittanceMatrix, ReversedWallSwapsTheSides) {
+  const std::vector<Layer> reversed_wall(kWall.rbegin(), kWall.rend());
+  expect_near(reversed(admittance(wall_transfer(kWall, 86400))), admittance(wall_transfer(reversed_wall, 86400)),
+              1e-12);
+}
+
+TEST(AdmittanceMatrix, ThickLayerKeepsItsSurfaceAdmittance) {
+  // Ten penetration depths: the far side barely answers, and the near side
+  // sees a semi-infinite solid, y11 = λ(1 + i)/δ.
+  const double lambda = 2.0, rho = 2400, c = 1000, period = 3600;
+  const double depth = std::sqrt(lambda * period / (M_PI * rho * c));
+  const AdmittanceMatrix y = admittance(homogeneous_layer_transfer(10 * depth, lambda, rho, c, period));
+  expect_near(Complexd(lambda / depth, lambda / depth), y.y11, 1e-8);
+  EXPECT_LT(std::abs(y.y12), 1e-3 * std::abs(y.y11));
+  const AdmittanceMatrix environment = with_surface_resistances(y, 0.13, 0.13);
+  EXPECT_TRUE(std::isfinite(environment.y12.real()) && std::isfinite(environment.y12.imag()));
+}
+
+}  // namespace
+}  // namespace heatcap::dynamic
