@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace heatcap::output {
+
+/// Files of one run that appear together or not at all. Each file is first
+/// written in full under a temporary name in its target folder; only when
+/// every one has been written are they renamed to their own names, and a
+/// failure on the way puts back what was there before.
+class FileSet {
+ public:
+  /// Adds a file of the set; `path` names the file itself, its folder must exist.
+  void add(std::filesystem::path path, std::string bytes);
+
+  /// Writes the set. Returns an empty text on success, otherwise the reason
+  /// ("cannot write DIR/NAME: No space left on device"), with every file of
+  /// the set as it was before the call.
+  std::string commit();
+
+ private:
+  struct Entry {
+    std::filesystem::path path;
+    std::string bytes;
+  };
+  std::vector<Entry> entries_;
+};
+
+}  // namespace heatcap::output
