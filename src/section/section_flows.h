@@ -1,0 +1,29 @@
+#pragma once
+
+#include <complex>
+
+#include "dynamic/two_port.h"
+
+namespace heatcap::section {
+
+using Complexd = std::complex<double>;
+
+/// The heat flows from the two environments into a whole section, per
+/// metre of its length, for unit temperature amplitude in one environment
+/// and none in the other: into_a_from_b is the flow from environment a
+/// when environment b has the unit amplitude, W/(m·K). Reciprocity makes
+/// into_1_from_2 and into_2_from_1 equal; a numerical solution leaves them
+/// equal to the solver's precision.
+struct SectionFlows {
+  Complexd into_1_from_1, into_2_from_1, into_1_from_2, into_2_from_2;
+};
+
+/// The admittance matrix per m² of surface of a section `width_m` wide:
+/// the flows over the width, the off-diagonal element the mean of the two.
+dynamic::AdmittanceMatrix admittance_per_m2(const SectionFlows& flows, double width_m);
+
+/// The flows of a section whose admittance matrix per m² is known (a
+/// layered wall), width_m wide.
+SectionFlows section_flows(const dynamic::AdmittanceMatrix& y, double width_m);
+
+}  // namespace heatcap::section

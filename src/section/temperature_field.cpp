@@ -1,0 +1,50 @@
+#include "section/temperature_field.h"
+
+#include <algorithm>
+
+namespace heatcap::section {
+namespace {
+
+/// The cell interval [lines[k], lines[k + 1]] that holds the value, and
+/// where in it, from 0 to 1.
+std::pair<std::size_t, double> locate(const std::vector<double>& lines, double value) {
+  const auto above = std::upper_bound(lines.begin(), lines.end(), value);
+  const std::size_t k =
+      std::min(static_cast<std::size_t>(std::max<std::ptrdiff_t>(above - lines.begin() - 1, 0)), lines.size() - 2);
+  const double fraction = (value - lines[k]) / (lines[k + 1] - lines[k]);
+  return {k, std::clamp(fraction, 0.0, 1.0)};
+}
+
+}  // namespace
+
+TemperatureField steady_temperature_field(const Grid& grid, const SectionSystem& system, const SteadySolution& solution,
+                                          double theta1_C, double theta2_C) {
+  TemperatureField field;
+  field.grid = grid;
+  field.theta1_C = theta1_C;
+  field.theta2_C = theta2_C;
+  field.node_C.resize(grid.node_count());
+  for (std::size_t node = 0; node < field.node_C.size(); ++node) {
+    const auto u = static_cast<Eigen::Index>(system.unknown_of_node[node]);
+    field.node_C[node] = theta1_C * solution.from1[u] + theta2_C * solution.from2[u];
+  }
+  const SectionFlows flows = flows_of(system, 0, solution.from1.cast<Complexd>(), solution.from2.cast<Complexd>());
+  field.heat_flow_W_per_m = theta1_C * flows.into_1_from_1.real() + theta2_C * flows.into_1_from_2.real();
+  return field;
+}
+
+bool contains(const Grid& grid, double x_m, double y_m) {
+  return x_m >= 0 && x_m <= grid.x_m.back() && y_m >= 0 && y_m <= grid.y_m.back();
+}
+
+double temperature_at(const TemperatureField& field, double x_m, double y_m) {
+  const Grid& grid = field.grid;
+  const auto [i, s] = locate(grid.x_m, x_m);
+  const auto [j, t] = locate(grid.y_m, y_m);
+  const std::size_t nx = grid.nodes_x();
+  auto node = [&](std::size_t a, std::size_t b) { return field.node_C[b * nx + a]; };
+  return (1 - s) * (1 - t) * node(i, j) + s * (1 - t) * node(i + 1, j) + (1 - s) * t * node(i, j + 1) +
+         s * t * node(i + 1, j + 1);
+}
+
+}  // namespace heatcap::section

@@ -1,0 +1,162 @@
+// Two-dimensional sections: reciprocity, the section turned round, the
+// steady reference case of ISO 10211, the temperature field and the check
+// on the halved grid.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "section/section_calculation.h"
+#include "section/section_fixtures.h"
+
+namespace heatcap::section {
+namespace {
+
+using testing::described;
+
+/// The description of the same section turned round: side 2 becomes side
+/// 1, every y becomes thickness − y, the layers come in reverse order.
+std::string turned_round(const SectionDescription& d) {
+  std::ostringstream text;
+  text.precision(17);
+  text << "width " << d.width_m << "\n";
+  for (const Material& m : d.materials) {
+    text << "material " << m.name << " " << m.conductivity_W_per_mK << " " << m.density_kg_per_m3 << " "
+         << m.specific_heat_J_per_kgK << "\n";
+  }
+  for (auto layer = d.layers.rbegin(); layer != d.layers.rend(); ++layer) {
+    text << "layer " << d.materials[static_cast<std::size_t>(layer->material)].name << " " << layer->thickness_m
+         << "\n";
+  }
+  for (const Rectangle& r : d.rectangles) {
+    text << "rect " << d.materials[static_cast<std::size_t>(r.material)].name << " " << r.x0_m << " " << r.x1_m << " "
+         << d.thickness_m - r.y1_m << " " << d.thickness_m - r.y0_m << "\n";
+  }
+  return text.str();
+}
+
+CalculationSettings block_settings() {
+  CalculationSettings settings;
+  settings.periods_s = {0, 3600, 86400, 604800};
+  settings.surfaces = {0.13, 0.04};
+  settings.cell_m = 0.002;
+  return settings;
+}
+
+TEST(TwoDimensionalSection, OffDiagonalFlowsAgreeToSolverPrecision) {
+  const SectionDescription d = described(testing::kSmallBlock);
+  const CalculationSettings settings = block_settings();
+  const CalculationResults results = calculate(d, settings, plan_grid(d, settings));
+  ASSERT_EQ(4U, results.periods.size());
+  for (const PeriodResult& p : results.periods) {
+    EXPECT_LT(std::abs(p.flows.into_1_from_2 - p.flows.into_2_from_1), 1e-11 * std::abs(p.flows.into_1_from_2))
+        << p.period_s;
+  }
+}
+
+TEST(TwoDimensionalSection, TurnedRoundSwapsTheSides) {
+  const SectionDescription d = described(testing::kSmallBlock);
+  const SectionDescription r = described(turned_round(d));
+  CalculationSettings settings = block_settings();
+  const CalculationResults forward = calculate(d, settings, plan_grid(d, settings));
+  std::swap(settings.surfaces.side1_m2K_per_W, settings.surfaces.side2_m2K_per_W);
+  const CalculationResults back = calculate(r, settings, plan_grid(r, settings));
+  ASSERT_EQ(forward.periods.size(), back.periods.size());
+  for (std::size_t k = 0; k < forward.periods.size(); ++k) {
+    const dynamic::AdmittanceMatrix& a = forward.periods[k].solved;
+    const dynamic::AdmittanceMatrix& b = back.periods[k].solved;
+    EXPECT_LT(std::abs(a.y11 - b.y22), 1e-10 * std::abs(a.y11)) << forward.periods[k].period_s;
+    EXPECT_LT(std::abs(a.y22 - b.y11), 1e-10 * std::abs(a.y22)) << forward.periods[k].period_s;
+    EXPECT_LT(std::abs(a.y12 - b.y12), 1e-10 * std::abs(a.y12)) << forward.periods[k].period_s;
+    // The section is not symmetric in itself, so that the swap shows (in
+    // the steady state both sides take the same flow).
+    if (k > 0) {
+      EXPECT_GT(std::abs(a.y11 - a.y22), 1e-3 * std::abs(a.y11)) << forward.periods[k].period_s;
+    }
+  }
+}
+
+TEST(TwoDimensionalSection, HalvedGridReportsShrinkingChanges) {
+  // The change from h to h/2 estimates the error of h: from a grid of 2 mm
+  // cells to one of 1 mm it falls nearly fourfold; the corners of the
+  // cavities, where the conductivity jumps, keep it from the full four.
+  const SectionDescription d = described(testing::kSmallBlock);
+  CalculationSettings settings = block_settings();
+  settings.periods_s = {0, 86400};
+  settings.convergence = true;
+  const CalculationResults coarse = calculate(d, settings, plan_grid(d, settings));
+  settings.cell_m = 0.001;
+  const CalculationResults fine = calculate(d, settings, plan_grid(d, settings));
+  ASSERT_TRUE(coarse.convergence && fine.convergence);
+  EXPECT_EQ(4 * coarse.convergence->cells, coarse.convergence->halved_cells);
+  for (std::size_t k = 0; k < 2; ++k) {
+    const double ratio = coarse.convergence->largest_change[k] / fine.convergence->largest_change[k];
+    EXPECT_GT(ratio, 2.5) << k;
+    EXPECT_LT(ratio, 4.5) << k;
+  }
+  EXPECT_LT(coarse.convergence->balance_error, 1e-10);
+  EXPECT_LT(coarse.convergence->halved_balance_error, 1e-10);
+}
+
+std::string file_text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(TwoDimensionalSection, IsoReferenceCaseTwoAtTheDefaultCellSize) {
+  // The roof construction of ISO 10211, steady state: interior side 1 at
+  // 20 °C with Rsi 0.11, exterior side 2 at 0 °C with Rse 0.06.
+  const SectionDescription d = described(file_text(HEATCAP_SOURCE_DIR "/examples/iso10211-case2.section"));
+  CalculationSettings settings;
+  settings.periods_s = {0};
+  settings.surfaces = {0.11, 0.06};
+  settings.temperature_field = true;
+  const CalculationResults results = calculate(d, settings, plan_grid(d, settings));
+  ASSERT_TRUE(results.field.has_value());
+  EXPECT_NEAR(9.5, results.field->heat_flow_W_per_m, 0.1);
+  // The flow and the matrix agree: 20 K times the off-diagonal conductance.
+  EXPECT_NEAR(results.field->heat_flow_W_per_m, -20 * results.periods[0].solved.y12.real() * d.width_m, 1e-9);
+  struct Point {
+    const char* name;
+    double x_mm, y_mm, expected_C;
+  };
+  const Point points[] = {{"A", 0, 47.5, 7.1},   {"B", 500, 47.5, 0.8}, {"C", 0, 41.5, 7.9},
+                          {"D", 15, 41.5, 6.3},  {"E", 500, 41.5, 0.8}, {"F", 0, 36.5, 16.4},
+                          {"G", 15, 36.5, 16.3}, {"H", 0, 0, 16.8},     {"I", 500, 0, 18.3}};
+  for (const Point& p : points) {
+    EXPECT_NEAR(p.expected_C, temperature_at(*results.field, p.x_mm / 1000, p.y_mm / 1000), 0.1) << p.name;
+  }
+}
+
+TEST(TemperatureField, ContinuousAcrossCellsAndExactAtNodes) {
+  const SectionDescription d = described(testing::kSmallBlock);
+  CalculationSettings settings = block_settings();
+  settings.periods_s = {0};
+  settings.temperature_field = true;
+  settings.theta1_C = -5;
+  settings.theta2_C = 25;
+  const CalculationResults results = calculate(d, settings, plan_grid(d, settings));
+  const TemperatureField& field = *results.field;
+  const Grid& g = field.grid;
+  // At a node: the node's value; on a line, from either side, the same.
+  EXPECT_EQ(field.node_C[3 * g.nodes_x() + 5], temperature_at(field, g.x_m[5], g.y_m[3]));
+  const double on_line = temperature_at(field, g.x_m[7], (g.y_m[4] + g.y_m[5]) / 2);
+  EXPECT_NEAR(on_line, temperature_at(field, std::nextafter(g.x_m[7], 0.0), (g.y_m[4] + g.y_m[5]) / 2), 1e-9);
+  EXPECT_NEAR(on_line, temperature_at(field, std::nextafter(g.x_m[7], 1.0), (g.y_m[4] + g.y_m[5]) / 2), 1e-9);
+  EXPECT_NEAR((field.node_C[4 * g.nodes_x() + 7] + field.node_C[5 * g.nodes_x() + 7]) / 2, on_line, 1e-12);
+  // Between the two environments, warmer towards side 2 here.
+  for (const double t : field.node_C) {
+    EXPECT_GT(t, -5);
+    EXPECT_LT(t, 25);
+  }
+  EXPECT_LT(temperature_at(field, 0.03, 0), temperature_at(field, 0.03, d.thickness_m));
+  EXPECT_LT(field.heat_flow_W_per_m, 0);  // the heat flows into environment 1
+}
+
+}  // namespace
+}  // namespace heatcap::section
