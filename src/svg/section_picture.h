@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace heatcap::svg {
+
+/// A material as the picture's legend shows it.
+struct PictureMaterial {
+  std::string name;
+  double conductivity_W_per_mK = 0;
+};
+
+/// What the picture of a section shows, as plain values: its outline (the
+/// lines of its layer and rectangle edges and the material of every band
+/// cell between them, cell (i, j) at j · (x lines − 1) + i), and its steady
+/// temperature field on the nodes of a grid (node (i, j) at j · x lines +
+/// i), °C. Lengths in m: x along the surfaces, y through the section from
+/// side 1.
+struct SectionPictureInput {
+  std::string title;
+  std::vector<double> outline_x_m, outline_y_m;
+  std::vector<int> outline_material;
+  std::vector<PictureMaterial> materials;
+  std::vector<double> grid_x_m, grid_y_m;
+  std::vector<double> node_C;
+  double theta1_C = 20, theta2_C = 0;
+  double heat_flow_W_per_m = 0;
+};
+
+/// The SVG picture: the section drawn to scale twice, once with its
+/// materials (colour and hatching, with a legend) and once with its steady
+/// temperature field (colour bands, isotherms labelled in °C, a colour
+/// scale), side 1 at the top. The colours run from dark to light so that a
+/// black-and-white print keeps their order; the hatching and the labels
+/// carry the rest.
+std::string section_picture(const SectionPictureInput& input);
+
+/// Isotherm levels: multiples of a round step (1, 2 or 5 · 10^k) that give
+/// about ten bands between the two temperatures, strictly inside them.
+std::vector<double> isotherm_levels(double low_C, double high_C);
+
+}  // namespace heatcap::svg
