@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "programs/heatcap_section/options.h"
+#include "section/description.h"
+#include "section/section_calculation.h"
+
+namespace heatcap::section_program {
+
+/// What the section is and how it was solved: two lines.
+std::string heading_text(const std::string& file, const section::SectionDescription& description,
+                         const section::CalculationSettings& settings, const section::CalculationResults& results);
+
+/// The table of the characteristics per period for the building situation
+/// of the run's surface resistances: U (steady state) or |Y12| (the periodic
+/// thermal transmittance), the decrement factor, the areal heat capacities
+/// κ1 and κ2 of the sides and the effective κ that heatcap declares (from
+/// surface to surface).
+std::string summary_text(const section::CalculationSettings& settings, const section::CalculationResults& results);
+
+/// The changes on the halved grid, per period, and the energy balance.
+std::string convergence_text(const section::ConvergenceReport& report,
+                             const std::vector<section::PeriodResult>& periods);
+
+/// The steady temperature at every probe and the heat flow through the section.
+std::string probe_text(const section::TemperatureField& field, const std::vector<Probe>& probes);
+
+/// The shell command that runs heatcap on the output folder.
+std::string heatcap_command(const std::string& out_dir, const std::string& heatcap);
+
+/// A period's length in h for the tables: "steady", or the hours as short as they go.
+std::string period_hours(double period_s);
+
+}  // namespace heatcap::section_program

@@ -1,0 +1,241 @@
+#include "programs/heatcap_section/options.h"
+
+#include <fmt/format.h>
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <set>
+
+#ifndef HEATCAP_VERSION
+#define HEATCAP_VERSION "unknown"
+#endif
+
+namespace heatcap::section_program {
+namespace {
+
+/// A decimal number written in full (sign, digits, point, exponent), finite.
+std::optional<double> decimal(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  if (text.find_first_not_of("+-.0123456789eE") != std::string_view::npos) return std::nullopt;
+  if (text[0] == '+') text.remove_prefix(1);
+  double value = 0;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (result.ec != std::errc() || result.ptr != text.data() + text.size() || !std::isfinite(value)) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::vector<std::string> split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = text.find(separator, start);
+    parts.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) return parts;
+    start = end + 1;
+  }
+}
+
+struct UsageError {
+  std::string message;
+};
+
+double surface_resistance(const std::string& option, const std::string& text) {
+  const std::optional<double> value = decimal(text);
+  if (!value || *value < 0) {
+    throw UsageError{option + ": expected a surface resistance of 0 or more in m²K/W, got '" + text + "'"};
+  }
+  return *value;
+}
+
+/// "A,B" as two numbers.
+std::pair<double, double> pair_of(const std::string& option, const std::string& text, const char* what) {
+  const std::vector<std::string> parts = split(text, ',');
+  if (parts.size() == 2) {
+    const std::optional<double> a = decimal(parts[0]), b = decimal(parts[1]);
+    if (a && b) return {*a, *b};
+  }
+  throw UsageError{option + ": expected " + what + ", got '" + text + "'"};
+}
+
+constexpr const char* kDescription =
+    "heatcap-section: the conductance matrix files of a wall section for heatcap.\n"
+    "\n"
+    "Reads the description of a section (its layers, or a drawing of rectangles\n"
+    "of materials) and writes, into the output folder, the period list PERIODS,\n"
+    "one matrix file <seconds>.ILW per period and answers.txt, the answers for a\n"
+    "heatcap run on that folder. A section of layers only has exact matrices\n"
+    "(ISO 13786 transfer matrices); any rectangle makes it a two-dimensional\n"
+    "section, solved on a grid. The matrices are from environment to\n"
+    "environment, surface resistances included, flows counted out of the\n"
+    "section, W/K per metre of section length.\n";
+
+constexpr const char* kFooter =
+    "The description, one statement per line ('#' starts a comment; SI units):\n"
+    "  width W                     extent along the surfaces, m (both ends adiabatic)\n"
+    "  material NAME L RHO C       conductivity W/(m·K), density kg/m³, specific heat J/(kg·K)\n"
+    "  layer MATERIAL D            layers from side 1 (y = 0) towards side 2\n"
+    "  thickness D / fill MATERIAL instead of layers: the section and its background\n"
+    "  rect MATERIAL X0 X1 Y0 Y1   a rectangle over what lies under it, m\n"
+    "  cell H                      largest cell edge of the grid, m (optional)\n"
+    "\n"
+    "Exit status: 0 done, 1 bad input (nothing written), 2 usage error.\n";
+
+}  // namespace
+
+std::vector<long> default_periods() {
+  return {0, 3600, 7200, 14400, 21600, 28800, 43200, 86400, 172800, 259200, 432000, 604800};
+}
+
+std::string period_list_fault(const std::vector<long>& periods_s) {
+  if (periods_s.empty() || periods_s[0] != 0) return "the first period must be 0, the steady state";
+  if (periods_s.size() > kMostPeriods) {
+    return "at most " + std::to_string(kMostPeriods) + " periods, the steady state included (heatcap's limit)";
+  }
+  std::set<long> seen;
+  for (std::size_t k = 1; k < periods_s.size(); ++k) {
+    const long period = periods_s[k];
+    if (period < 1 || period > kLongestPeriod_s) {
+      return "a period is a whole number of seconds from 1 to " + std::to_string(kLongestPeriod_s) + ", got " +
+             std::to_string(period);
+    }
+    if (!seen.insert(period).second) return std::to_string(period) + " s is given twice";
+  }
+  return {};
+}
+
+PeriodsParse parse_periods(const std::string& text, const std::string& option) {
+  PeriodsParse result;
+  for (const std::string& part : split(text, ',')) {
+    long value = 0;
+    const auto parsed = std::from_chars(part.data(), part.data() + part.size(), value);
+    if (part.empty() || parsed.ec != std::errc() || parsed.ptr != part.data() + part.size()) {
+      result.error = fmt::format("{}: expected whole seconds separated by commas, got '{}'", option, part);
+      return result;
+    }
+    result.periods_s.push_back(value);
+  }
+  if (const std::string fault = period_list_fault(result.periods_s); !fault.empty()) {
+    result.error = option + ": " + fault;
+    result.periods_s.clear();
+  }
+  return result;
+}
+
+OptionsParse parse_options(int argc, const char* const* argv) {
+  OptionsParse parse;
+  SectionOptions& o = parse.options;
+  CLI::App app(kDescription, "heatcap-section");
+  app.get_formatter()->column_width(34);
+  std::string rs, rs1, rs2, periods, cell, declare, temperatures, threads;
+  std::vector<std::string> probes;
+
+  app.add_option("FILE", o.file, "The section description")->required()->type_name("");
+  app.add_option("--out", o.out_dir, "Folder for PERIODS, the .ILW files and answers.txt (default: .)")
+      ->type_name("DIR");
+  CLI::Option* rs_option =
+      app.add_option("--rs", rs,
+                     "Surface resistance of both sides, m²K/W (default 0.13; 0: imposed surface temperature); or:")
+          ->type_name("R");
+  CLI::Option* rs1_option =
+      app.add_option("--rs1", rs1, "Surface resistance of side 1 (y = 0), m²K/W")->type_name("R1");
+  CLI::Option* rs2_option = app.add_option("--rs2", rs2, "Surface resistance of side 2, m²K/W")->type_name("R2");
+  rs1_option->needs(rs2_option);
+  rs2_option->needs(rs1_option);
+  CLI::Option* periods_option =
+      app.add_option("--periods", periods,
+                     "Periods in s, comma-separated, 0 first (default 0 and 1, 2, 4, 6, 8, 12, 24, 48, 72, 120, 168 h)")
+          ->type_name("S,S,...");
+  CLI::Option* periods_file_option =
+      app.add_option("--periods-file", o.periods_file, "Take the periods from a period list file as heatcap reads it")
+          ->type_name("F");
+  periods_option->excludes(periods_file_option);
+  app.add_option("--cell", cell, "Largest cell edge of the grid, m (overrides the description's)")->type_name("H");
+  app.add_flag("--numeric", o.numeric, "Solve a layered wall on the grid too, to check it");
+  app.add_flag("--surface-to-surface", o.surface_to_surface,
+               "Write the matrices without the surface resistances (heatcap is then answered Rs 0)");
+  app.add_option("--declare", declare, "The period in h that answers.txt selects (default 24; 0: all periods)")
+      ->type_name("HOURS");
+  app.add_option("--svg", o.svg_file, "Also write a picture of the section and its steady temperature field")
+      ->type_name("FILE");
+  app.add_option("--temperatures", temperatures, "Environment temperatures of sides 1 and 2, °C (default 20,0)")
+      ->type_name("A,B");
+  app.add_option("--probe", probes, "Print the steady temperature at the point X,Y in m (repeatable)")
+      ->type_name("X,Y")
+      ->expected(1)
+      ->allow_extra_args(false)  // one point per --probe; a word after it is the next argument
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  app.add_flag("--convergence", o.convergence, "Also solve with every cell halved and report the changes");
+  app.add_option("--threads", threads, "Threads for the periods (default 0: by the cores and the memory)")
+      ->type_name("N");
+  app.footer(kFooter);
+  app.set_version_flag("--version", std::string("heatcap-section ") + HEATCAP_VERSION);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    parse.outcome = OptionsParse::Outcome::done;
+    parse.text = app.help();
+    return parse;
+  } catch (const CLI::CallForVersion& version) {
+    parse.outcome = OptionsParse::Outcome::done;
+    parse.text = std::string(version.what()) + "\n";
+    return parse;
+  } catch (const CLI::ParseError& error) {
+    parse.outcome = OptionsParse::Outcome::usage_error;
+    parse.text = error.what();
+    return parse;
+  }
+
+  try {
+    // Checked here rather than by the parser, whose message would name
+    // either of the two.
+    if (*rs_option && *rs1_option) throw UsageError{"--rs excludes --rs1 and --rs2"};
+    if (!rs.empty()) o.rs1_m2K_per_W = o.rs2_m2K_per_W = surface_resistance("--rs", rs);
+    if (!rs1.empty()) o.rs1_m2K_per_W = surface_resistance("--rs1", rs1);
+    if (!rs2.empty()) o.rs2_m2K_per_W = surface_resistance("--rs2", rs2);
+    if (*periods_option) {
+      PeriodsParse list = parse_periods(periods, "--periods");
+      if (!list.error.empty()) throw UsageError{list.error};
+      o.periods_s = std::move(list.periods_s);
+    }
+    if (*app.get_option("--cell")) {
+      const std::optional<double> value = decimal(cell);
+      if (!value || *value <= 0)
+        throw UsageError{"--cell: expected a cell size greater than 0 in m, got '" + cell + "'"};
+      o.cell_m = value;
+      o.cell_text = cell;
+    }
+    if (*app.get_option("--declare")) {
+      const std::optional<double> value = decimal(declare);
+      if (!value || *value < 0)
+        throw UsageError{"--declare: expected a period of 0 or more in h, got '" + declare + "'"};
+      o.declare_hours = *value;
+      o.declare_text = declare;
+    }
+    if (*app.get_option("--temperatures")) {
+      std::tie(o.theta1_C, o.theta2_C) = pair_of("--temperatures", temperatures, "two temperatures A,B in °C");
+    }
+    for (const std::string& probe : probes) {
+      const auto [x, y] = pair_of("--probe", probe, "a point X,Y in m");
+      o.probes.push_back({x, y, probe});
+    }
+    if (*app.get_option("--threads")) {
+      unsigned value = 0;
+      const auto parsed = std::from_chars(threads.data(), threads.data() + threads.size(), value);
+      if (threads.empty() || parsed.ec != std::errc() || parsed.ptr != threads.data() + threads.size() || value > 256) {
+        throw UsageError{"--threads: expected a number of threads from 0 (automatic) to 256, got '" + threads + "'"};
+      }
+      o.threads = value;
+    }
+  } catch (const UsageError& error) {
+    parse.outcome = OptionsParse::Outcome::usage_error;
+    parse.text = error.message;
+  }
+  return parse;
+}
+
+}  // namespace heatcap::section_program

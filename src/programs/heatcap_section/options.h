@@ -1,0 +1,69 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace heatcap::section_program {
+
+/// A point of the section given with --probe, in m.
+struct Probe {
+  double x_m = 0, y_m = 0;
+  std::string text;  // as written
+};
+
+/// The command line of heatcap-section, checked for form; what depends on
+/// the description (a probe inside the section, a declared period in the
+/// list) is checked once it is read.
+struct SectionOptions {
+  std::string file;
+  std::string out_dir = ".";
+  double rs1_m2K_per_W = 0.13, rs2_m2K_per_W = 0.13;
+  /// Period lengths in whole seconds from --periods, or empty.
+  std::vector<long> periods_s;
+  std::string periods_file;
+  std::optional<double> cell_m;
+  std::string cell_text;
+  bool numeric = false;
+  bool surface_to_surface = false;
+  double declare_hours = 24;
+  std::string declare_text = "24";
+  std::string svg_file;
+  double theta1_C = 20, theta2_C = 0;
+  std::vector<Probe> probes;
+  bool convergence = false;
+  unsigned threads = 0;
+};
+
+/// What the command line asks for.
+struct OptionsParse {
+  enum class Outcome { run, done, usage_error } outcome = Outcome::run;
+  SectionOptions options;
+  /// The text for standard output when done (--help, --version), or the
+  /// message of a usage error (without the program's name).
+  std::string text;
+};
+
+OptionsParse parse_options(int argc, const char* const* argv);
+
+/// The most periods heatcap reads, the steady state included.
+inline constexpr std::size_t kMostPeriods = 20;
+/// The longest period whose matrix file name heatcap can take (8 characters).
+inline constexpr long kLongestPeriod_s = 99999999;
+
+/// The periods of --periods from their text, or the reason they are refused.
+struct PeriodsParse {
+  std::vector<long> periods_s;
+  std::string error;
+};
+PeriodsParse parse_periods(const std::string& text, const std::string& option);
+
+/// Checks a list of periods as heatcap-section writes them: the steady state
+/// first, then distinct whole seconds from 1 to kLongestPeriod_s, at most
+/// kMostPeriods in all. Empty when the list is fine.
+std::string period_list_fault(const std::vector<long>& periods_s);
+
+/// The default periods: the steady state, 1 h to 1 week.
+std::vector<long> default_periods();
+
+}  // namespace heatcap::section_program

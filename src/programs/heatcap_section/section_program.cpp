@@ -1,0 +1,273 @@
+#include "programs/heatcap_section/section_program.h"
+
+#include <fmt/format.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "dynamic/section_conductances.h"
+#include "input/matrix_file.h"
+#include "input/period_list.h"
+#include "output/file_set.h"
+#include "programs/heatcap_section/console_texts.h"
+#include "programs/heatcap_section/options.h"
+#include "programs/heatcap_section/output_files.h"
+#include "section/cell_size_rule.h"
+#include "section/description_reader.h"
+#include "section/section_calculation.h"
+#include "svg/section_picture.h"
+#include "text/line_source.h"
+#include "text/run_end.h"
+
+namespace heatcap::section_program {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// Thrown to end a run with a message and an exit status.
+struct RunEnd {
+  int status;
+  std::string message;
+};
+
+[[noreturn]] void bad_input(std::string message) { throw RunEnd{kBadInput, std::move(message)}; }
+[[noreturn]] void usage_error(std::string message) { throw RunEnd{kUsageError, std::move(message)}; }
+
+/// The whole file, or the reason it cannot be read.
+std::string read_whole_file(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) bad_input("cannot read " + path + ": " + std::strerror(errno));
+  std::string bytes;
+  char buffer[65536];
+  std::size_t count = 0;
+  while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, count);
+  const bool failed = std::ferror(file) != 0;
+  const int error = errno;
+  std::fclose(file);
+  if (failed) bad_input("cannot read " + path + ": " + std::strerror(error));
+  return bytes;
+}
+
+/// The periods of a period list file, read the way heatcap reads it.
+std::vector<long> periods_from_file(const std::string& path) {
+  StringLineSource lines(read_whole_file(path));
+  PeriodListLoad load;
+  try {
+    load = load_period_list(lines, "PERIODS");
+  } catch (const RunError& error) {
+    bad_input(path + ": not a period list heatcap reads (" + error.message + ")");
+  }
+  if (load.outcome == PeriodListLoad::Outcome::too_many_entries) {
+    bad_input(path + ": more than " + std::to_string(kMostPeriods) + " periods, the steady state included");
+  }
+  std::vector<long> periods;
+  periods.reserve(static_cast<std::size_t>(load.list.count));
+  for (int k = 0; k < load.list.count; ++k) periods.push_back(load.list.periods[static_cast<std::size_t>(k)]);
+  if (const std::string fault = period_list_fault(periods); !fault.empty()) bad_input(path + ": " + fault);
+  return periods;
+}
+
+std::string periods_in_hours(const std::vector<long>& periods_s) {
+  std::string text;
+  for (std::size_t k = 1; k < periods_s.size(); ++k) {
+    text += (k > 1 ? ", " : "") + fmt::format("{:g}", static_cast<double>(periods_s[k]) / 3600);
+  }
+  return text.empty() ? "none" : text + " h";
+}
+
+void check_grid_size(const std::string& file, const SectionOptions& options,
+                     const section::SectionDescription& description, const section::GridPlan& plan) {
+  if (plan.finest_cells <= section::kCellLimit) return;
+  const bool halved = plan.finest_cells != plan.cells;
+  const std::string what = halved ? fmt::format("a grid of {} cells and, halved for the convergence check, {} cells",
+                                                plan.cells, plan.finest_cells)
+                                  : fmt::format("a grid of {} cells", plan.cells);
+  const std::string limit = fmt::format("more than the limit of {} cells", section::kCellLimit);
+  switch (plan.source) {
+    case section::CellSource::command_line:
+      bad_input(fmt::format("--cell {} gives {}, {}", options.cell_text, what, limit));
+    case section::CellSource::description:
+      bad_input(section::located(file, {description.cell_position, fmt::format("a cell of {:g} m gives {}, {}",
+                                                                               *description.cell_m, what, limit)}));
+    case section::CellSource::rule:
+      break;
+  }
+  bad_input(fmt::format("{}: the edges of the section's rectangles alone give {}, {}", file, what, limit));
+}
+
+bool finite(const dynamic::AdmittanceMatrix& y) {
+  for (const dynamic::Complexd& z : {y.y11, y.y12, y.y22}) {
+    if (!std::isfinite(z.real()) || !std::isfinite(z.imag())) return false;
+  }
+  return true;
+}
+
+svg::SectionPictureInput picture_of(const std::string& file, const section::SectionDescription& description,
+                                    const section::SectionOutline& outline, const section::TemperatureField& field) {
+  svg::SectionPictureInput input;
+  input.title = fs::path(file).filename().string();
+  input.outline_x_m = outline.x_m;
+  input.outline_y_m = outline.y_m;
+  input.outline_material = outline.material;
+  for (const section::Material& m : description.materials) input.materials.push_back({m.name, m.conductivity_W_per_mK});
+  input.grid_x_m = field.grid.x_m;
+  input.grid_y_m = field.grid.y_m;
+  input.node_C = field.node_C;
+  input.theta1_C = field.theta1_C;
+  input.theta2_C = field.theta2_C;
+  input.heat_flow_W_per_m = field.heat_flow_W_per_m;
+  return input;
+}
+
+int run(const SectionOptions& options, std::ostream& out, const std::string& heatcap) {
+  const std::string& file = options.file;
+  const section::DescriptionRead read = section::read_description(read_whole_file(file));
+  if (!read.description) bad_input(section::located(file, read.error));
+  const section::SectionDescription& description = *read.description;
+
+  std::vector<long> periods = options.periods_s;
+  if (!options.periods_file.empty()) periods = periods_from_file(options.periods_file);
+  if (periods.empty()) periods = default_periods();
+
+  for (const Probe& probe : options.probes) {
+    if (!(probe.x_m >= 0 && probe.x_m <= description.width_m && probe.y_m >= 0 &&
+          probe.y_m <= description.thickness_m)) {
+      usage_error(
+          fmt::format("--probe {}: the point lies outside the section, 0 to {:g} m along x and 0 to {:g} m "
+                      "along y",
+                      probe.text, description.width_m, description.thickness_m));
+    }
+  }
+  if (!heatcap_selects(options.declare_hours, periods)) {
+    usage_error(fmt::format("--declare {}: heatcap finds no period of {} h in the list (its periods: {})",
+                            options.declare_text, options.declare_text, periods_in_hours(periods)));
+  }
+
+  section::CalculationSettings settings;
+  settings.periods_s.assign(periods.begin(), periods.end());
+  settings.surfaces = {options.rs1_m2K_per_W, options.rs2_m2K_per_W};
+  settings.surface_to_surface = options.surface_to_surface;
+  settings.numeric = options.numeric;
+  settings.cell_m = options.cell_m;
+  settings.convergence = options.convergence;
+  settings.temperature_field = !options.svg_file.empty() || !options.probes.empty();
+  settings.theta1_C = options.theta1_C;
+  settings.theta2_C = options.theta2_C;
+  settings.threads = options.threads;
+
+  const section::GridPlan plan = section::plan_grid(description, settings);
+  if (section::needs_grid(description, settings)) check_grid_size(file, options, description, plan);
+  const section::CalculationResults results = section::calculate(description, settings, plan);
+  if (!results.failure.empty())
+    bad_input(file + ": the section's system of equations cannot be solved: " + results.failure);
+  for (const section::PeriodResult& period : results.periods) {
+    if (!finite(period.solved)) {
+      bad_input(file +
+                ": the calculation gave numbers that are not finite; the materials' properties are out of "
+                "any usable range");
+    }
+  }
+
+  // The files of the run, all or none.
+  const fs::path folder(options.out_dir);
+  output::FileSet files;
+  files.add(folder / "PERIODS", period_list_text(periods));
+  for (const section::PeriodResult& period : results.periods) {
+    const auto bytes = encode_matrix(dynamic::section_conductances(period.solved, description.width_m));
+    files.add(folder / matrix_file_name(static_cast<long>(period.period_s)),
+              std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  }
+  Answers answers;
+  answers.description = description_line(
+      fs::path(file).filename().string() + ", matrices by heatcap-section " +
+      (results.exact ? "(exact layers)" : fmt::format("({} x {} cells)", results.cells_x, results.cells_y)));
+  answers.result_name = result_name_for(file);
+  answers.width_m = description.width_m;
+  answers.thickness_m = description.thickness_m;
+  answers.density_kg_per_m3 = section::mean_density_kg_per_m3(description, plan.outline);
+  answers.rs_m2K_per_W = options.surface_to_surface ? 0.0 : (options.rs1_m2K_per_W + options.rs2_m2K_per_W) / 2;
+  answers.period_h = options.declare_hours;
+  files.add(folder / "answers.txt", answers_text(answers));
+  if (!options.svg_file.empty()) {
+    files.add(options.svg_file, svg::section_picture(picture_of(file, description, plan.outline, *results.field)));
+  }
+
+  std::error_code ignored;
+  const bool made_folder = !fs::exists(folder, ignored) && fs::create_directories(folder, ignored);
+  if (const std::string failure = files.commit(); !failure.empty()) {
+    if (made_folder) fs::remove(folder, ignored);
+    bad_input(failure);
+  }
+
+  out << heading_text(file, description, settings, results);
+  if (plan.limited_by_budget && !results.exact) {
+    out << fmt::format("note: the default grid is limited to {} cells; a 'cell' statement or --cell makes it finer\n",
+                       section::kDefaultCellBudget);
+  }
+  out << "\n" << summary_text(settings, results);
+  if (options.convergence) {
+    out << "\n";
+    if (results.convergence) {
+      out << convergence_text(*results.convergence, results.periods);
+    } else {
+      out << "convergence: the layered wall's matrices are exact, there is no grid to refine; --numeric solves it on "
+             "the grid to compare\n";
+    }
+  }
+  if (!options.probes.empty()) out << "\n" << probe_text(*results.field, options.probes);
+  out << "\n";
+  if (!options.surface_to_surface && options.rs1_m2K_per_W != options.rs2_m2K_per_W) {
+    out << fmt::format(
+        "note: heatcap takes one surface resistance for both sides; answers.txt gives it the mean, {:g} m²K/W, which "
+        "keeps U, R and λ_eq right, but heatcap's κ then differs from the κ above; --surface-to-surface writes "
+        "matrices that need no surface resistance\n",
+        answers.rs_m2K_per_W);
+  }
+  out << fmt::format("wrote {}, {} matrix files and {}{}\n", (folder / "PERIODS").string(), results.periods.size(),
+                     (folder / "answers.txt").string(),
+                     options.svg_file.empty() ? "" : "; picture " + options.svg_file);
+  out << "run heatcap on them: " << heatcap_command(options.out_dir, heatcap) << "\n";
+  return kSuccess;
+}
+
+}  // namespace
+
+int run_section_program(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+                        const std::string& heatcap) {
+  const OptionsParse parse = parse_options(argc, argv);
+  switch (parse.outcome) {
+    case OptionsParse::Outcome::done:
+      out << parse.text;
+      return kSuccess;
+    case OptionsParse::Outcome::usage_error:
+      err << "heatcap-section: " << parse.text << "\nRun heatcap-section --help for the options.\n";
+      return kUsageError;
+    case OptionsParse::Outcome::run:
+      break;
+  }
+  try {
+    return run(parse.options, out, heatcap);
+  } catch (const RunEnd& end) {
+    if (end.status == kUsageError) {
+      err << "heatcap-section: " << end.message << "\nRun heatcap-section --help for the options.\n";
+    } else {
+      err << end.message << "\n";
+    }
+    return end.status;
+  }
+}
+
+std::string heatcap_beside(const char* argv0) {
+  std::error_code error;
+  fs::path self = fs::read_symlink("/proc/self/exe", error);
+  if (error && argv0) self = fs::absolute(argv0, error);
+  const fs::path beside = self.parent_path() / "heatcap";
+  if (!self.empty() && ::access(beside.c_str(), X_OK) == 0) return beside.string();
+  return "heatcap";
+}
+
+}  // namespace heatcap::section_program

@@ -1,0 +1,259 @@
+// Runs of the built heatcap-section: exit statuses, messages, the files
+// written (or not), and heatcap run on what it writes.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "input/matrix_file.h"
+#include "programs/heatcap_section/program_runner.h"
+
+namespace heatcap::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kSection = HEATCAP_SECTION_BINARY;
+const std::string kHeatcap = HEATCAP_BINARY;
+
+const char* const kWall =
+    "width 0.25                       # m\n"
+    "material brick  0.45 1600 1000\n"
+    "material plaster 0.70 1400 1000\n"
+    "layer plaster 0.015\n"
+    "layer brick 0.335\n"
+    "layer plaster 0.015\n";
+
+// One material throughout: heatcap's equivalent layer is that material.
+const char* const kHomogeneous =
+    "width 0.25\n"
+    "material brick 0.45 1600 1000\n"
+    "layer brick 0.365\n";
+
+// A small block with a cavity, 2 mm cells.
+const char* const kBlock =
+    "width 0.06\n"
+    "material clay 0.45 1600 1000\n"
+    "material air 0.09 1.2 1000\n"
+    "layer clay 0.09\n"
+    "rect air 0.01 0.05 0.03 0.05\n"
+    "cell 0.002\n";
+
+struct SectionRun : ::testing::Test {
+  ScratchFolder scratch;
+  fs::path dir = scratch.path();
+
+  RunResult section(const std::vector<std::string>& arguments) { return run_program(kSection, arguments, dir); }
+  void write(const std::string& name, const std::string& text) { write_bytes(dir / name, text); }
+};
+
+TEST_F(SectionRun, LayeredWallWritesTheFolderAndTellsHowToRunHeatcap) {
+  write("wall.section", kWall);
+  const RunResult run = section({"wall.section", "--out", "out", "--periods", "0,3600,86400,604800"});
+  EXPECT_EQ(0, run.status) << run.err;
+  EXPECT_EQ("", run.err);
+  EXPECT_EQ(
+      "wall.section: a layered wall of 3 layers, 0.25 m wide and 0.365 m thick; exact transfer matrices\n"
+      "surface resistances 0.13 m²K/W (side 1) and 0.13 m²K/W (side 2); the matrices are from environment to "
+      "environment, with them\n"
+      "\n"
+      "  period   U, |Y12|  decrement        κ1        κ2         κ\n"
+      "       h    W/(m²K)     factor  kJ/(m²K)  kJ/(m²K)  kJ/(m²K)\n"
+      "  steady     0.9548\n"
+      "       1  5.017e-09  5.255e-09     3.879     3.879    23.373\n"
+      "      24    0.07811     0.0818    57.231    57.231   105.594\n"
+      "     168     0.7226     0.7568   224.883   224.883   263.244\n"
+      "\n"
+      "wrote out/PERIODS, 4 matrix files and out/answers.txt\n"
+      "run heatcap on them: (cd out && " +
+          fs::path(kHeatcap).string() + " < answers.txt)\n",
+      run.out);
+  EXPECT_EQ((std::vector<std::string>{"0.ILW", "3600.ILW", "604800.ILW", "86400.ILW", "PERIODS", "answers.txt"}),
+            folder_listing(dir / "out"));
+  EXPECT_EQ("Perioden\n0\n3600\n86400\n604800\n", read_bytes(dir / "out/PERIODS"));
+  EXPECT_EQ("wall.section, matrices by heatcap-section (exact layers)\nwall\n2\n0.25\n0.365\n1583.5616\n0.13\n24.0\n",
+            read_bytes(dir / "out/answers.txt"));
+  // The steady matrix: U · width on the off-diagonal, flows counted out of the section.
+  const std::string steady = read_bytes(dir / "out/0.ILW");
+  ASSERT_EQ(kMatrixFileBytes, steady.size());
+  const CondMatrix l = decode_matrix(std::span<const unsigned char, kMatrixFileBytes>(
+      reinterpret_cast<const unsigned char*>(steady.data()), kMatrixFileBytes));
+  const double u = 1 / (0.13 + 0.03 / 0.7 + 0.335 / 0.45 + 0.13);
+  EXPECT_NEAR(-u * 0.25, l.l11.re.value(), 1e-15);
+  EXPECT_NEAR(u * 0.25, l.l12.re.value(), 1e-15);
+  EXPECT_EQ(l.l12.re.value(), l.l21.re.value());
+  EXPECT_EQ(0, l.l12.im.value());
+}
+
+/// The number after a label in heatcap's console output.
+double heatcap_value(const std::string& out, const std::string& label) {
+  const std::size_t at = out.find(label);
+  if (at == std::string::npos) {
+    ADD_FAILURE() << "no " << label << " in\n" << out;
+    return 0;
+  }
+  return std::strtod(out.c_str() + at + label.size(), nullptr);
+}
+
+/// κ of the 24 h row of heatcap-section's table, kJ/(m²K): its last word.
+double section_kappa_at_one_day(const std::string& out) {
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string period, word;
+    words >> period;
+    if (period != "24") continue;
+    while (words >> word) {
+    }
+    return std::stod(word);
+  }
+  ADD_FAILURE() << "no 24 h row in\n" << out;
+  return 0;
+}
+
+TEST_F(SectionRun, HeatcapRecoversTheMaterialOfAHomogeneousSection) {
+  write("brick.section", kHomogeneous);
+  for (const std::vector<std::string>& extra :
+       {std::vector<std::string>{}, std::vector<std::string>{"--numeric"}, std::vector<std::string>{"--rs", "0.04"}}) {
+    std::vector<std::string> arguments = {"brick.section", "--out", "out", "--periods", "0,3600,86400,604800"};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    const RunResult made = section(arguments);
+    ASSERT_EQ(0, made.status) << made.err;
+    const RunResult heatcap = run_program(kHeatcap, {}, dir / "out", dir / "out/answers.txt");
+    ASSERT_EQ(0, heatcap.status) << heatcap.err;
+    const std::string label = extra.empty() ? "exact" : extra[0];
+    EXPECT_NEAR(0.45, heatcap_value(heatcap.out, "aequivalente Waermeleitfaehigkeit:"), 0.00045) << label;
+    EXPECT_NEAR(1.0, heatcap_value(heatcap.out, "aequivalente Waermekapazitaet:"), 0.001) << label;
+    // heatcap prints κ to the same three decimals of kJ/(m²K).
+    EXPECT_NEAR(section_kappa_at_one_day(made.out), heatcap_value(heatcap.out, "wirksame Waermespeicherkapazitaet:"),
+                0.0011)
+        << label;
+  }
+}
+
+TEST_F(SectionRun, HeatcapsKappaOfATwoDimensionalSectionIsHeatcapSections) {
+  write("block.section", kBlock);
+  const RunResult made = section({"block.section", "--out", "out", "--periods", "0,86400"});
+  ASSERT_EQ(0, made.status) << made.err;
+  const RunResult heatcap = run_program(kHeatcap, {}, dir / "out", dir / "out/answers.txt");
+  ASSERT_EQ(0, heatcap.status) << heatcap.err;
+  EXPECT_NEAR(section_kappa_at_one_day(made.out), heatcap_value(heatcap.out, "wirksame Waermespeicherkapazitaet:"),
+              0.0011);
+}
+
+TEST_F(SectionRun, BadInputEndsWithAMessageAndLeavesTheFolderAsItWas) {
+  write("wall.section", kWall);
+  write("bad.section", "width 0.25\nmaterial brick 0.45 1600\n");
+  write("fine.section", std::string(kWall) + "cell 0.00001\n");
+  write("P", "Perioden\n0\n3600\n3600\n");
+  write("NOPE", "Perioden\n1\n");
+  fs::create_directory(dir / "out");
+  write("out/PERIODS", "earlier\n");
+  fs::create_directory(dir / "out/answers.txt");  // a folder where a file must go
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"bad.section", "--out", "out"}, "bad.section:2:25: expected the specific heat capacity in J/(kg·K)\n"},
+      {{"missing.section", "--out", "out"}, "cannot read missing.section: No such file or directory\n"},
+      {{"out", "--out", "out"}, "cannot read out: Is a directory\n"},
+      {{"fine.section", "--out", "out", "--numeric"},
+       "fine.section:7:1: a cell of 1e-05 m gives a grid of 912500000 cells, more than the limit of 1000000 cells\n"},
+      {{"wall.section", "--out", "out", "--cell", "0.0002", "--convergence", "--numeric"},
+       "--cell 0.0002 gives a grid of 2281250 cells and, halved for the convergence check, 9125000 cells, more than "
+       "the limit of 1000000 cells\n"},
+      {{"wall.section", "--out", "out", "--periods-file", "P"}, "P: 3600 s is given twice\n"},
+      {{"wall.section", "--out", "out", "--periods-file", "NOPE"},
+       "NOPE: the first period must be 0, the steady state\n"},
+      {{"wall.section", "--out", "out", "--periods-file", "none"}, "cannot read none: No such file or directory\n"},
+      {{"wall.section", "--out", "out"}, "cannot replace out/answers.txt: Is a directory\n"},
+  };
+  for (const Case& c : cases) {
+    const RunResult run = section(c.arguments);
+    EXPECT_EQ(1, run.status) << c.message;
+    EXPECT_EQ(c.message, run.err);
+    EXPECT_EQ("", run.out) << c.message;
+    EXPECT_EQ((std::vector<std::string>{"PERIODS", "answers.txt"}), folder_listing(dir / "out")) << c.message;
+    EXPECT_EQ("earlier\n", read_bytes(dir / "out/PERIODS")) << c.message;
+  }
+}
+
+TEST_F(SectionRun, UsageErrorsEndWithStatusTwoAndWriteNothing) {
+  write("wall.section", kWall);
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{}, "FILE is required"},
+      {{"wall.section", "--rs", "-1"}, "--rs: expected a surface resistance of 0 or more in m²K/W, got '-1'"},
+      {{"wall.section", "--probe", "0.3,0.1"},
+       "--probe 0.3,0.1: the point lies outside the section, 0 to 0.25 m along x and 0 to 0.365 m along y"},
+      {{"wall.section", "--declare", "5"},
+       "--declare 5: heatcap finds no period of 5 h in the list (its periods: 1, 2, 4, 6, 8, 12, 24, 48, 72, 120, "
+       "168 h)"},
+      {{"wall.section", "--periods", "0", "--declare", "24"},
+       "--declare 24: heatcap finds no period of 24 h in the list (its periods: none)"},
+  };
+  for (const Case& c : cases) {
+    const RunResult run = section(c.arguments);
+    EXPECT_EQ(2, run.status) << c.message;
+    EXPECT_EQ("heatcap-section: " + c.message + "\nRun heatcap-section --help for the options.\n", run.err);
+    EXPECT_EQ("", run.out);
+    EXPECT_EQ((std::vector<std::string>{"wall.section"}), folder_listing(dir)) << c.message;
+  }
+}
+
+TEST_F(SectionRun, HelpAndVersion) {
+  const RunResult version = section({"--version"});
+  EXPECT_EQ(0, version.status);
+  EXPECT_EQ("heatcap-section " HEATCAP_TEST_VERSION "\n", version.out);
+  const RunResult help = section({"--help"});
+  EXPECT_EQ(0, help.status);
+  EXPECT_EQ(0U, help.out.find("heatcap-section: the conductance matrix files of a wall section for heatcap.\n"));
+  EXPECT_EQ("", help.err);
+}
+
+TEST_F(SectionRun, PictureProbesAndConvergenceOfATwoDimensionalSection) {
+  write("block.section", kBlock);
+  fs::create_directory(dir / "pictures");
+  const RunResult run = section({"block.section", "--periods", "0,86400", "--declare", "0", "--svg",
+                                 "pictures/block.svg", "--probe", "0,0", "--probe", "0.03,0.04", "--temperatures",
+                                 "-5,20", "--convergence", "--rs1", "0.13", "--rs2", "0.04"});
+  ASSERT_EQ(0, run.status) << run.err;
+  EXPECT_EQ((std::vector<std::string>{"0.ILW", "86400.ILW", "PERIODS", "answers.txt", "block.section", "pictures"}),
+            folder_listing(dir));
+  EXPECT_EQ(0U, read_bytes(dir / "pictures/block.svg").find("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg "));
+  // answers.txt: all periods, the mean of the two surface resistances; the
+  // density of clay over the block less its cavity (40 mm × 20 mm of air).
+  EXPECT_EQ("block.section, matrices by heatcap-section (30 x 45 cells)\nblock\n2\n0.06\n0.09\n1363.1407\n0.085\n0.0\n",
+            read_bytes(dir / "answers.txt"));
+  const std::string out = run.out;
+  EXPECT_NE(std::string::npos, out.find("grid of 30 x 45 cells\n"));
+  EXPECT_NE(std::string::npos,
+            out.find("convergence: the grid of 1350 cells against the one with every cell halved, 60 x 90 = 5400 "
+                     "cells\n  period   largest relative change of an element\n  steady   "));
+  EXPECT_NE(std::string::npos, out.find("steady state, environment 1 at -5 °C and environment 2 at 20 °C: heat flow "));
+  EXPECT_NE(std::string::npos, out.find("\n  at x 0 m, y 0 m: "));
+  EXPECT_NE(std::string::npos, out.find("\n  at x 0.03 m, y 0.04 m: "));
+  EXPECT_NE(std::string::npos,
+            out.find("note: heatcap takes one surface resistance for both sides; answers.txt gives it the mean, 0.085 "
+                     "m²K/W"));
+  EXPECT_NE(std::string::npos, out.find("run heatcap on them: " + fs::path(kHeatcap).string() + " < answers.txt\n"));
+}
+
+TEST_F(SectionRun, AFailedPictureWritesNoneOfTheFiles) {
+  write("block.section", kBlock);
+  const RunResult run = section({"block.section", "--periods", "0", "--declare", "0", "--svg", "no/such/folder/b.svg"});
+  EXPECT_EQ(1, run.status);
+  EXPECT_EQ("cannot write no/such/folder/b.svg: No such file or directory\n", run.err);
+  EXPECT_EQ((std::vector<std::string>{"block.section"}), folder_listing(dir));
+}
+
+}  // namespace
+}  // namespace heatcap::testing
