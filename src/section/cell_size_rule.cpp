@@ -50,13 +50,14 @@ DefaultSpacing default_spacing(const SectionDescription& description, const Sect
   spacing.y_cell_m.assign(ny, geometric);
   for (std::size_t j = 0; j < ny; ++j) {
     for (std::size_t i = 0; i < nx; ++i) {
-      // No cell below the size at which grid lines merge.
-      const double cell =
-          std::max(beta * depth[j * nx + i], 1e-9 * std::max(description.width_m, description.thickness_m));
+      const double cell = beta * depth[j * nx + i];
       spacing.y_cell_m[j] = std::min(spacing.y_cell_m[j], cell);
       if (two_dimensional) spacing.x_cell_m[i] = std::min(spacing.x_cell_m[i], cell);
     }
   }
+  // No cell below the size at which the outline's lines merge.
+  for (double& cell : spacing.x_cell_m) cell = std::max(cell, 1e-9 * description.width_m);
+  for (double& cell : spacing.y_cell_m) cell = std::max(cell, 1e-9 * description.thickness_m);
 
   // One cell per band is as coarse as a grid gets.
   const std::size_t coarsest = nx * ny;

@@ -261,15 +261,16 @@ class Reader {
       fits_a_single(description_.thickness_m, thickness_at_, kThickness);
     }
 
-    // Coordinates within a billionth of the section's size of an edge lie on it.
-    const double tolerance = 1e-9 * std::max(description_.width_m, description_.thickness_m);
+    // Coordinates within a billionth of the width (the thickness) of an
+    // edge lie on it.
+    const double x_tolerance = 1e-9 * description_.width_m, y_tolerance = 1e-9 * description_.thickness_m;
     for (std::size_t i = 0; i < description_.rectangles.size(); ++i) {
       Rectangle& r = description_.rectangles[i];
       const RectangleWords& w = rectangle_words_[i];
-      inside(r.x0_m, w.x0, w.x0_at, "x0", description_.width_m, "the width", tolerance);
-      inside(r.x1_m, w.x1, w.x1_at, "x1", description_.width_m, "the width", tolerance);
-      inside(r.y0_m, w.y0, w.y0_at, "y0", description_.thickness_m, "the thickness", tolerance);
-      inside(r.y1_m, w.y1, w.y1_at, "y1", description_.thickness_m, "the thickness", tolerance);
+      inside(r.x0_m, w.x0, w.x0_at, "x0", description_.width_m, "the width", x_tolerance);
+      inside(r.x1_m, w.x1, w.x1_at, "x1", description_.width_m, "the width", x_tolerance);
+      inside(r.y0_m, w.y0, w.y0_at, "y0", description_.thickness_m, "the thickness", y_tolerance);
+      inside(r.y1_m, w.y1, w.y1_at, "y1", description_.thickness_m, "the thickness", y_tolerance);
     }
   }
 

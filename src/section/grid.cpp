@@ -6,13 +6,17 @@
 namespace heatcap::section {
 namespace {
 
-/// Sorted lines with those closer than the tolerance merged into the first.
-std::vector<double> merged(std::vector<double> lines, double tolerance) {
+/// The lines from 0 to `extent`, sorted, with lines closer than a
+/// billionth of the extent to the one before (or to the extent) merged
+/// into it: 0 and the extent always stay.
+std::vector<double> merged(std::vector<double> lines, double extent) {
+  const double tolerance = 1e-9 * extent;
   std::sort(lines.begin(), lines.end());
-  std::vector<double> result;
+  std::vector<double> result = {0};
   for (const double line : lines) {
-    if (result.empty() || line - result.back() > tolerance) result.push_back(line);
+    if (line - result.back() > tolerance && extent - line > tolerance) result.push_back(line);
   }
+  result.push_back(extent);
   return result;
 }
 
@@ -55,9 +59,7 @@ void divide(const std::vector<double>& bands, const std::vector<double>& cell_m,
 }  // namespace
 
 SectionOutline outline(const SectionDescription& description) {
-  const double tolerance = 1e-9 * std::max(description.width_m, description.thickness_m);
-  std::vector<double> x = {0, description.width_m};
-  std::vector<double> y = {0, description.thickness_m};
+  std::vector<double> x, y;
   const std::vector<Layer> layers = description.background_layers();
   std::vector<double> layer_tops;
   double top = 0;
@@ -71,10 +73,8 @@ SectionOutline outline(const SectionDescription& description) {
     y.insert(y.end(), {r.y0_m, r.y1_m});
   }
   SectionOutline result;
-  result.x_m = merged(std::move(x), tolerance);
-  result.y_m = merged(std::move(y), tolerance);
-  result.x_m.back() = description.width_m;
-  result.y_m.back() = description.thickness_m;
+  result.x_m = merged(std::move(x), description.width_m);
+  result.y_m = merged(std::move(y), description.thickness_m);
 
   const std::size_t nx = result.bands_x(), ny = result.bands_y();
   result.material.assign(nx * ny, 0);

@@ -1,0 +1,140 @@
+// The section description reader on arbitrary text, and the outline and
+// grid of what it accepts.
+//
+// Input: the bytes of a description file.
+//
+// Properties: no crash; a refused description names a line of the text
+// (or the line after its end) and a column within that line or just after
+// it, with a message; an accepted one holds a positive finite width and
+// thickness within the range of a single, positive finite material
+// properties, positive layers that add up to the thickness, rectangles
+// inside the section, and material indices that exist. Its outline runs
+// from 0 to the width and the thickness in increasing lines with an
+// existing material in every band cell, and its mean density lies between
+// the smallest and the largest density. The default cell sizes stay within
+// the budget (or one cell per band); a grid of a few thousand cells has the
+// cell count that was planned and a material in every cell.
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fuzz_support.h"
+#include "section/cell_size_rule.h"
+#include "section/description_reader.h"
+#include "section/grid.h"
+
+namespace heatcap::fuzz {
+namespace {
+
+using namespace heatcap::section;
+
+bool positive_finite(double value) { return std::isfinite(value) && value > 0; }
+
+/// The lengths of the lines of the text, as the reader counts them (LF ends
+/// a line, a CR before it is not part of it).
+std::vector<int> line_lengths(std::string_view text) {
+  std::vector<int> lengths;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    const bool last = end == std::string_view::npos;
+    if (last) end = text.size();
+    std::size_t length = end - start;
+    if (length > 0 && text[end - 1] == '\r') --length;
+    lengths.push_back(static_cast<int>(length));
+    start = end + 1;
+  }
+  return lengths;
+}
+
+void check_error(std::string_view text, const DescriptionError& error) {
+  if (error.message.empty()) fail("a refusal without a message");
+  const std::vector<int> lengths = line_lengths(text);
+  const SourcePosition at = error.position;
+  const int lines = static_cast<int>(lengths.size());
+  if (at.line < 1 || at.line > lines + 1) fail("the line of a refusal is outside the text", located("f", error));
+  const int length = at.line <= lines ? lengths[static_cast<std::size_t>(at.line - 1)] : 0;
+  if (at.column < 1 || at.column > length + 1) fail("the column of a refusal is outside its line", located("f", error));
+}
+
+void check_outline(const SectionDescription& d) {
+  const SectionOutline o = outline(d);
+  for (const auto* lines : {&o.x_m, &o.y_m}) {
+    if (lines->size() < 2 || lines->front() != 0) fail("an outline does not start at 0");
+    for (std::size_t k = 0; k + 1 < lines->size(); ++k) {
+      if (!((*lines)[k] < (*lines)[k + 1])) fail("outline lines do not increase");
+    }
+  }
+  if (o.x_m.back() != d.width_m || o.y_m.back() != d.thickness_m) fail("an outline does not end at the section's size");
+  if (o.material.size() != o.bands_x() * o.bands_y()) fail("an outline without a material for every band cell");
+  double lightest = INFINITY, heaviest = 0;
+  for (const int m : o.material) {
+    if (m < 0 || static_cast<std::size_t>(m) >= d.materials.size()) fail("an outline with an unknown material");
+    lightest = std::min(lightest, d.materials[static_cast<std::size_t>(m)].density_kg_per_m3);
+    heaviest = std::max(heaviest, d.materials[static_cast<std::size_t>(m)].density_kg_per_m3);
+  }
+  const double density = mean_density_kg_per_m3(d, o);
+  if (!(density >= lightest * (1 - 1e-12) && density <= heaviest * (1 + 1e-12))) {
+    fail("the mean density lies outside the materials' densities", std::to_string(density));
+  }
+
+  const std::size_t bands = o.bands_x() * o.bands_y();
+  if (bands > 20000) return;
+  const DefaultSpacing rule = default_spacing(d, o, 3600);
+  const std::size_t planned = cell_count(o, rule.spacing);
+  if (planned > std::max(kDefaultCellBudget, bands)) fail("the default grid exceeds its budget");
+  if (planned > 5000) return;
+  const Grid grid = build_grid(d, o, rule.spacing);
+  if (grid.cell_count() != planned) fail("the grid has other cells than planned");
+  for (const int m : grid.cell_material) {
+    if (m < 0 || static_cast<std::size_t>(m) >= d.materials.size()) fail("a grid cell with an unknown material");
+  }
+}
+
+void check_description(const SectionDescription& d) {
+  for (const double size : {d.width_m, d.thickness_m}) {
+    if (!positive_finite(size) || size > FLT_MAX || size < FLT_MIN) fail("a section size out of range");
+  }
+  for (const Material& m : d.materials) {
+    if (!positive_finite(m.conductivity_W_per_mK) || !positive_finite(m.density_kg_per_m3) ||
+        !positive_finite(m.specific_heat_J_per_kgK) || m.density_kg_per_m3 > FLT_MAX) {
+      fail("a material property out of range", m.name);
+    }
+  }
+  auto known = [&](int m) { return m >= 0 && static_cast<std::size_t>(m) < d.materials.size(); };
+  if (d.fill && (!known(*d.fill) || !d.layers.empty())) fail("a fill with layers or of an unknown material");
+  if (!d.fill && d.layers.empty()) fail("a section without a background");
+  double sum = 0;
+  for (const Layer& layer : d.layers) {
+    if (!known(layer.material) || !positive_finite(layer.thickness_m)) fail("a bad layer");
+    sum += layer.thickness_m;
+  }
+  if (!d.layers.empty() && sum != d.thickness_m) fail("the layers do not make the thickness");
+  for (const Rectangle& r : d.rectangles) {
+    if (!known(r.material)) fail("a rectangle of an unknown material");
+    if (!(r.x0_m >= 0 && r.x0_m <= r.x1_m && r.x1_m <= d.width_m && r.y0_m >= 0 && r.y0_m <= r.y1_m &&
+          r.y1_m <= d.thickness_m)) {
+      fail("a rectangle outside the section");
+    }
+  }
+  if (d.cell_m && !positive_finite(*d.cell_m)) fail("a cell size out of range");
+  check_outline(d);
+}
+
+}  // namespace
+}  // namespace heatcap::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const heatcap::section::DescriptionRead read = heatcap::section::read_description(text);
+  if (read.description) {
+    heatcap::fuzz::check_description(*read.description);
+  } else {
+    heatcap::fuzz::check_error(text, read.error);
+  }
+  return 0;
+}
