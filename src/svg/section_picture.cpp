@@ -310,7 +310,9 @@ std::string isotherms(const SectionPictureInput& input, const Panel& panel, cons
         }
       }
     }
-    if (!d.empty()) out += fmt::format("<path data-level=\"{}\" d=\"{}\"/>\n", level_text(level), d);
+    if (!d.empty()) {
+      out += fmt::format("<path id=\"isotherm-{}\" data-level=\"{}\" d=\"{}\"/>\n", l, level_text(level), d);
+    }
   }
   return out + "</g>\n";
 }
@@ -328,7 +330,15 @@ std::string temperature_panel(const SectionPictureInput& input, const Panel& pan
   out += material_boundaries(input, panel,
                              "stroke=\"#fff\" stroke-opacity=\"0.7\" stroke-width=\"0.6\" stroke-dasharray=\"3 2\"");
   std::vector<std::vector<double>> right_end_y;
-  out += isotherms(input, panel, levels, right_end_y);
+  const std::string lines = isotherms(input, panel, levels, right_end_y);
+  // A light halo under each isotherm keeps it visible on the dark bands.
+  out += "<g class=\"isotherm-halo\" fill=\"none\" stroke=\"#fff\" stroke-opacity=\"0.75\" stroke-width=\"2.6\">\n";
+  for (std::size_t l = 0; l < levels.size(); ++l) {
+    if (lines.find(fmt::format("id=\"isotherm-{}\"", l)) != std::string::npos) {
+      out += fmt::format("<use href=\"#isotherm-{}\"/>\n", l);
+    }
+  }
+  out += "</g>\n" + lines;
 
   // Each isotherm labelled where it meets the right end, if it does and
   // the label has room.

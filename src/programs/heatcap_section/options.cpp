@@ -157,7 +157,8 @@ OptionsParse parse_options(int argc, const char* const* argv) {
   app.add_flag("--numeric", o.numeric, "Solve a layered wall on the grid too, to check it");
   app.add_flag("--surface-to-surface", o.surface_to_surface,
                "Write the matrices without the surface resistances (heatcap is then answered Rs 0)");
-  app.add_option("--declare", declare, "The period in h that answers.txt selects (default 24; 0: all periods)")
+  app.add_option("--declare", declare,
+                 "The period in h that answers.txt selects (0: all periods; default 24 if listed, else 0)")
       ->type_name("HOURS");
   app.add_option("--svg", o.svg_file, "Also write a picture of the section and its steady temperature field")
       ->type_name("FILE");

@@ -26,8 +26,10 @@ struct SectionOptions {
   std::string cell_text;
   bool numeric = false;
   bool surface_to_surface = false;
-  double declare_hours = 24;
-  std::string declare_text = "24";
+  /// The period answers.txt selects, h, when --declare gives one; without
+  /// it, 24 h if the list has that period, else 0 (all periods).
+  std::optional<double> declare_hours;
+  std::string declare_text;
   std::string svg_file;
   double theta1_C = 20, theta2_C = 0;
   std::vector<Probe> probes;

@@ -142,7 +142,8 @@ int run(const SectionOptions& options, std::ostream& out, const std::string& hea
                       probe.text, description.width_m, description.thickness_m));
     }
   }
-  if (!heatcap_selects(options.declare_hours, periods)) {
+  const double declare_hours = options.declare_hours.value_or(heatcap_selects(24, periods) ? 24 : 0);
+  if (!heatcap_selects(declare_hours, periods)) {
     usage_error(fmt::format("--declare {}: heatcap finds no period of {} h in the list (its periods: {})",
                             options.declare_text, options.declare_text, periods_in_hours(periods)));
   }
@@ -190,7 +191,7 @@ int run(const SectionOptions& options, std::ostream& out, const std::string& hea
   answers.thickness_m = description.thickness_m;
   answers.density_kg_per_m3 = section::mean_density_kg_per_m3(description, plan.outline);
   answers.rs_m2K_per_W = options.surface_to_surface ? 0.0 : (options.rs1_m2K_per_W + options.rs2_m2K_per_W) / 2;
-  answers.period_h = options.declare_hours;
+  answers.period_h = declare_hours;
   files.add(folder / "answers.txt", answers_text(answers));
   if (!options.svg_file.empty()) {
     files.add(options.svg_file, svg::section_picture(picture_of(file, description, plan.outline, *results.field)));

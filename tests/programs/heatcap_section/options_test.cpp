@@ -21,7 +21,7 @@ TEST(SectionOptions, DefaultsAndEveryOptionTaken) {
   EXPECT_EQ(0.13, plain.rs1_m2K_per_W);
   EXPECT_EQ(0.13, plain.rs2_m2K_per_W);
   EXPECT_TRUE(plain.periods_s.empty());
-  EXPECT_EQ(24, plain.declare_hours);
+  EXPECT_FALSE(plain.declare_hours.has_value());
   EXPECT_EQ(20, plain.theta1_C);
   EXPECT_EQ(0, plain.threads);
 

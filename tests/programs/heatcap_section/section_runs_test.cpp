@@ -199,6 +199,8 @@ TEST_F(SectionRun, UsageErrorsEndWithStatusTwoAndWriteNothing) {
        "168 h)"},
       {{"wall.section", "--periods", "0", "--declare", "24"},
        "--declare 24: heatcap finds no period of 24 h in the list (its periods: none)"},
+      {{"wall.section", "--periods", "0,3600", "--declare", "2"},
+       "--declare 2: heatcap finds no period of 2 h in the list (its periods: 1 h)"},
   };
   for (const Case& c : cases) {
     const RunResult run = section(c.arguments);
@@ -247,9 +249,17 @@ TEST_F(SectionRun, PictureProbesAndConvergenceOfATwoDimensionalSection) {
   EXPECT_NE(std::string::npos, out.find("run heatcap on them: " + fs::path(kHeatcap).string() + " < answers.txt\n"));
 }
 
+TEST_F(SectionRun, WithoutADayInTheListTheAnswersAskForAllPeriods) {
+  write("wall.section", kWall);
+  const RunResult run = section({"wall.section", "--periods", "0,3600"});
+  ASSERT_EQ(0, run.status) << run.err;
+  const std::string answers = read_bytes(dir / "answers.txt");
+  EXPECT_EQ("\n0.13\n0.0\n", answers.substr(answers.size() - 10));
+}
+
 TEST_F(SectionRun, AFailedPictureWritesNoneOfTheFiles) {
   write("block.section", kBlock);
-  const RunResult run = section({"block.section", "--periods", "0", "--declare", "0", "--svg", "no/such/folder/b.svg"});
+  const RunResult run = section({"block.section", "--periods", "0", "--svg", "no/such/folder/b.svg"});
   EXPECT_EQ(1, run.status);
   EXPECT_EQ("cannot write no/such/folder/b.svg: No such file or directory\n", run.err);
   EXPECT_EQ((std::vector<std::string>{"block.section"}), folder_listing(dir));
