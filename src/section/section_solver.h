@@ -31,8 +31,8 @@ class PeriodicSolver {
   bool solve(double period_s, PeriodSolution& solution);
   const std::string& failure() const { return failure_; }
 
-  /// The matrix of the last period, for comparisons outside the program.
-  const Eigen::SparseMatrix<std::complex<double>>& matrix() const { return matrix_; }
+  /// The size of the last period's LU factors (non-zeros of L and U).
+  std::size_t factor_non_zeros() const { return static_cast<std::size_t>(lu_.nnzL() + lu_.nnzU()); }
 
  private:
   const SectionSystem& system_;

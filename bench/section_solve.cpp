@@ -1,0 +1,217 @@
+// The section solver's cost on one grid, stage by stage, for a chosen
+// elimination order; and the export of the same system for other solvers.
+//
+//   heatcap_section_solve DESCRIPTION CELL_M [--periods N] [--order ORDER] [--export DIR]
+//
+// Solves the steady state and N − 1 periods (default 20 entries in all,
+// 1 h to 4 weeks) on a grid of cells no larger than CELL_M, one thread,
+// and prints one line per period and a summary line (factors: the
+// non-zeros of a period's LU factors):
+//
+//   cells <n> nodes <n> order <name> factors <non-zeros> assemble <s> steady <s>
+//   periodic <s> per-period <s> total <s> peak <MiB>
+//
+// ORDER: nested-dissection (the program's), colamd or amd (Eigen's
+// orderings of the assembled pattern) or natural (row by row). The steady
+// state, solved in real arithmetic, always keeps the nodes' numbering: for
+// colamd and natural that is row by row.
+//
+// --export DIR writes the system in the nodes' row-by-row order, as a
+// user of a general sparse solver would assemble it: stiffness.mtx (K with
+// the surface conductances, fixed nodes as identity rows), capacity.txt
+// (one value per node, J/(m·K)), loads.txt (two columns, environments 1
+// and 2), flow_conductance.mtx and flow_capacity.mtx (2 × nodes: the flow
+// from environment a is row a of (F + iω G) θ), periods.txt (the periods in
+// s) and flows.txt (this solver's flows per period, to compare with).
+
+#include <sys/resource.h>
+
+#include <Eigen/OrderingMethods>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "section/assembly.h"
+#include "section/description_reader.h"
+#include "section/grid.h"
+#include "section/node_order.h"
+#include "section/section_solver.h"
+
+namespace {
+
+using namespace heatcap::section;
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+long peak_mib() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss / 1024;
+}
+
+/// The 20 entries heatcap reads at most: the steady state and 19 periods
+/// from 1 h to 4 weeks.
+std::vector<double> bench_periods(int count) {
+  const std::vector<double> all = {0,      3600,   7200,   10800,  14400,  21600,  28800,  43200,   64800,   86400,
+                                   129600, 172800, 259200, 345600, 432000, 604800, 864000, 1209600, 1814400, 2419200};
+  return {all.begin(), all.begin() + std::min<std::ptrdiff_t>(count, static_cast<std::ptrdiff_t>(all.size()))};
+}
+
+/// The position of every node in Eigen's approximate minimum degree order
+/// of the row-by-row system's pattern (A + Aᵀ).
+std::vector<int> minimum_degree_order(const Grid& grid, const SurfaceResistances& surfaces) {
+  const SectionSystem natural = assemble(grid, surfaces, natural_order(grid.nodes_x(), grid.nodes_y()));
+  Eigen::PermutationMatrix<Eigen::Dynamic, Eigen::Dynamic, int> inverse;
+  Eigen::AMDOrdering<int>()(natural.stiffness, inverse);
+  // Eigen's AMD gives the inverse permutation: new position → node.
+  std::vector<int> position(grid.node_count());
+  for (int k = 0; k < inverse.indices().size(); ++k) position[static_cast<std::size_t>(inverse.indices()[k])] = k;
+  return position;
+}
+
+void write_market(const std::filesystem::path& path, const Eigen::SparseMatrix<double>& m) {
+  std::ofstream out(path);
+  out.precision(17);
+  out << "%%MatrixMarket matrix coordinate real general\n"
+      << m.rows() << " " << m.cols() << " " << m.nonZeros() << "\n";
+  for (Eigen::Index c = 0; c < m.outerSize(); ++c) {
+    for (Eigen::SparseMatrix<double>::InnerIterator it(m, c); it; ++it) {
+      out << it.row() + 1 << " " << it.col() + 1 << " " << it.value() << "\n";
+    }
+  }
+}
+
+Eigen::SparseMatrix<double> face_rows(const SectionSystem& system, bool capacity) {
+  std::vector<Eigen::Triplet<double>> entries;
+  for (int face = 0; face < 2; ++face) {
+    const FaceFlow& flow = face == 0 ? system.face1 : system.face2;
+    for (std::size_t k = 0; k < flow.unknown.size(); ++k) {
+      const double value = capacity ? flow.capacity_J_per_mK[k] : flow.conductance_W_per_mK[k];
+      if (value != 0) entries.emplace_back(face, flow.unknown[k], value);
+    }
+  }
+  Eigen::SparseMatrix<double> rows(2, system.stiffness.cols());
+  rows.setFromTriplets(entries.begin(), entries.end());
+  return rows;
+}
+
+template <typename Ordering>
+int run(const Grid& grid, const SectionSystem& system, const std::vector<double>& periods, const char* order,
+        double assemble_s, const std::filesystem::path& export_dir, const SectionSystem* exported) {
+  const Clock::time_point start = Clock::now();
+  SteadySolution steady;
+  std::string failure;
+  std::size_t factors = 0;
+  if (!solve_steady(system, steady, failure, &factors)) {
+    std::fprintf(stderr, "steady state: %s\n", failure.c_str());
+    return 1;
+  }
+  const double steady_s = seconds_since(start);
+  std::vector<SectionFlows> flows = {flows_of(system, 0, steady.from1.cast<Complexd>(), steady.from2.cast<Complexd>())};
+
+  const Clock::time_point periodic_start = Clock::now();
+  PeriodicSolver<Ordering> solver(system);
+  PeriodSolution solution;
+  for (std::size_t k = 1; k < periods.size(); ++k) {
+    const Clock::time_point period_start = Clock::now();
+    if (!solver.solve(periods[k], solution)) {
+      std::fprintf(stderr, "period %g s: %s\n", periods[k], solver.failure().c_str());
+      return 1;
+    }
+    flows.push_back(flows_of(system, periods[k], solution.from1, solution.from2));
+    std::printf("period %.0f s: %.3f s\n", periods[k], seconds_since(period_start));
+    std::fflush(stdout);
+  }
+  const double periodic_s = seconds_since(periodic_start);
+  if (periods.size() > 1) factors = solver.factor_non_zeros();
+  const std::size_t periodic = periods.size() - 1;
+  std::printf(
+      "cells %zu nodes %zu order %s factors %zu assemble %.3f steady %.3f periodic %.3f per-period %.3f total %.3f "
+      "peak %ld\n",
+      grid.cell_count(), grid.node_count(), order, factors, assemble_s, steady_s, periodic_s,
+      periodic ? periodic_s / static_cast<double>(periodic) : 0.0, assemble_s + steady_s + periodic_s, peak_mib());
+
+  if (exported) {
+    std::filesystem::create_directories(export_dir);
+    write_market(export_dir / "stiffness.mtx", exported->stiffness);
+    write_market(export_dir / "flow_conductance.mtx", face_rows(*exported, false));
+    write_market(export_dir / "flow_capacity.mtx", face_rows(*exported, true));
+    std::ofstream capacity(export_dir / "capacity.txt"), loads(export_dir / "loads.txt"),
+        list(export_dir / "periods.txt"), results(export_dir / "flows.txt");
+    for (auto* out : {&capacity, &loads, &list, &results}) out->precision(17);
+    for (Eigen::Index k = 0; k < exported->capacity.size(); ++k) {
+      capacity << exported->capacity[k] << "\n";
+      loads << exported->load1[k] << " " << exported->load2[k] << "\n";
+    }
+    for (std::size_t k = 0; k < periods.size(); ++k) {
+      list << periods[k] << "\n";
+      const SectionFlows& f = flows[k];
+      for (const Complexd z : {f.into_1_from_1, f.into_2_from_1, f.into_1_from_2, f.into_2_from_2}) {
+        results << z.real() << " " << z.imag() << " ";
+      }
+      results << "\n";
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s DESCRIPTION CELL_M [--periods N] [--order ORDER] [--export DIR]\n", argv[0]);
+    return 2;
+  }
+  int count = 20;
+  std::string order = "nested-dissection";
+  std::filesystem::path export_dir;
+  for (int i = 3; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--periods") == 0) count = std::atoi(argv[i + 1]);
+    if (std::strcmp(argv[i], "--order") == 0) order = argv[i + 1];
+    if (std::strcmp(argv[i], "--export") == 0) export_dir = argv[i + 1];
+  }
+  std::ifstream in(argv[1], std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  const DescriptionRead read = read_description(text.str());
+  if (!read.description) {
+    std::fprintf(stderr, "%s\n", located(argv[1], read.error).c_str());
+    return 1;
+  }
+  const SectionDescription& d = *read.description;
+  const SectionOutline o = outline(d);
+  const Grid grid = build_grid(d, o, uniform_spacing(o, std::atof(argv[2])));
+  const std::vector<double> periods = bench_periods(count);
+  const SurfaceResistances surfaces{0.13, 0.13};
+
+  const Clock::time_point start = Clock::now();
+  std::vector<int> node_order;
+  if (order == "nested-dissection") {
+    node_order = nested_dissection_order(grid.nodes_x(), grid.nodes_y());
+  } else if (order == "amd") {
+    node_order = minimum_degree_order(grid, surfaces);
+  } else if (order == "colamd" || order == "natural") {
+    node_order = natural_order(grid.nodes_x(), grid.nodes_y());
+  } else {
+    std::fprintf(stderr, "no order %s\n", order.c_str());
+    return 2;
+  }
+  const SectionSystem system = assemble(grid, surfaces, node_order);
+  const double assemble_s = seconds_since(start);
+  // The export is in the row-by-row numbering whatever the solver's order.
+  std::optional<SectionSystem> exported;
+  if (!export_dir.empty()) exported = assemble(grid, surfaces, natural_order(grid.nodes_x(), grid.nodes_y()));
+  const SectionSystem* export_system = exported ? &*exported : nullptr;
+  if (order == "colamd") {
+    return run<Eigen::COLAMDOrdering<int>>(grid, system, periods, order.c_str(), assemble_s, export_dir, export_system);
+  }
+  return run<Eigen::NaturalOrdering<int>>(grid, system, periods, order.c_str(), assemble_s, export_dir, export_system);
+}
