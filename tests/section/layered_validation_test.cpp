@@ -101,7 +101,7 @@ TEST(LayeredWallOnTheGrid, ErrorFallsFourfoldWhenTheCellHalves) {
       for (const auto& [coarse, fine] :
            {std::pair{table[k].e11, table[k + 1].e11}, std::pair{table[k].e12, table[k + 1].e12},
             std::pair{table[k].e22, table[k + 1].e22}}) {
-        EXPECT_NEAR(4.0, coarse / fine, 0.4) << "T " << c.period_s << " Rs " << c.rs << ": " << coarse << " → " << fine;
+        EXPECT_NEAR(4.0, coarse / fine, 0.1) << "T " << c.period_s << " Rs " << c.rs << ": " << coarse << " → " << fine;
       }
     }
   }
