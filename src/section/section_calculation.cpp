@@ -46,15 +46,15 @@ double balance_error_of(const SectionFlows& steady) {
   return std::abs(steady.into_1_from_1 + steady.into_2_from_1) / std::abs(steady.into_1_from_1);
 }
 
+/// The threads asked for (0: the processors, at most kMostThreads), no more
+/// than the periods and than the memory holds, at least one.
 unsigned worker_count(const CalculationSettings& settings, std::size_t periodic, std::size_t factor_non_zeros) {
   if (periodic == 0) return 1;
   unsigned workers = settings.threads;
-  if (workers == 0) {
-    workers = std::clamp(std::thread::hardware_concurrency(), 1U, kMostThreads);
-    const double per_worker = kBytesPerFactorNonZero * static_cast<double>(factor_non_zeros);
-    const double fit = std::floor(kWorkerMemoryBytes / std::max(per_worker, 1.0));
-    workers = static_cast<unsigned>(std::clamp(fit, 1.0, static_cast<double>(workers)));
-  }
+  if (workers == 0) workers = std::clamp(std::thread::hardware_concurrency(), 1U, kMostThreads);
+  const double per_worker = kBytesPerFactorNonZero * static_cast<double>(factor_non_zeros);
+  const double fit = std::floor(kWorkerMemoryBytes / std::max(per_worker, 1.0));
+  workers = static_cast<unsigned>(std::clamp(fit, 1.0, static_cast<double>(workers)));
   return static_cast<unsigned>(std::min<std::size_t>(workers, periodic));
 }
 

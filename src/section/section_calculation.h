@@ -38,7 +38,8 @@ struct CalculationSettings {
   /// temperatures, °C.
   bool temperature_field = false;
   double theta1_C = 20, theta2_C = 0;
-  /// Threads for the periods; 0 chooses by the cores and the memory.
+  /// Threads for the periods, at most; 0 takes the processors (up to 8).
+  /// Either way no more run than the memory holds.
   unsigned threads = 0;
 };
 

@@ -57,6 +57,22 @@ TEST(TwoDimensionalSection, OffDiagonalFlowsAgreeToSolverPrecision) {
   }
 }
 
+TEST(TwoDimensionalSection, ThePeriodsGiveTheSameNumbersOnAnyNumberOfThreads) {
+  const SectionDescription d = described(testing::kSmallBlock);
+  CalculationSettings settings = block_settings();
+  settings.periods_s = {0, 3600, 7200, 14400, 86400, 172800, 604800};
+  settings.threads = 1;
+  const CalculationResults one = calculate(d, settings, plan_grid(d, settings));
+  settings.threads = 3;
+  const CalculationResults three = calculate(d, settings, plan_grid(d, settings));
+  ASSERT_EQ(one.periods.size(), three.periods.size());
+  for (std::size_t k = 0; k < one.periods.size(); ++k) {
+    EXPECT_EQ(one.periods[k].flows.into_1_from_1, three.periods[k].flows.into_1_from_1);
+    EXPECT_EQ(one.periods[k].flows.into_2_from_1, three.periods[k].flows.into_2_from_1);
+    EXPECT_EQ(one.periods[k].flows.into_2_from_2, three.periods[k].flows.into_2_from_2);
+  }
+}
+
 TEST(TwoDimensionalSection, TurnedRoundSwapsTheSides) {
   const SectionDescription d = described(testing::kSmallBlock);
   const SectionDescription r = described(turned_round(d));

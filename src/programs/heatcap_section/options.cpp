@@ -170,7 +170,9 @@ OptionsParse parse_options(int argc, const char* const* argv) {
       ->allow_extra_args(false)  // one point per --probe; a word after it is the next argument
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   app.add_flag("--convergence", o.convergence, "Also solve with every cell halved and report the changes");
-  app.add_option("--threads", threads, "Threads for the periods (default 0: by the cores and the memory)")
+  app.add_option("--threads", threads,
+                 "Threads for the periods, at most (default 0: the processors, up to 8); fewer if the memory would not "
+                 "hold them")
       ->type_name("N");
   app.footer(kFooter);
   app.set_version_flag("--version", std::string("heatcap-section ") + HEATCAP_VERSION);

@@ -118,7 +118,8 @@ double section_kappa_at_one_day(const std::string& out) {
 TEST_F(SectionRun, HeatcapRecoversTheMaterialOfAHomogeneousSection) {
   write("brick.section", kHomogeneous);
   for (const std::vector<std::string>& extra :
-       {std::vector<std::string>{}, std::vector<std::string>{"--numeric"}, std::vector<std::string>{"--rs", "0.04"}}) {
+       {std::vector<std::string>{}, std::vector<std::string>{"--numeric"}, std::vector<std::string>{"--rs", "0.04"},
+        std::vector<std::string>{"--surface-to-surface"}}) {
     std::vector<std::string> arguments = {"brick.section", "--out", "out", "--periods", "0,3600,86400,604800"};
     arguments.insert(arguments.end(), extra.begin(), extra.end());
     const RunResult made = section(arguments);
