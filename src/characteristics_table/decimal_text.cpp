@@ -8,6 +8,9 @@
 namespace heatcap::characteristics_table {
 namespace {
 
+/// Below 10^-4 fixed notation would show more zeros than digits.
+constexpr int kLowestFixedExponent = -4;
+
 std::string with_separator(std::string text, char decimal_separator) {
   std::replace(text.begin(), text.end(), '.', decimal_separator);
   return text;
@@ -19,26 +22,16 @@ std::string without_negative_zero(std::string text) {
   return text;
 }
 
-/// The decimal exponent of the leading digit of |value| > 0.
-int leading_exponent(double magnitude) {
-  int exponent = static_cast<int>(std::floor(std::log10(magnitude)));
-  if (magnitude < std::pow(10.0, exponent)) --exponent;
-  if (magnitude >= std::pow(10.0, exponent + 1)) ++exponent;
-  return exponent;
-}
-
 }  // namespace
 
 std::string significant_digits(double value, int digits, char decimal_separator) {
   if (value == 0) return "0";
-  const int exponent = leading_exponent(std::abs(value));
-  int decimals = std::max(0, digits - 1 - exponent);
-  std::string text = fmt::format("{:.{}f}", value, decimals);
-  // Rounding may carry into a new leading digit: 9.9999996 gives 10.000000.
-  if (decimals > 0 && std::abs(std::stod(text)) >= std::pow(10.0, exponent + 1)) {
-    text = fmt::format("{:.{}f}", value, --decimals);
-  }
-  return with_separator(without_negative_zero(std::move(text)), decimal_separator);
+  // The exponent of the value rounded to its digits: 9999999.6 to seven
+  // digits is 1.000000e+07, not 9999999.
+  const std::string scientific = fmt::format("{:.{}e}", value, digits - 1);
+  const int exponent = std::stoi(scientific.substr(scientific.find('e') + 1));
+  if (exponent < kLowestFixedExponent || exponent >= digits) return with_separator(scientific, decimal_separator);
+  return with_separator(fmt::format("{:.{}f}", value, digits - 1 - exponent), decimal_separator);
 }
 
 std::string fixed_decimals(double value, int decimals, char decimal_separator) {

@@ -4,10 +4,10 @@
 
 namespace heatcap::characteristics_table {
 
-/// `value` in fixed notation with `digits` significant digits (trailing
-/// zeros kept, so that a column of them reads evenly; a value of 10^digits
-/// or more keeps all its integer digits), 0 as "0". `decimal_separator` is
-/// '.' or ','.
+/// `value` with `digits` significant digits, trailing zeros kept so that a
+/// column of them reads evenly: in fixed notation from 10^-4 to below
+/// 10^digits, in scientific notation (4.157318e-13) outside, 0 as "0".
+/// `decimal_separator` is '.' or ','.
 std::string significant_digits(double value, int digits, char decimal_separator);
 
 /// `value` with `decimals` decimals; "-0.000" is written "0.000".

@@ -8,7 +8,7 @@
 namespace heatcap::characteristics_table {
 namespace {
 
-TEST(SignificantDigits, SevenDigitsInFixedNotation) {
+TEST(SignificantDigits, SevenDigitsFixedOrScientific) {
   struct Case {
     double value;
     const char* text;
@@ -19,19 +19,24 @@ TEST(SignificantDigits, SevenDigitsInFixedNotation) {
                         {9.99999996, "10.00000"},
                         {0.0999999996, "0.1000000"},
                         {1234567.8, "1234568"},
-                        {12345678.9, "12345679"},
+                        {9999999.6, "1.000000e+07"},
+                        {12345678.9, "1.234568e+07"},
                         {-0.5, "-0.5000000"},
-                        {1e-9, "0.000000001000000"},
+                        {4.1573176e-13, "4.157318e-13"},
+                        {0.000123456789, "0.0001234568"},
+                        {0.0000999999996, "0.0001000000"},
                         {1000, "1000.000"},
                         {0.001, "0.001000000"},
                         {0, "0"}}) {
     EXPECT_EQ(c.text, significant_digits(c.value, 7, '.')) << c.value;
   }
   EXPECT_EQ("0,08801235", significant_digits(0.0880123456, 7, ','));
+  EXPECT_EQ("-4,157318e-13", significant_digits(-4.1573176e-13, 7, ','));
 }
 
 /// The digits of a number's text from its first non-zero one on.
 std::size_t digit_count(std::string text) {
+  text = text.substr(0, text.find('e'));
   std::erase(text, '.');
   std::erase(text, '-');
   return text.size() - std::min(text.size(), text.find_first_not_of('0'));
@@ -40,7 +45,7 @@ std::size_t digit_count(std::string text) {
 TEST(SignificantDigits, ReadBackWithinHalfAUnitOfTheLastDigit) {
   std::mt19937_64 random(20240611);
   std::uniform_real_distribution<double> mantissa(1, 10);
-  std::uniform_int_distribution<int> exponent(-8, 6);
+  std::uniform_int_distribution<int> exponent(-12, 12);
   for (int i = 0; i < 20000; ++i) {
     const double value = mantissa(random) * std::pow(10.0, exponent(random));
     const std::string text = significant_digits(value, 7, '.');
