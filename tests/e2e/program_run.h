@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace heatcap::testing {
 
@@ -16,6 +17,11 @@ struct ProgramRun {
 /// /dev/null when it does not exist). Console and error stream go to files
 /// in `scratch`, outside the working directory.
 ProgramRun run_heatcap(const std::filesystem::path& run_dir, const std::filesystem::path& input,
+                       const std::filesystem::path& scratch);
+
+/// Runs `binary` with `arguments` in the same way.
+ProgramRun run_program(const std::filesystem::path& binary, const std::vector<std::string>& arguments,
+                       const std::filesystem::path& run_dir, const std::filesystem::path& input,
                        const std::filesystem::path& scratch);
 
 std::string read_file(const std::filesystem::path& path);
