@@ -71,6 +71,7 @@ std::vector<std::string> row_cells(const dynamic::DynamicCharacteristics& period
 
 std::string csv_text(const matrix_set::SetCharacteristics& set, bool decimal_comma) {
   std::vector<std::string> header;
+  header.reserve(kColumns.size());
   for (const Column& column : kColumns) header.push_back(fmt::format("{} [{}]", column.name, column.unit));
   std::string text = joined(header, ";") + "\r\n";
   for (const dynamic::DynamicCharacteristics& period : set.periods) {

@@ -194,6 +194,7 @@ std::string characteristics_chart(std::span<const DynamicCharacteristics> period
 
   auto points = [&](const Series& series, const LinearAxis& y) {
     std::vector<std::pair<double, double>> at;
+    at.reserve(sorted.size());
     for (const auto& c : sorted) at.emplace_back(x.position(c.period_s), y.position(series.value(c)));
     return at;
   };
