@@ -29,11 +29,10 @@ std::string folder_name(const std::filesystem::path& folder) {
 }
 
 svg::ChartCaption caption(const Options& options, const matrix_set::SetCharacteristics& set) {
-  auto value = [](double number) { return characteristics_table::significant_digits(number, 4, '.'); };
   return {fmt::format("Dynamic thermal characteristics: {}", folder_name(options.folder)),
           fmt::format("Building situation: Rs1 = {} m²K/W (side 1), Rs2 = {} m²K/W (side 2); U = {} W/(m²K)",
-                      fmt::format("{}", options.building.side1_m2K_per_W),
-                      fmt::format("{}", options.building.side2_m2K_per_W), value(set.u_W_per_m2K))};
+                      options.building.side1_m2K_per_W, options.building.side2_m2K_per_W,
+                      characteristics_table::significant_digits(set.u_W_per_m2K, 4, '.'))};
 }
 
 }  // namespace
