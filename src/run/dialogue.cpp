@@ -27,7 +27,7 @@ std::int32_t read_integer(Session& session, Question question, std::int32_t curr
 
 std::unique_ptr<OutputTextFile> open_result_file(Session& session, std::string_view extension) {
   const FileNameField field(session.result_name, extension);
-  auto file = OutputTextFile::open(field.file_name());
+  auto file = OutputTextFile::open(session.files, field.file_name());
   if (!file) {
     write_result_file_not_opened(session.console, field.field());
     throw StopRun{};

@@ -18,13 +18,13 @@ namespace {
 /// in the session until the entry's turn is over.
 CondMatrix read_entry_matrix(Session& session, const Text8& name) {
   const FileNameField field(name, ".ILW");
-  session.matrix_file = open_for_reading(field.file_name());
+  session.matrix_file = session.files.open_input(field.file_name());
   if (!session.matrix_file) {
     write_matrix_file_not_opened(session.console, field.field());
     throw StopRun{};
   }
-  const int fd = session.matrix_file.get();
-  MatrixRead read = read_matrix([fd](char* out, std::size_t size) { return read_some(fd, out, size); });
+  InputFile& file = *session.matrix_file;
+  MatrixRead read = read_matrix([&file](char* out, std::size_t size) { return file.read(out, size); });
   switch (read.outcome) {
     case MatrixRead::Outcome::read:
       break;

@@ -1,5 +1,6 @@
 #include "run/program.h"
 
+#include "files/posix_file_system.h"
 #include "run/dialogue.h"
 #include "run/period_loop.h"
 #include "run/start_up.h"
@@ -24,8 +25,8 @@ int report_run_error(Session& session, const RunError& error) {
 
 }  // namespace
 
-int run_program(const ConsoleStreams& streams) {
-  Session session(streams);
+int run_program(const ConsoleStreams& streams, FileSystem& files) {
+  Session session(streams, files);
   try {
     start_up(session);
     run_dialogue(session);
@@ -40,6 +41,11 @@ int run_program(const ConsoleStreams& streams) {
   } catch (const RunError& error) {
     return report_run_error(session, error);
   }
+}
+
+int run_program(const ConsoleStreams& streams) {
+  PosixFileSystem files;
+  return run_program(streams, files);
 }
 
 }  // namespace heatcap
