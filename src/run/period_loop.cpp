@@ -87,7 +87,6 @@ void run_period_loop(Session& session) {
   }
   session.period_file.reset();
   session.report.reset();
-  throw StopRun{};
 }
 
 }  // namespace heatcap

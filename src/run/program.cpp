@@ -9,6 +9,8 @@
 namespace heatcap {
 namespace {
 
+/// Closes every file still open, each with all its records, and writes the
+/// console's owed line end.
 int end_run(Session& session, int status) {
   session.matrix_file.reset();
   session.table.reset();
@@ -23,6 +25,15 @@ int report_run_error(Session& session, const RunError& error) {
   return end_run(session, 1);
 }
 
+int stop(Session& session) {
+  try {
+    session.console.write_stop_text();
+  } catch (const RunError& error) {
+    return report_run_error(session, error);
+  }
+  return end_run(session, 0);
+}
+
 }  // namespace
 
 int run_program(const ConsoleStreams& streams, FileSystem& files) {
@@ -32,15 +43,11 @@ int run_program(const ConsoleStreams& streams, FileSystem& files) {
     run_dialogue(session);
     run_period_loop(session);
   } catch (const StopRun&) {
-    try {
-      session.console.write_stop_text();
-    } catch (const RunError& error) {
-      return report_run_error(session, error);
-    }
-    return end_run(session, 0);
+    // A message on the console has said why the run stops here.
   } catch (const RunError& error) {
     return report_run_error(session, error);
   }
+  return stop(session);
 }
 
 int run_program(const ConsoleStreams& streams) {

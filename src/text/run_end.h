@@ -5,7 +5,8 @@
 
 namespace heatcap {
 
-/// Thrown to end the run by a stop: the stop text, exit status 0.
+/// Thrown to end the run by a stop after a message that tells why: the stop
+/// text, exit status 0. The normal end after the period loop needs none.
 struct StopRun {};
 
 /// Thrown to end the run with a run-time error report, exit status 1.
