@@ -1,5 +1,7 @@
 #include "run/program.h"
 
+#include <new>
+
 #include "files/posix_file_system.h"
 #include "run/dialogue.h"
 #include "run/period_loop.h"
@@ -20,8 +22,19 @@ int end_run(Session& session, int status) {
   return status;
 }
 
+/// The report of a run that has run out of memory, written without asking
+/// for more.
+int report_memory_failure(Session& session) {
+  session.err.write_all(kMemoryFailureReport);
+  return end_run(session, 1);
+}
+
 int report_run_error(Session& session, const RunError& error) {
-  session.err.write_all(run_error_text(error));
+  try {
+    session.err.write_all(run_error_text(error));
+  } catch (const std::bad_alloc&) {
+    return report_memory_failure(session);
+  }
   return end_run(session, 1);
 }
 
@@ -46,6 +59,8 @@ int run_program(const ConsoleStreams& streams, FileSystem& files) {
     // A message on the console has said why the run stops here.
   } catch (const RunError& error) {
     return report_run_error(session, error);
+  } catch (const std::bad_alloc&) {
+    return report_memory_failure(session);
   }
   return stop(session);
 }

@@ -11,7 +11,9 @@ std::unique_ptr<InputTextFile> InputTextFile::open(FileSystem& files, const std:
 }
 
 LineStatus InputTextFile::next_line(std::string& line) {
-  return splitter_.next_line(line, [this](char* out, std::size_t size) { return file_->read(out, size); });
+  const LineStatus status =
+      splitter_.next_line(line, [this](char* out, std::size_t size) { return file_->read(out, size); });
+  return status == LineStatus::too_long ? LineStatus::record_too_long : status;
 }
 
 bool InputTextFile::rewind() {

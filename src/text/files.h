@@ -34,7 +34,13 @@ class DescriptorLineSource : public LineSource {
   LineSplitter splitter_;
 };
 
-/// A text file read record by record, such as the period list.
+/// The longest record of an input text file, in characters before its line
+/// end: far above any period list, and a bound on the memory that a file
+/// without line ends (a link to /dev/zero) can take.
+inline constexpr std::size_t kMaxFileRecord = std::size_t{1} << 20;
+
+/// A text file read record by record, such as the period list. A record
+/// longer than kMaxFileRecord is reported as LineStatus::record_too_long.
 class InputTextFile : public RewindableLineSource {
  public:
   /// nullptr when the file cannot be opened.
@@ -47,7 +53,7 @@ class InputTextFile : public RewindableLineSource {
 
  private:
   InputTextFile(std::string name, std::unique_ptr<InputFile> file)
-      : name_(std::move(name)), file_(std::move(file)), splitter_({}) {}
+      : name_(std::move(name)), file_(std::move(file)), splitter_({.max_length = kMaxFileRecord}) {}
   std::string name_;
   std::unique_ptr<InputFile> file_;
   LineSplitter splitter_;

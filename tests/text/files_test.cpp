@@ -91,6 +91,21 @@ TEST(InputTextFile, RecordsAndTheSecondPassFromTheStart) {
   EXPECT_EQ("Perioden", line);
 }
 
+// A file without line ends, such as /dev/zero, ends in an overlong record
+// once the bound is passed, not when the memory runs out; a record at the
+// bound is read, its CR LF included.
+TEST(InputTextFile, RecordLongerThanTheBound) {
+  MemoryFileSystem files;
+  const std::string longest(kMaxFileRecord, 'x');
+  files.add_file("PERIODS", longest + "\r\n" + longest + "x\r\n");
+  auto list = InputTextFile::open(files, "PERIODS");
+  ASSERT_NE(nullptr, list);
+  std::string line;
+  ASSERT_EQ(LineStatus::line, list->next_line(line));
+  EXPECT_EQ(longest, line);
+  EXPECT_EQ(LineStatus::record_too_long, list->next_line(line));
+}
+
 TEST(InputTextFile, ReadErrorOfTheFile) {
   MemoryFileSystem files;
   files.add_file("PERIODS", "Perioden\n0\n3600\n");
