@@ -40,8 +40,8 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
-  /// An existing file for reading; nullptr when it is missing, refused or a
-  /// folder.
+  /// An existing file for reading; nullptr when it is missing, refused, a
+  /// folder, or not a regular file and without data.
   std::unique_ptr<InputFile> open_input(const std::string& name);
 
   /// A result file for writing, created when missing and reused when
