@@ -34,8 +34,9 @@ class OutputFile {
 /// The files of a run, by name: the working directory of the program, or
 /// files held in memory by the tests. The run opens its files only here.
 ///
-/// A name that cannot name a file (an empty one) opens nothing, whatever the
-/// files are.
+/// A name that cannot name a file (empty, or holding a NUL byte, which the
+/// system would take as the end of a shorter name) opens nothing, whatever
+/// the files are. A "/" is a path separator: the name of a file in a folder.
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -53,7 +54,7 @@ class FileSystem {
   virtual std::unique_ptr<OutputFile> open_or_create(const std::string& name) = 0;
 };
 
-/// True for a name that can name a file: not empty.
+/// True for a name that can name a file: not empty and without a NUL byte.
 bool can_name_a_file(std::string_view name);
 
 }  // namespace heatcap

@@ -66,6 +66,9 @@ TEST_F(PosixFiles, InputsThatCannotBeOpened) {
   EXPECT_EQ(nullptr, files_.open_input(path("fehlt")));
   EXPECT_EQ(nullptr, files_.open_input(path("ordner")));
   EXPECT_EQ(nullptr, files_.open_input(""));
+  write("wand", "");
+  EXPECT_EQ(nullptr, files_.open_input(path("wand") + std::string(1, '\0') + "ll"))
+      << "a NUL byte would cut the name short";
 }
 
 // An empty regular file is opened: it is the file's content that ends at
@@ -143,6 +146,8 @@ TEST_F(PosixFiles, ResultFilesThatCannotBeOpened) {
   EXPECT_EQ(nullptr, files_.open_output(path("ordner")));
   EXPECT_EQ(nullptr, files_.open_output(path("fehlt/wand.ERG"))) << "a folder that does not exist";
   EXPECT_EQ(nullptr, files_.open_output(""));
+  EXPECT_EQ(nullptr, files_.open_output(path("wa") + std::string(1, '\0') + "ll.ERG"));
+  EXPECT_FALSE(fs::exists(folder_ / "wa")) << "the name is not cut at its NUL byte";
 }
 
 // Opening a FIFO for writing never waits for a reader: without one it

@@ -66,7 +66,9 @@ TEST(TextFiles, NamesThatCannotBeOpened) {
   files.add_folder("ergebnisse");
   files.add_file("gesperrt.ERG", "");
   files.refuse("gesperrt.ERG");
-  for (const char* name : {"", "ergebnisse", "fehlt/wand.ERG", "gesperrt.ERG"}) {
+  const std::string with_nul("wa\0ll.ERG", 9);
+  for (const std::string& name : {std::string(), std::string("ergebnisse"), std::string("fehlt/wand.ERG"),
+                                  std::string("gesperrt.ERG"), with_nul}) {
     EXPECT_EQ(nullptr, OutputTextFile::open(files, name)) << name;
     EXPECT_EQ(nullptr, InputTextFile::open(files, name)) << name;
   }
