@@ -43,9 +43,10 @@ class MemoryFileSystem : public FileSystem {
   bool exists(const std::string& name) const { return files_.count(name) != 0; }
 
   /// The bytes of a file; empty when there is none.
-  std::string contents(const std::string& name) const {
+  const std::string& contents(const std::string& name) const {
+    static const std::string none;
     const auto found = files_.find(name);
-    return found == files_.end() ? std::string() : found->second->bytes;
+    return found == files_.end() ? none : found->second->bytes;
   }
 
   /// Every file, in name order.
@@ -67,7 +68,7 @@ class MemoryFileSystem : public FileSystem {
  protected:
   std::unique_ptr<InputFile> open_existing(const std::string& name) override {
     const auto found = files_.find(name);
-    if (found == files_.end() || folders_.count(name) != 0) return nullptr;
+    if (found == files_.end() || folders_.count(name) != 0 || !folder_exists(name)) return nullptr;
     if (!may_open(*found->second)) return nullptr;
     return std::make_unique<Input>(found->second);
   }
@@ -145,7 +146,8 @@ class MemoryFileSystem : public FileSystem {
     return !file.refused;
   }
 
-  /// The folder of a name with a "/" must have been laid.
+  /// The folder of a name with a "/" must have been laid; no other folder
+  /// exists, not even "." or "..".
   bool folder_exists(const std::string& name) const {
     const std::size_t slash = name.rfind('/');
     return slash == std::string::npos || folders_.count(name.substr(0, slash)) != 0;
