@@ -1,6 +1,7 @@
 #pragma once
 
 #include "text/channel.h"
+#include "thermal/layer_declaration.h"
 
 namespace heatcap {
 
@@ -31,17 +32,8 @@ inline constexpr const char* kLayerAreal =
     "(5X,'flaechenbezogene wirksame ','Waermespeicherkapazitaet: ',F8.3,' kJ/qm*K',/,5X,"
     "'**************************************************')";
 
-/// The values of the equivalent homogeneous layer.
-struct EquivalentLayer {
-  float thickness;  // m
-  float lambda;     // W/(m K)
-  float density;    // kg/m3
-  float c;          // J/(kg K)
-  float kappa;      // J/(m2 K)
-};
-
 /// Console: the product declaration.
-void write_product_declaration(RecordChannel& console, const EquivalentLayer& layer);
+void write_product_declaration(RecordChannel& console, const LayerDeclaration& layer);
 
 /// Console: the note that the iteration did not settle and c was found by
 /// bisection of the same relation.
@@ -51,6 +43,6 @@ void write_bisection_note(RecordChannel& console);
 void write_no_equivalent_layer(RecordChannel& console);
 
 /// Result report: the equivalent layer block.
-void write_equivalent_layer(RecordChannel& report, const EquivalentLayer& layer);
+void write_equivalent_layer(RecordChannel& report, const LayerDeclaration& layer);
 
 }  // namespace heatcap

@@ -20,7 +20,7 @@ inline constexpr const char* kSurfaceDifference = "(/,5X,'Unterschied zwischen d
 
 /// The symmetrised matrix before the surface correction, with the selected
 /// period in hours; row 2 repeats L12 in its first place.
-void write_uncorrected_matrix(RecordChannel& report, float seconds, Complex l11, Complex l12, Complex l22);
+void write_uncorrected_matrix(RecordChannel& report, float hours, Complex l11, Complex l12, Complex l22);
 
 /// The corrected matrix: both diagonal places show the mean A.
 void write_corrected_matrix(RecordChannel& report, Complex mean_diagonal, Complex l12);

@@ -16,8 +16,7 @@ inline constexpr const char* kResistance = "(5X,'            Waermedurchlasswide
 inline constexpr const char* kConductivity = "(5X,'    aequivalente Waermeleitfaehigkeit: ',F7.3,' W/m*K',/)";
 
 void write_steady_state_heading(RecordChannel& report);
-/// (U * width) * length, rounded once to a single.
-void write_length_related_conductance(RecordChannel& report, float u, float width, float length);
+void write_length_related_conductance(RecordChannel& report, float conductance);
 void write_transmittance(RecordChannel& report, float u);
 void write_thermal_resistance(RecordChannel& report, float resistance);
 void write_equivalent_conductivity(RecordChannel& report, float lambda);

@@ -9,7 +9,9 @@
 #include "run/period_match.h"
 #include "text/file_name_field.h"
 #include "text/run_end.h"
+#include "thermal/period_length.h"
 #include "thermal/symmetrise.h"
+#include "thermal/unit_area.h"
 
 namespace heatcap {
 namespace {
@@ -55,7 +57,8 @@ std::int32_t selected_whole_seconds(const SelectedPeriod& selected) {
 
 void print_uncorrected_if_selected(Session& session, const CondMatrix& matrix, std::int32_t period) {
   if (within_one_second(selected_whole_seconds(session.selected), period)) {
-    write_uncorrected_matrix(*session.report, session.selected.seconds, matrix.l11, matrix.l12, matrix.l22);
+    write_uncorrected_matrix(*session.report, hours_of_seconds(session.selected.seconds), matrix.l11, matrix.l12,
+                             matrix.l22);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "text/run_end.h"
 #include "thermal/checked.h"
+#include "thermal/pi.h"
 
 namespace heatcap {
 namespace {
@@ -52,15 +53,14 @@ bool is_a_layer(float d, float lambda, float rho, float period, float kappa) {
 }  // namespace
 
 double layer_areal_heat_capacity(double xi, double d, double lambda, double period) {
-  const double pi = 4 * std::atan(1.0);
-  return lambda * period / (pi * d) * dimensionless_capacity(xi);
+  return lambda * period / (pi_double().value() * d) * dimensionless_capacity(xi);
 }
 
 EquivalentLayerReport C_EQU_S(const float& d, const float& lambda, const float& rho, const float& period,
                               const float& kappa, float& c) {
   EquivalentLayerReport report;
-  const Checked p = Checked(4) * checked_atan(1);
-  const float pi = to_single(p);
+  const Checked p = pi_double();
+  const float pi = pi_single();
   const float g = to_single(p * d / lambda / period);
   float xi = to_single(checked_sqrt(Checked(rho) * pi * 10 / lambda / period) * d * 10);
 
