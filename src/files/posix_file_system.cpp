@@ -32,8 +32,9 @@ class PosixInputFile : public InputFile {
     first_.resize(4096);
     const long count = read_some(handle_.get(), first_.data(), first_.size());
     if (count < 0) {
+      const int error = errno;
       first_.clear();
-      if (errno == EAGAIN || errno == EWOULDBLOCK) return false;
+      if (error == EAGAIN || error == EWOULDBLOCK) return false;
       first_failed_ = true;  // reported by the first read
       return true;
     }
