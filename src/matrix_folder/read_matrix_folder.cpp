@@ -27,14 +27,14 @@ FolderRead failed(std::vector<std::string> message) {
 }
 
 /// The period list, or the message lines of why it cannot be used.
-PeriodListLoad load_periods(const std::filesystem::path& folder, MessageLines& message) {
-  const std::unique_ptr<InputTextFile> file = InputTextFile::open((folder / "PERIODS").string());
+PeriodListLoad load_periods(FileSystem& files, const std::filesystem::path& folder, MessageLines& message) {
+  const std::unique_ptr<InputTextFile> file = InputTextFile::open(files, (folder / "PERIODS").string());
   if (!file) {
     write_period_list_not_opened(message);
     return {};
   }
   try {
-    PeriodListLoad load = load_period_list(file->lines(), "PERIODS");
+    PeriodListLoad load = load_period_list(*file, "PERIODS");
     switch (load.outcome) {
       case PeriodListLoad::Outcome::loaded:
         if (load.list.count == 0) write_zeroth_harmonic_missing(message);
@@ -55,22 +55,21 @@ PeriodListLoad load_periods(const std::filesystem::path& folder, MessageLines& m
 
 }  // namespace
 
-FolderRead read_matrix_folder(const std::filesystem::path& folder) {
+FolderRead read_matrix_folder(FileSystem& files, const std::filesystem::path& folder) {
   MessageLines message;
-  const PeriodListLoad load = load_periods(folder, message);
+  const PeriodListLoad load = load_periods(files, folder, message);
   if (!message.lines.empty()) return failed(std::move(message.lines));
 
   FolderRead read;
   for (int k = 0; k < load.list.count; ++k) {
     const auto slot = static_cast<std::size_t>(k);
     const FileNameField field(load.list.names[slot], ".ILW");
-    const FileHandle file = open_for_reading((folder / field.file_name()).string());
+    const std::unique_ptr<InputFile> file = files.open_input((folder / field.file_name()).string());
     if (!file) {
       write_matrix_file_not_opened(message, field.field());
       return failed(std::move(message.lines));
     }
-    const int fd = file.get();
-    const MatrixRead matrix = read_matrix([fd](char* out, std::size_t size) { return read_some(fd, out, size); });
+    const MatrixRead matrix = read_matrix([&file](char* out, std::size_t size) { return file->read(out, size); });
     switch (matrix.outcome) {
       case MatrixRead::Outcome::read:
         break;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "files/file_system.h"
 #include "matrix_set/matrix_set.h"
 
 namespace heatcap::matrix_folder {
@@ -21,6 +22,6 @@ struct FolderRead {
 /// entry as written, 64 bytes of little-endian doubles. A failure gives
 /// heatcap's message as plain lines (no carriage control); a period list
 /// without entries counts as one without the steady state.
-FolderRead read_matrix_folder(const std::filesystem::path& folder);
+FolderRead read_matrix_folder(FileSystem& files, const std::filesystem::path& folder);
 
 }  // namespace heatcap::matrix_folder

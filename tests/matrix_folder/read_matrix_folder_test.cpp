@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 
+#include "files/posix_file_system.h"
 #include "input/matrix_file.h"
 #include "support/wall_matrices.h"
 
@@ -30,12 +31,13 @@ class ReadMatrixFolder : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(folder_); }
   fs::path folder_;
+  PosixFileSystem files_;
 };
 
 bool same_bytes(const CondMatrix& a, const CondMatrix& b) { return encode_matrix(a) == encode_matrix(b); }
 
 TEST_F(ReadMatrixFolder, EveryEntryWithItsMatrixAndFileName) {
-  const FolderRead read = read_matrix_folder(folder_);
+  const FolderRead read = read_matrix_folder(files_, folder_);
   ASSERT_TRUE(read.ok()) << read.message.front();
   ASSERT_EQ(3U, read.set.entries.size());
   const std::int32_t periods[] = {0, 3600, 86400};
@@ -52,7 +54,7 @@ TEST_F(ReadMatrixFolder, FilesNamedAfterTheEntriesAsWritten) {
   fs::rename(folder_ / "3600.ILW", folder_ / "03600.ILW");
   std::ofstream(folder_ / "86400.ILW", std::ios::binary | std::ios::app) << "trailing bytes";
   write_file(folder_ / "PERIODS", "Perioden in Sekunden\n0\n03600 eine Stunde\n\n86400, ein Tag\n");
-  const FolderRead read = read_matrix_folder(folder_);
+  const FolderRead read = read_matrix_folder(files_, folder_);
   ASSERT_TRUE(read.ok()) << read.message.front();
   ASSERT_EQ(3U, read.set.entries.size());
   EXPECT_EQ(3600, read.set.entries[1].period_s);
@@ -113,7 +115,7 @@ TEST_F(ReadMatrixFolder, HeatcapsMessagesAsPlainLines) {
     fs::remove_all(folder_);
     walls::lay_wall_folder(folder_, kWall, {0, 3600, 86400}, kFiles);
     bad.spoil(folder_);
-    const FolderRead read = read_matrix_folder(folder_);
+    const FolderRead read = read_matrix_folder(files_, folder_);
     EXPECT_EQ(bad.message, read.message);
     EXPECT_TRUE(read.set.entries.empty());
   }

@@ -6,6 +6,7 @@
 
 #include "characteristics_table/characteristics_table.h"
 #include "characteristics_table/decimal_text.h"
+#include "files/posix_file_system.h"
 #include "matrix_folder/read_matrix_folder.h"
 #include "output/file_set.h"
 #include "programs/heatcap_dyn/options.h"
@@ -53,7 +54,8 @@ int run_heatcap_dyn(int argc, const char* const* argv, std::ostream& out, std::o
     return kBadInput;
   }
 
-  const matrix_folder::FolderRead read = matrix_folder::read_matrix_folder(options.folder);
+  PosixFileSystem folder_files;
+  const matrix_folder::FolderRead read = matrix_folder::read_matrix_folder(folder_files, options.folder);
   if (!read.ok()) {
     for (const std::string& message_line : read.message) err << message_line << '\n';
     return kBadInput;
