@@ -55,7 +55,7 @@ TEST(ProductDeclaration, ConsoleRecords) {
   for (const DeclarationCase& c : kDeclarations) {
     SCOPED_TRACE(c.what);
     ConsoleBytes console;
-    if (c.after_other_output) write_fmt(console.console, "(1X,'vorher')");
+    if (c.after_other_output) console.console.put(format_statement("(1X,'vorher')"));
     write_product_declaration(console.console, c.layer);
     EXPECT_EQ(std::string(c.after_other_output ? "vorher\r\n" : "") +
                   "\r\n"
