@@ -43,8 +43,8 @@ std::string visible(const std::string& bytes) {
 }
 
 ProgramRun run_heatcap(const std::filesystem::path& run_dir, const std::filesystem::path& input,
-                       const std::filesystem::path& scratch) {
-  return run_program(HEATCAP_BINARY, {}, run_dir, input, scratch);
+                       const std::filesystem::path& scratch, const std::vector<std::string>& arguments) {
+  return run_program(HEATCAP_BINARY, arguments, run_dir, input, scratch);
 }
 
 ProgramRun run_program(const std::filesystem::path& binary, const std::vector<std::string>& arguments,
