@@ -1,7 +1,6 @@
 #include "text/layout.h"
 
 #include <algorithm>
-#include <cctype>
 #include <stdexcept>
 
 #include "text/editing.h"
@@ -17,6 +16,11 @@ constexpr int kMaxGroupDepth = 16;
 // fewer, so that nothing is moved while a statement grows.
 constexpr std::size_t kRecordRoom = 136;
 constexpr std::size_t kRecordsRoom = 4;
+
+// Layout strings are ASCII: their letters and digits are tested as such,
+// not through the C locale's tables.
+constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
+constexpr char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 /// Index of the parenthesis that closes the one at `open`, skipping
 /// apostrophe literals; npos when there is none.
@@ -93,9 +97,9 @@ class Interpreter {
   }
 
   static int number(std::string_view items, std::size_t& i, int absent) {
-    if (i >= items.size() || !std::isdigit(static_cast<unsigned char>(items[i]))) return absent;
+    if (i >= items.size() || !is_digit(items[i])) return absent;
     int value = 0;
-    while (i < items.size() && std::isdigit(static_cast<unsigned char>(items[i]))) {
+    while (i < items.size() && is_digit(items[i])) {
       value = value * 10 + (items[i] - '0');
       if (value > 1'000'000) throw std::logic_error("layout number too large");
       ++i;
@@ -107,7 +111,7 @@ class Interpreter {
     const int count = number(items, i, 1);
     while (i < items.size() && items[i] == ' ') ++i;
     if (i >= items.size()) throw std::logic_error("layout string ends inside an element");
-    const char code = static_cast<char>(std::toupper(static_cast<unsigned char>(items[i])));
+    const char code = ascii_upper(items[i]);
     ++i;
     switch (code) {
       case '(': {
