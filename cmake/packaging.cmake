@@ -23,7 +23,7 @@ set(CPACK_STRIP_FILES ON)
 find_program(HEATCAP_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(HEATCAP_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-elseif(NOT HEATCAP_CAN_LINK_STATIC_PIE)
+elseif(NOT heatcap_programs_static)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS libc6)
 endif()
 
