@@ -26,6 +26,7 @@ enum call_kind {
   CALL_FTRUNCATE,
   CALL_CLOSE,
   CALL_FSTAT,
+  CALL_STAT,
   CALL_FCNTL,
   CALL_TERMINAL_TEST,
   CALL_SIGNAL,
@@ -35,8 +36,8 @@ enum call_kind {
 struct floor_call {
   enum call_kind kind;
   int fd;            /* as traced; mapped to the descriptor opened here */
-  const char *path;  /* CALL_OPEN */
-  int flags;         /* open flags, fcntl argument, 1 = ignore the signal */
+  const char *path;  /* CALL_OPEN, CALL_STAT */
+  int flags;         /* open, fstatat and fcntl flags; 1 = ignore the signal */
   int mode;          /* CALL_OPEN */
   long count;        /* bytes to read or write */
   long offset;       /* lseek, pread, ftruncate */
@@ -96,6 +97,11 @@ int main(void) {
       case CALL_FSTAT: {
         struct stat status;
         got = fstat(fd, &status);
+        break;
+      }
+      case CALL_STAT: {
+        struct stat status;
+        got = fstatat(AT_FDCWD, call->path, &status, call->flags);
         break;
       }
       case CALL_FCNTL:
