@@ -24,16 +24,15 @@ inline void layout_string_not_in_the_catalogue() {}
 /// only from a text of the catalogue, so that every layout the program can
 /// print is one the editing fuzz target lays out: a layout that the
 /// catalogue's rule misses (a string literal beginning with "(") fails the
-/// build instead of escaping the fuzzing.
+/// build instead of escaping the fuzzing. Made from a literal implicitly,
+/// so that a record group's constant reads as its layout.
 class LayoutString {
  public:
-  // NOLINTNEXTLINE(google-explicit-constructor): constants are written as literals.
   consteval LayoutString(const char* text) : text_(text) {
     if (!catalogued(text)) layout_string_not_in_the_catalogue();
   }
 
-  constexpr std::string_view view() const { return text_; }
-  constexpr operator std::string_view() const { return text_; }  // NOLINT(google-explicit-constructor)
+  constexpr operator std::string_view() const { return text_; }
 
  private:
   static consteval bool catalogued(std::string_view text) {
