@@ -24,7 +24,7 @@ CommandLine read_command_line(int argc, const char* const* argv, std::ostream& o
   CommandLine line;
   Options& options = line.options;
   CLI::App app(kDescription, "heatcap-dyn");
-  app.set_version_flag("--version", HEATCAP_VERSION);
+  app.set_version_flag("--version", "heatcap-dyn " HEATCAP_VERSION);
   app.add_option("FOLDER", options.folder, "The folder with PERIODS and the matrix files")->capture_default_str();
   app.add_option("--out", options.out, "Folder for characteristics.csv and characteristics.svg (default: FOLDER)");
   app.add_option("--dim", options.dimension, "2 or 3: the dimension of the heat-conduction calculation")

@@ -82,7 +82,7 @@ TEST(CommandLine, HelpAndVersion) {
   }
   const InProcessRun version = run({"--version"});
   EXPECT_EQ(0, version.status);
-  EXPECT_EQ(HEATCAP_VERSION "\n", version.out);
+  EXPECT_EQ("heatcap-dyn " HEATCAP_VERSION "\n", version.out);
 }
 
 struct BadOptions {
