@@ -1,5 +1,5 @@
 // F and I editing of arbitrary values, and every layout string of the
-// reports laid out with values of the right types.
+// program laid out with values of the right types.
 //
 // Input: 4 bytes, a single of any finite bit pattern; 4 bytes, an integer;
 // 1 byte, the layout string; then the values of its data fields.
@@ -30,19 +30,10 @@
 #include "text/editing.h"
 #include "text/fixed_text.h"
 #include "text/layout.h"
+#include "text/layout_string.h"
 
 namespace heatcap::fuzz {
 namespace {
-
-struct CatalogueEntry {
-  const char* where;
-  const char* layout;
-};
-
-// Every layout string of the report sources, collected at build time.
-constexpr CatalogueEntry kCatalogue[] = {
-#include "layout_catalogue.inc"
-};
 
 struct FieldForm {
   int width;
@@ -300,9 +291,9 @@ LayoutShape layout_shape(std::string_view layout) {
   return shape;
 }
 
-Statement lay_out(const CatalogueEntry& entry, const std::vector<FieldValue>& values) {
+Statement lay_out(const CataloguedLayout& entry, const std::vector<FieldValue>& values) {
   try {
-    return format_statement(entry.layout, values);
+    return format_statement(entry.text, values);
   } catch (const std::exception& error) {
     fail("a layout string of the reports cannot be laid out", std::string(entry.where) + ": " + error.what());
   }
@@ -310,8 +301,8 @@ Statement lay_out(const CatalogueEntry& entry, const std::vector<FieldValue>& va
 
 const Text60 kBlankText;
 
-void check_layout(const CatalogueEntry& entry, ByteReader& input) {
-  const LayoutShape shape = layout_shape(entry.layout);
+void check_layout(const CataloguedLayout& entry, ByteReader& input) {
+  const LayoutShape shape = layout_shape(entry.text);
   std::vector<std::string> texts;
   texts.reserve(shape.fields.size());
   std::vector<FieldValue> values, zeros;
@@ -330,7 +321,7 @@ void check_layout(const CatalogueEntry& entry, ByteReader& input) {
   }
   const Statement statement = lay_out(entry, values);
   const Statement reference = lay_out(entry, zeros);
-  const std::string where = std::string(entry.where) + " " + entry.layout;
+  const std::string where = std::string(entry.where) + " " + entry.text;
   if (statement.records.size() != shape.records) fail("a layout string gives another number of records", where);
   if (statement.keep_line != shape.keep_line) fail("a layout string keeps its line otherwise than its $ says", where);
   for (std::size_t i = 0; i < shape.records; ++i) {
@@ -346,6 +337,8 @@ void check_layout(const CatalogueEntry& entry, ByteReader& input) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace heatcap::fuzz;
+  using heatcap::CataloguedLayout;
+  using heatcap::kLayoutCatalogue;
   ByteReader input(data, size);
   const float value = input.finite_single();
   for (const FieldForm& form : kRealFields) {
@@ -354,8 +347,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::int32_t integer = input.i32();
   for (int width = 2; width <= 12; ++width) check_integer_field(integer, width);
-  if (input.empty()) return 0;
-  const std::size_t layouts = sizeof kCatalogue / sizeof kCatalogue[0];
-  check_layout(kCatalogue[input.byte() % layouts], input);
+  // Every layout string once with zeros and blank texts, then the one the
+  // input picks with its values.
+  static const bool catalogue_laid_out = [] {
+    for (const CataloguedLayout& entry : kLayoutCatalogue) {
+      ByteReader nothing(nullptr, 0);
+      check_layout(entry, nothing);
+    }
+    return true;
+  }();
+  if (!catalogue_laid_out || input.empty()) return 0;
+  const std::size_t layouts = sizeof kLayoutCatalogue / sizeof kLayoutCatalogue[0];
+  check_layout(kLayoutCatalogue[input.byte() % layouts], input);
   return 0;
 }

@@ -22,6 +22,7 @@
 #include "input/matrix_file.h"
 #include "text/run_end.h"
 #include "thermal/checked.h"
+#include "thermal/unit_area.h"
 
 namespace heatcap::fuzz {
 namespace {

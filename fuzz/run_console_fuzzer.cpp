@@ -1,14 +1,13 @@
-// A whole run on arbitrary console input, over the standard files: PERIODS
-// with 0, 3600, 86400 and 604800 s and the matrix of a 30 cm layer for each
-// entry (3600.ILW slightly asymmetric, so that the run pauses there).
+// A whole run on arbitrary console input, over the standard files in memory:
+// PERIODS with 0, 3600, 86400 and 604800 s and the matrix of a 30 cm layer
+// for each entry (3600.ILW slightly asymmetric, so that the run pauses there).
 //
 // Input: 1 byte, bit 0: standard input and output are terminals; then the
 // bytes typed on the console.
 //
 // Properties: no crash, no hang; exit status 0 after one stop text and
 // nothing on the error stream, or 1 after one run-time error report of a
-// documented number. Inputs whose result name holds a "/" are passed over:
-// they would make the run write outside its working directory.
+// documented number; no file left open.
 
 #include <cstdint>
 #include <string>
@@ -20,9 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const bool terminals = (data[0] & 1U) != 0;
   std::string console_input(reinterpret_cast<const char*>(data) + 1, size - 1);
-  if (result_file_for(console_input).find('/') != std::string::npos) return -1;  // kept out of the corpus
-  enter_run_directory();
-  lay_standard_files();
-  check_run_result(run_with_console_input(std::move(console_input), terminals));
+  heatcap::fakes::MemoryFileSystem files;
+  lay_standard_files(files);
+  check_run_result(run_with_console_input(std::move(console_input), terminals, files), files);
   return 0;
 }

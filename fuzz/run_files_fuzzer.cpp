@@ -13,9 +13,10 @@
 // Every answer set ends with enough acknowledgements for the pauses after
 // asymmetry lines.
 //
-// Properties: those of every run (exit status 0 after one stop text, or 1
-// after one documented run-time error report), no hang, and no NaN or
-// infinity printed into the result report or the capacity table.
+// The files are held in memory. Properties: those of every run (exit status
+// 0 after one stop text, or 1 after one documented run-time error report, no
+// file left open), no hang, and no NaN or infinity printed into the result
+// report or the capacity table.
 
 #include <cctype>
 #include <cstdint>
@@ -69,16 +70,24 @@ std::vector<std::string> matrix_file_names(std::string_view periods) {
   return names;
 }
 
-/// A name that stays inside the working directory.
-bool plain_file_name(const std::string& name) {
-  return !name.empty() && name.find('/') == std::string::npos && name.find('\0') == std::string::npos;
+/// True when `bytes` holds `word` (lower case) in any case.
+bool holds_word(std::string_view bytes, std::string_view word) {
+  for (std::size_t i = 0; i + word.size() <= bytes.size(); ++i) {
+    std::size_t j = 0;
+    while (j < word.size() && std::tolower(static_cast<unsigned char>(bytes[i + j])) == word[j]) ++j;
+    if (j == word.size()) return true;
+  }
+  return false;
 }
 
-void check_no_unprintable_numbers(const std::string& bytes, const char* file) {
-  std::string lower;
-  for (const char c : bytes) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (lower.find("nan") != std::string::npos || lower.find("inf") != std::string::npos) {
-    fail("a result file shows a NaN or an infinity", std::string(file) + ": " + visible(bytes));
+/// No result file (.ERG, .XLS) shows a NaN or an infinity.
+void check_no_unprintable_numbers(const heatcap::fakes::MemoryFileSystem& files) {
+  for (const std::string& name : files.names()) {
+    if (!name.ends_with(".ERG") && !name.ends_with(".XLS")) continue;
+    const std::string& bytes = files.contents(name);
+    if (holds_word(bytes, "nan") || holds_word(bytes, "inf")) {
+      fail("a result file shows a NaN or an infinity", name + ": " + visible(bytes));
+    }
   }
 }
 
@@ -92,17 +101,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t periods_size = input.byte();
   const std::string_view periods = input.text(periods_size == 255 ? 0 : periods_size);
 
-  enter_run_directory();
-  clear_run_directory();
-  if (periods_size != 255) write_run_file("PERIODS", periods);
+  heatcap::fakes::MemoryFileSystem files;
+  if (periods_size != 255) files.add_file("PERIODS", std::string(periods));
   for (const std::string& name : matrix_file_names(periods)) {
     if (input.empty()) break;
-    const std::string_view bytes = input.text(input.byte());
-    if (plain_file_name(name)) write_run_file(name, bytes);
+    files.add_file(name, std::string(input.text(input.byte())));
   }
 
-  check_run_result(run_with_console_input(kAnswers[control & 7U], (control & 8U) != 0));
-  check_no_unprintable_numbers(files_with_extension(".ERG"), "wand.ERG");
-  check_no_unprintable_numbers(files_with_extension(".XLS"), "wand.XLS");
+  check_run_result(run_with_console_input(kAnswers[control & 7U], (control & 8U) != 0, files), files);
+  check_no_unprintable_numbers(files);
   return 0;
 }

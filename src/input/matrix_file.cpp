@@ -16,8 +16,6 @@ void put_little_endian_double(std::array<unsigned char, kMatrixFileBytes>& bytes
   for (std::size_t i = 0; i < 8; ++i) bytes[index * 8 + i] = static_cast<unsigned char>((bits >> (8 * i)) & 0xFF);
 }
 
-void scale(Checked& part, float width, float length) { part = part / width / length; }
-
 }  // namespace
 
 CondMatrix decode_matrix(std::span<const unsigned char, kMatrixFileBytes> bytes) {
@@ -35,15 +33,6 @@ std::array<unsigned char, kMatrixFileBytes> encode_matrix(const CondMatrix& matr
     put_little_endian_double(bytes, index++, element->im.value());
   }
   return bytes;
-}
-
-void scale_to_unit_area(CondMatrix& matrix, float width, float length) {
-  // Element order L11, L12, L21, L22, the imaginary part first: it decides
-  // which fault a zero width reports.
-  for (Complex* element : {&matrix.l11, &matrix.l12, &matrix.l21, &matrix.l22}) {
-    scale(element->im, width, length);
-    scale(element->re, width, length);
-  }
 }
 
 }  // namespace heatcap

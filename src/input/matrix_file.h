@@ -29,10 +29,6 @@ CondMatrix decode_matrix(std::span<const unsigned char, kMatrixFileBytes> bytes)
 /// The 64 bytes of a matrix file that holds `matrix`, in the same layout.
 std::array<unsigned char, kMatrixFileBytes> encode_matrix(const CondMatrix& matrix);
 
-/// From the conductances of the calculated section (W/K) to conductances
-/// per square metre: every part divided by the width, then by the length.
-void scale_to_unit_area(CondMatrix& matrix, float width, float length);
-
 template <typename Read>
 MatrixRead read_matrix(Read&& read) {
   unsigned char bytes[kMatrixFileBytes];

@@ -9,7 +9,7 @@ namespace heatcap {
 /// 0.1 % or more, named by its list position.
 
 // The layout strings of the group.
-inline constexpr const char* kAsymmetry = "(1X,I2,'te Harmonische: Asymmetrie ',F8.4,' %')";
+inline constexpr LayoutString kAsymmetry = "(1X,I2,'te Harmonische: Asymmetrie ',F8.4,' %')";
 
 void write_asymmetry_line(RecordChannel& console, std::int32_t position, float percent);
 

@@ -8,7 +8,7 @@ namespace heatcap {
 /// kappa in J/(m2 K), separated by a semicolon.
 
 // The layout strings of the group.
-inline constexpr const char* kCapacityRow = "(F8.0,';',F10.3)";
+inline constexpr LayoutString kCapacityRow = "(F8.0,';',F10.3)";
 
 void write_capacity_row(RecordChannel& table, float period, float kappa);
 

@@ -3,7 +3,7 @@
 namespace heatcap {
 namespace {
 
-constexpr const char* kQuestions[] = {
+constexpr LayoutString kQuestions[] = {
     "(1X,'                     Bezeichnung des Bauteils: ',$)",
     "(1X,'          Name der Ergebnisdatei (ohne Ext.): ',$)",
     "(5X,'Zwei- oder dreidimensionale Berechnung (2/3): ',$)",
@@ -14,8 +14,8 @@ constexpr const char* kQuestions[] = {
     "(1X,' Uebergangswiderstaende (beidseits) [qm*K/W]: ',$)",
     "(1X,'    Periodenlaenge (0: alle berechneten) [h]: ',$)",
 };
-constexpr const char* kInputRefused = "(5X,'Eingabe unzulaessig!')";
-constexpr const char* kNotInList =
+constexpr LayoutString kInputRefused = "(5X,'Eingabe unzulaessig!')";
+constexpr LayoutString kNotInList =
     "(1X,'Die angegebene Periodenlaenge (',F8.0,' sec ','befindet sich nicht nicht in der Periodenliste PERIODS! ',"
     "'Programmabbruch!')";
 

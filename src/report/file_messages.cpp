@@ -5,9 +5,9 @@
 namespace heatcap {
 namespace {
 
-constexpr const char* kZerothHarmonicMissing =
+constexpr LayoutString kZerothHarmonicMissing =
     "(1X,'In der Periodenliste PERIODS fehlt die nullte ','Harmonische. Programmabbruch!')";
-constexpr const char* kTooManyEntries =
+constexpr LayoutString kTooManyEntries =
     "(1X,'Die Periodenliste PERIODS hat mehr als 20 Eintraege. ','Programmabbruch!')";
 constexpr std::string_view kCannotBeOpened = "laesst sich nicht oeffnen!";
 

@@ -11,9 +11,9 @@ void write_row(RecordChannel& report, Complex left, Complex right) {
 
 }  // namespace
 
-void write_uncorrected_matrix(RecordChannel& report, float seconds, Complex l11, Complex l12, Complex l22) {
+void write_uncorrected_matrix(RecordChannel& report, float hours, Complex l11, Complex l12, Complex l22) {
   write_fmt(report, kUncorrectedTitle);
-  write_fmt(report, kPeriodHours, {to_single(Checked(seconds) / 3600)});
+  write_fmt(report, kPeriodHours, {hours});
   write_row(report, l11, l12);
   write_row(report, l12, l22);
 }

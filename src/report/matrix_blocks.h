@@ -9,18 +9,18 @@ namespace heatcap {
 /// is printed as its real part, " +", its imaginary part and ".j".
 
 // The layout strings of the group.
-inline constexpr const char* kUncorrectedTitle =
+inline constexpr LayoutString kUncorrectedTitle =
     "(/,5X,'Periodisch eingeschwungene Berechnung',/,/,5X,'Zweidimensional berechnete Matrix ',"
     "'flaechenbezogener thermischer Leitwerte',/)";
-inline constexpr const char* kPeriodHours = "(5X,'Periodenlaenge: ',F6.1,' h',/)";
-inline constexpr const char* kMatrixRow = "(5X,2(F7.3,' +',F7.3,'.j',5X))";
-inline constexpr const char* kCorrectedTitle =
+inline constexpr LayoutString kPeriodHours = "(5X,'Periodenlaenge: ',F6.1,' h',/)";
+inline constexpr LayoutString kMatrixRow = "(5X,2(F7.3,' +',F7.3,'.j',5X))";
+inline constexpr LayoutString kCorrectedTitle =
     "(/,5X,'Korrigierte Matrix flaechenbezogener thermischer ','Leitwerte',/)";
-inline constexpr const char* kSurfaceDifference = "(/,5X,'Unterschied zwischen den beiden Oberflaechen: ',F6.2,' %')";
+inline constexpr LayoutString kSurfaceDifference = "(/,5X,'Unterschied zwischen den beiden Oberflaechen: ',F6.2,' %')";
 
 /// The symmetrised matrix before the surface correction, with the selected
 /// period in hours; row 2 repeats L12 in its first place.
-void write_uncorrected_matrix(RecordChannel& report, float seconds, Complex l11, Complex l12, Complex l22);
+void write_uncorrected_matrix(RecordChannel& report, float hours, Complex l11, Complex l12, Complex l22);
 
 /// The corrected matrix: both diagonal places show the mean A.
 void write_corrected_matrix(RecordChannel& report, Complex mean_diagonal, Complex l12);

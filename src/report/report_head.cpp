@@ -3,15 +3,15 @@
 namespace heatcap {
 namespace {
 
-constexpr const char* kHead = "(5X,'Bauteil ',A60,/)";
-constexpr const char* kEchoTitle = "(/,5X,'Eingabedaten',/,5X,'============',/)";
-constexpr const char* kThickness = "(5X,'                   Dicke des Bauteils: ',F5.3,' m')";
-constexpr const char* kLength = "(5X,'   Laenge des Berechnungsausschnitts: ',F5.3,' m')";
-constexpr const char* kWidth = "(5X,'   Breite des Berechnungsausschnitts: ',F5.3,' m')";
-constexpr const char* kDensity = "(5X,' Massendichte der Ersatzkonstruktion: ',F5.0,' kg/cbm')";
-constexpr const char* kSurfaceResistance = "(5X,'  Uebergangswiderstaende (beidseits): ',F5.3,' qm*K/W')";
-constexpr const char* kPeriod = "(5X,'                      Periodenlaenge: ',F6.1,' h')";
-constexpr const char* kAllPeriods = "(5X,'Es sind alle berechneten Periodenlaengen ','abzuarbeiten.')";
+constexpr LayoutString kHead = "(5X,'Bauteil ',A60,/)";
+constexpr LayoutString kEchoTitle = "(/,5X,'Eingabedaten',/,5X,'============',/)";
+constexpr LayoutString kThickness = "(5X,'                   Dicke des Bauteils: ',F5.3,' m')";
+constexpr LayoutString kLength = "(5X,'   Laenge des Berechnungsausschnitts: ',F5.3,' m')";
+constexpr LayoutString kWidth = "(5X,'   Breite des Berechnungsausschnitts: ',F5.3,' m')";
+constexpr LayoutString kDensity = "(5X,' Massendichte der Ersatzkonstruktion: ',F5.0,' kg/cbm')";
+constexpr LayoutString kSurfaceResistance = "(5X,'  Uebergangswiderstaende (beidseits): ',F5.3,' qm*K/W')";
+constexpr LayoutString kPeriod = "(5X,'                      Periodenlaenge: ',F6.1,' h')";
+constexpr LayoutString kAllPeriods = "(5X,'Es sind alle berechneten Periodenlaengen ','abzuarbeiten.')";
 
 }  // namespace
 

@@ -1,7 +1,5 @@
 #include "report/steady_state_block.h"
 
-#include "thermal/checked.h"
-
 namespace heatcap {
 
 void write_steady_state_heading(RecordChannel& report) {
@@ -9,8 +7,8 @@ void write_steady_state_heading(RecordChannel& report) {
   write_fmt(report, kSteadyTitle);
 }
 
-void write_length_related_conductance(RecordChannel& report, float u, float width, float length) {
-  write_fmt(report, kConductance, {to_single(Checked(u) * width * length)});
+void write_length_related_conductance(RecordChannel& report, float conductance) {
+  write_fmt(report, kConductance, {conductance});
 }
 
 void write_transmittance(RecordChannel& report, float u) { write_fmt(report, kTransmittance, {u}); }

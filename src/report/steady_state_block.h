@@ -8,16 +8,15 @@ namespace heatcap {
 /// which its values are formed.
 
 // The layout strings of the group.
-inline constexpr const char* kResultsTitle = "(/,5X,'Ergebnisse',/,5X,'==========',/)";
-inline constexpr const char* kSteadyTitle = "(5X,'Stationaere Berechnung: ',/)";
-inline constexpr const char* kConductance = "(5X,'Laengenbezogener thermischer Leitwert: ',F7.3,' W/m*K')";
-inline constexpr const char* kTransmittance = "(5X,'          Waermedurchgangskoeffizient: ',F7.3,' W/qm*K')";
-inline constexpr const char* kResistance = "(5X,'            Waermedurchlasswiderstand: ',F7.3,' qm*K/W')";
-inline constexpr const char* kConductivity = "(5X,'    aequivalente Waermeleitfaehigkeit: ',F7.3,' W/m*K',/)";
+inline constexpr LayoutString kResultsTitle = "(/,5X,'Ergebnisse',/,5X,'==========',/)";
+inline constexpr LayoutString kSteadyTitle = "(5X,'Stationaere Berechnung: ',/)";
+inline constexpr LayoutString kConductance = "(5X,'Laengenbezogener thermischer Leitwert: ',F7.3,' W/m*K')";
+inline constexpr LayoutString kTransmittance = "(5X,'          Waermedurchgangskoeffizient: ',F7.3,' W/qm*K')";
+inline constexpr LayoutString kResistance = "(5X,'            Waermedurchlasswiderstand: ',F7.3,' qm*K/W')";
+inline constexpr LayoutString kConductivity = "(5X,'    aequivalente Waermeleitfaehigkeit: ',F7.3,' W/m*K',/)";
 
 void write_steady_state_heading(RecordChannel& report);
-/// (U * width) * length, rounded once to a single.
-void write_length_related_conductance(RecordChannel& report, float u, float width, float length);
+void write_length_related_conductance(RecordChannel& report, float conductance);
 void write_transmittance(RecordChannel& report, float u);
 void write_thermal_resistance(RecordChannel& report, float resistance);
 void write_equivalent_conductivity(RecordChannel& report, float lambda);

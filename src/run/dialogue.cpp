@@ -8,7 +8,7 @@
 #include "run/period_match.h"
 #include "text/file_name_field.h"
 #include "text/run_end.h"
-#include "thermal/checked.h"
+#include "thermal/period_length.h"
 
 namespace heatcap {
 namespace {
@@ -27,7 +27,7 @@ std::int32_t read_integer(Session& session, Question question, std::int32_t curr
 
 std::unique_ptr<OutputTextFile> open_result_file(Session& session, std::string_view extension) {
   const FileNameField field(session.result_name, extension);
-  auto file = OutputTextFile::open(field.file_name());
+  auto file = OutputTextFile::open(session.files, field.file_name());
   if (!file) {
     write_result_file_not_opened(session.console, field.field());
     throw StopRun{};
@@ -43,7 +43,7 @@ std::optional<std::int32_t> whole_seconds(float seconds) {
 
 void select_period(Session& session) {
   SelectedPeriod& selected = session.selected;
-  selected.seconds = to_single(Checked(selected.hours) * 3600.0F);
+  selected.seconds = seconds_of_hours(selected.hours);
   selected.index = -1;
   if (const auto seconds = whole_seconds(selected.seconds)) {
     for (int k = 0; k < session.periods.count; ++k) {

@@ -5,6 +5,7 @@
 #include "report/steady_state_block.h"
 #include "text/run_end.h"
 #include "thermal/c_equ_s.h"
+#include "thermal/layer_declaration.h"
 #include "thermal/steady_state.h"
 
 namespace heatcap {
@@ -13,7 +14,8 @@ float evaluate_steady_state(RecordChannel& report, const CondMatrix& steady, con
                             const SurfaceResistances& surface) {
   const Transmittance transmittance = steady_transmittance(steady);
   write_steady_state_heading(report);
-  write_length_related_conductance(report, transmittance.u, component.width, component.length);
+  write_length_related_conductance(report,
+                                   length_related_conductance(transmittance.u, component.width, component.length));
   write_transmittance(report, transmittance.u);
   write_thermal_resistance(report, component_resistance(transmittance.total_resistance, surface.rs1, surface.rs2));
   const float lambda_eq =
@@ -32,14 +34,15 @@ ArealHeatCapacity evaluate_periodic_entry(RecordChannel& report, const CondMatri
 
 void declare_equivalent_layer(RecordChannel& console, RecordChannel& report, const Component& component,
                               float lambda_eq, const ArealHeatCapacity& capacity) {
-  EquivalentLayer layer{component.thickness, lambda_eq, component.density, 0, capacity.kappa};
+  float c = 0;  // J/(kg K)
   const EquivalentLayerReport solution =
-      C_EQU_S(component.thickness, lambda_eq, component.density, capacity.period, capacity.kappa, layer.c);
+      C_EQU_S(component.thickness, lambda_eq, component.density, capacity.period, capacity.kappa, c);
   if (!solution.solved) {
     write_no_equivalent_layer(console);
     throw StopRun{};
   }
   if (solution.by_bisection) write_bisection_note(console);
+  const LayerDeclaration layer = declare_layer(component.thickness, lambda_eq, component.density, c, capacity.kappa);
   write_product_declaration(console, layer);
   write_equivalent_layer(report, layer);
 }

@@ -9,7 +9,9 @@
 #include "run/period_match.h"
 #include "text/file_name_field.h"
 #include "text/run_end.h"
+#include "thermal/period_length.h"
 #include "thermal/symmetrise.h"
+#include "thermal/unit_area.h"
 
 namespace heatcap {
 namespace {
@@ -18,13 +20,13 @@ namespace {
 /// in the session until the entry's turn is over.
 CondMatrix read_entry_matrix(Session& session, const Text8& name) {
   const FileNameField field(name, ".ILW");
-  session.matrix_file = open_for_reading(field.file_name());
+  session.matrix_file = session.files.open_input(field.file_name());
   if (!session.matrix_file) {
     write_matrix_file_not_opened(session.console, field.field());
     throw StopRun{};
   }
-  const int fd = session.matrix_file.get();
-  MatrixRead read = read_matrix([fd](char* out, std::size_t size) { return read_some(fd, out, size); });
+  InputFile& file = *session.matrix_file;
+  MatrixRead read = read_matrix([&file](char* out, std::size_t size) { return file.read(out, size); });
   switch (read.outcome) {
     case MatrixRead::Outcome::read:
       break;
@@ -55,7 +57,8 @@ std::int32_t selected_whole_seconds(const SelectedPeriod& selected) {
 
 void print_uncorrected_if_selected(Session& session, const CondMatrix& matrix, std::int32_t period) {
   if (within_one_second(selected_whole_seconds(session.selected), period)) {
-    write_uncorrected_matrix(*session.report, session.selected.seconds, matrix.l11, matrix.l12, matrix.l22);
+    write_uncorrected_matrix(*session.report, hours_of_seconds(session.selected.seconds), matrix.l11, matrix.l12,
+                             matrix.l22);
   }
 }
 
@@ -87,7 +90,6 @@ void run_period_loop(Session& session) {
   }
   session.period_file.reset();
   session.report.reset();
-  throw StopRun{};
 }
 
 }  // namespace heatcap

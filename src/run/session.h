@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "files/file_system.h"
 #include "input/period_list.h"
 #include "text/console.h"
 #include "text/files.h"
@@ -41,18 +42,20 @@ struct ConsoleStreams {
   bool shared_line_state;  // standard input and output are both terminals
 };
 
-/// Everything a run holds: the console, the open files and the program-wide
-/// records. Files close when the session ends, with every record written.
+/// Everything a run holds: the console, the files it opens them from, the
+/// open files and the program-wide records. Files close when the session
+/// ends, with every record written.
 struct Session {
-  explicit Session(const ConsoleStreams& streams)
-      : err(streams.err), console(streams.out, streams.in, streams.shared_line_state) {}
+  Session(const ConsoleStreams& streams, FileSystem& file_system)
+      : err(streams.err), console(streams.out, streams.in, streams.shared_line_state), files(file_system) {}
 
   ByteSink& err;
   Console console;
+  FileSystem& files;
   std::unique_ptr<InputTextFile> period_file;
   std::unique_ptr<OutputTextFile> report;
   std::unique_ptr<OutputTextFile> table;
-  FileHandle matrix_file;
+  std::unique_ptr<InputFile> matrix_file;
 
   float pi = 0;
   PeriodList periods;

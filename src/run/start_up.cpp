@@ -2,7 +2,7 @@
 
 #include "report/file_messages.h"
 #include "text/run_end.h"
-#include "thermal/checked.h"
+#include "thermal/pi.h"
 
 namespace heatcap {
 namespace {
@@ -12,13 +12,13 @@ const char* const kPeriodListName = "PERIODS";
 }  // namespace
 
 void start_up(Session& session) {
-  session.pi = to_single(Checked(4) * checked_atan(1));
-  session.period_file = InputTextFile::open(kPeriodListName);
+  session.pi = pi_single();
+  session.period_file = InputTextFile::open(session.files, kPeriodListName);
   if (!session.period_file) {
     write_period_list_not_opened(session.console);
     throw StopRun{};
   }
-  const PeriodListLoad load = load_period_list(session.period_file->lines(), kPeriodListName);
+  const PeriodListLoad load = load_period_list(*session.period_file, kPeriodListName);
   switch (load.outcome) {
     case PeriodListLoad::Outcome::loaded:
       break;

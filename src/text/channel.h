@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "text/layout.h"
+#include "text/layout_string.h"
 
 namespace heatcap {
 
@@ -29,7 +30,7 @@ std::string file_record_bytes(const Statement& statement);
 int write_error_number(int error_code);
 
 /// WRITE_FMT: one formatted output statement.
-inline void write_fmt(RecordChannel& channel, std::string_view layout, std::initializer_list<FieldValue> values = {}) {
+inline void write_fmt(RecordChannel& channel, LayoutString layout, std::initializer_list<FieldValue> values = {}) {
   channel.put(format_statement(layout, values));
 }
 

@@ -22,7 +22,7 @@ std::string line_prefix(char control, bool line_open) {
 
 }  // namespace
 
-void Console::write(const std::string& bytes) {
+void Console::write(std::string_view bytes) {
   if (const int error = out_.write_all(bytes); error != 0) throw write_error(write_error_number(error), kChannel);
 }
 
@@ -69,6 +69,8 @@ Text60 Console::read_line() {
       throw read_error(6501, kChannel);
     case LineStatus::too_long:
       throw read_error(6407, kChannel);
+    case LineStatus::record_too_long:
+      throw read_error(6408, kChannel);
     case LineStatus::error:
       throw read_error(6500, kChannel);
   }

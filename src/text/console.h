@@ -40,7 +40,7 @@ class Console : public RecordChannel {
  private:
   void begin_read();
   void end_read();
-  void write(const std::string& bytes);
+  void write(std::string_view bytes);
 
   ByteSink& out_;
   LineSource& in_;

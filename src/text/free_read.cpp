@@ -36,6 +36,8 @@ FreeRead from_line_status(LineStatus status) {
     }
     case LineStatus::too_long:
       return failure(6407);
+    case LineStatus::record_too_long:
+      return failure(6408);
     default:
       return failure(6500);
   }
@@ -123,6 +125,10 @@ class Scanner {
     return text_value(std::string(token));
   }
 
+  static void keep(std::string& text, char c) {
+    if (text.size() < kMaxQuotedText) text += c;
+  }
+
   /// A text between apostrophes or quotation marks, over line ends; a
   /// doubled mark stands for one.
   FreeRead quoted(std::size_t start) {
@@ -139,13 +145,13 @@ class Scanner {
       }
       if (line_[i] == mark) {
         if (i + 1 < line_.size() && line_[i + 1] == mark) {
-          text += mark;
+          keep(text, mark);
           i += 2;
           continue;
         }
         return text_value(std::move(text));
       }
-      text += line_[i++];
+      keep(text, line_[i++]);
     }
   }
 

@@ -21,8 +21,13 @@ struct FreeRead {
   int error = 0;
   std::int32_t integer = 0;
   float real = 0;
-  std::string text;  // a text value whole; the variable keeps its first L
+  std::string text;  // a text value whole, up to kMaxQuotedText; the variable keeps its first L
 };
+
+/// A quoted text may go on over any number of lines; only its first 1 MiB
+/// of characters is kept (the variables take at most 60), so that a text
+/// that is never closed cannot fill the memory.
+inline constexpr std::size_t kMaxQuotedText = std::size_t{1} << 20;
 
 /// One free-form read statement: takes lines from `source` until a value,
 /// a null value or a slash is found; the rest of that line is discarded.

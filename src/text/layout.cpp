@@ -1,6 +1,6 @@
 #include "text/layout.h"
 
-#include <cctype>
+#include <algorithm>
 #include <stdexcept>
 
 #include "text/editing.h"
@@ -11,17 +11,27 @@ namespace {
 // Groups inside the layout string's own parentheses, at most this deep.
 constexpr int kMaxGroupDepth = 16;
 
+// Room made for a record when its first text comes, and for the records
+// of a statement: those of the reports and of the console are shorter and
+// fewer, so that nothing is moved while a statement grows.
+constexpr std::size_t kRecordRoom = 136;
+constexpr std::size_t kRecordsRoom = 4;
+
+// Layout strings are ASCII: their letters and digits are tested as such,
+// not through the C locale's tables.
+constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
+constexpr char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 /// Index of the parenthesis that closes the one at `open`, skipping
 /// apostrophe literals; npos when there is none.
 std::size_t closing_parenthesis(std::string_view text, std::size_t open) {
   int depth = 0;
-  bool in_literal = false;
   for (std::size_t i = open; i < text.size(); ++i) {
     const char c = text[i];
-    if (in_literal) {
-      if (c == '\'') in_literal = false;  // a doubled '' reopens at once
-    } else if (c == '\'') {
-      in_literal = true;
+    if (c == '\'') {
+      // Over the literal at once; a doubled '' reopens it at once.
+      i = text.find('\'', i + 1);
+      if (i == std::string_view::npos) return i;
     } else if (c == '(') {
       ++depth;
     } else if (c == ')' && --depth == 0) {
@@ -33,7 +43,9 @@ std::size_t closing_parenthesis(std::string_view text, std::size_t open) {
 
 class Interpreter {
  public:
-  explicit Interpreter(std::span<const FieldValue> values) : values_(values) {}
+  explicit Interpreter(std::span<const FieldValue> values) : values_(values) {
+    statement_.records.reserve(kRecordsRoom);
+  }
 
   Statement run(std::string_view layout) {
     const std::size_t open = layout.find('(');
@@ -67,27 +79,27 @@ class Interpreter {
   }
 
   std::size_t literal(std::string_view items, std::size_t i) {
-    std::string text;
+    put({});
     for (++i; i < items.size(); ++i) {
-      if (items[i] == '\'') {
-        if (i + 1 < items.size() && items[i + 1] == '\'') {
-          text += '\'';
-          ++i;
-        } else {
-          break;
-        }
+      if (items[i] != '\'') {
+        // The run of characters up to the next apostrophe at once.
+        const std::size_t end = std::min(items.find('\'', i), items.size());
+        record_.append(items.substr(i, end - i));
+        i = end - 1;
+      } else if (i + 1 < items.size() && items[i + 1] == '\'') {
+        record_ += '\'';
+        ++i;
       } else {
-        text += items[i];
+        break;
       }
     }
-    put(text);
     return i + 1;
   }
 
   static int number(std::string_view items, std::size_t& i, int absent) {
-    if (i >= items.size() || !std::isdigit(static_cast<unsigned char>(items[i]))) return absent;
+    if (i >= items.size() || !is_digit(items[i])) return absent;
     int value = 0;
-    while (i < items.size() && std::isdigit(static_cast<unsigned char>(items[i]))) {
+    while (i < items.size() && is_digit(items[i])) {
       value = value * 10 + (items[i] - '0');
       if (value > 1'000'000) throw std::logic_error("layout number too large");
       ++i;
@@ -99,7 +111,7 @@ class Interpreter {
     const int count = number(items, i, 1);
     while (i < items.size() && items[i] == ' ') ++i;
     if (i >= items.size()) throw std::logic_error("layout string ends inside an element");
-    const char code = static_cast<char>(std::toupper(static_cast<unsigned char>(items[i])));
+    const char code = ascii_upper(items[i]);
     ++i;
     switch (code) {
       case '(': {
@@ -154,6 +166,7 @@ class Interpreter {
   }
 
   void put(std::string_view text) {
+    if (record_.empty()) record_.reserve(kRecordRoom);
     record_.append(pending_blanks_, ' ');
     pending_blanks_ = 0;
     record_ += text;

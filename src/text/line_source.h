@@ -8,10 +8,11 @@
 namespace heatcap {
 
 enum class LineStatus {
-  line,      // a line was taken, without its line end
-  end,       // no line left: end of file, closed input, Ctrl-Z line
-  error,     // the channel cannot be read
-  too_long,  // a console line longer than its limit
+  line,             // a line was taken, without its line end
+  end,              // no line left: end of file, closed input, Ctrl-Z line
+  error,            // the channel cannot be read
+  too_long,         // a line longer than the limit of its splitter
+  record_too_long,  // a record of an input text file longer than the bound of file records
 };
 
 /// A source of input lines: the console or a text file.

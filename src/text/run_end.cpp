@@ -20,6 +20,8 @@ std::string io_error_message(int number) {
       return "base of a based integer outside 2 to 36";
     case 6407:
       return "console input line longer than 130 characters";
+    case 6408:
+      return "file record longer than 1048576 characters";
     case 6421:
       return "record cannot be written: access refused";
     case 6422:

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace heatcap {
 
-/// Thrown to end the run by a stop: the stop text, exit status 0.
+/// Thrown to end the run by a stop after a message that tells why: the stop
+/// text, exit status 0. The normal end after the period loop needs none.
 struct StopRun {};
 
 /// Thrown to end the run with a run-time error report, exit status 1.
@@ -28,5 +30,11 @@ RunError write_error(int number, const std::string& channel);
 
 /// The bytes of the report on the error stream.
 std::string run_error_text(const RunError& error);
+
+/// The report of a run that runs out of memory anywhere, exit status 1. It
+/// has the form of the other reports, with the letter R (a resource of the
+/// machine) and the source MEMORY.
+inline constexpr std::string_view kMemoryFailureReport =
+    "\r\nrun-time error R6700: MEMORY\r\n- not enough memory for the run\r\n";
 
 }  // namespace heatcap

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "text/run_end.h"
 #include "thermal/checked.h"
+#include "thermal/pi.h"
 
 namespace heatcap {
 namespace {
@@ -42,47 +44,61 @@ double solve_by_bisection(double target) {
   return low + (high - low) / 2;
 }
 
+/// Thickness, conductivity, density and period all positive, and a
+/// capacity that is not negative: the relation has a root.
+bool is_a_layer(float d, float lambda, float rho, float period, float kappa) {
+  return d > 0 && lambda > 0 && rho > 0 && period > 0 && kappa >= 0 && std::isfinite(kappa);
+}
+
 }  // namespace
 
 double layer_areal_heat_capacity(double xi, double d, double lambda, double period) {
-  const double pi = 4 * std::atan(1.0);
-  return lambda * period / (pi * d) * dimensionless_capacity(xi);
+  return lambda * period / (pi_double().value() * d) * dimensionless_capacity(xi);
 }
 
 EquivalentLayerReport C_EQU_S(const float& d, const float& lambda, const float& rho, const float& period,
                               const float& kappa, float& c) {
   EquivalentLayerReport report;
-  const Checked p = Checked(4) * checked_atan(1);
-  const float pi = to_single(p);
+  const Checked p = pi_double();
+  const float pi = pi_single();
   const float g = to_single(p * d / lambda / period);
   float xi = to_single(checked_sqrt(Checked(rho) * pi * 10 / lambda / period) * d * 10);
 
-  for (;;) {
-    if (report.steps == kMaxEquivalentLayerSteps) {
-      report.by_bisection = true;
-      break;
-    }
-    ++report.steps;
-    const Checked ch = checked_cosh(xi);
-    const float cosh_s = to_single(ch);
-    const float cosh2 = to_single(ch * cosh_s);
-    const Checked co = checked_cos(xi);
-    const float cos_s = to_single(co);
-    const float cos2 = to_single(co * cos_s);
-    const float sinh_s = to_single(checked_sinh(xi));
-    const float sin_s = to_single(checked_sin(xi));
-    const Checked e = Checked(cosh2) - cos2;
-    const float diff = to_single(e);
-    const float root = to_single(checked_sqrt(Checked(2) * e));
-    const float residual = to_single(Checked(diff) * xi - (Checked(cos_s) + cosh_s) * kappa * root * g);
-    const Checked slope = (Checked(sinh_s) * cos_s + Checked(sin_s) * cosh_s) * xi + diff;
-    const Checked next = Checked(xi) - Checked(residual) / slope;
-    const float next_s = to_single(next);
-    if (checked_abs(next - xi).value() < kTolerance) {
+  try {
+    for (;;) {
+      if (report.steps == kMaxEquivalentLayerSteps) {
+        report.by_bisection = true;
+        break;
+      }
+      ++report.steps;
+      const Checked ch = checked_cosh(xi);
+      const float cosh_s = to_single(ch);
+      const float cosh2 = to_single(ch * cosh_s);
+      const Checked co = checked_cos(xi);
+      const float cos_s = to_single(co);
+      const float cos2 = to_single(co * cos_s);
+      const float sinh_s = to_single(checked_sinh(xi));
+      const float sin_s = to_single(checked_sin(xi));
+      const Checked e = Checked(cosh2) - cos2;
+      const float diff = to_single(e);
+      const float root = to_single(checked_sqrt(Checked(2) * e));
+      const float residual = to_single(Checked(diff) * xi - (Checked(cos_s) + cosh_s) * kappa * root * g);
+      const Checked slope = (Checked(sinh_s) * cos_s + Checked(sin_s) * cosh_s) * xi + diff;
+      const Checked next = Checked(xi) - Checked(residual) / slope;
+      const float next_s = to_single(next);
+      if (checked_abs(next - xi).value() < kTolerance) {
+        xi = next_s;
+        break;
+      }
       xi = next_s;
-      break;
     }
-    xi = next_s;
+  } catch (const RunError&) {
+    // On a real layer a fault here means that the single-precision working
+    // values cannot hold the step (cosh squared passes the largest single
+    // once xi exceeds about 44): the same case as steps that never settle.
+    // Without a layer (no density, a negative thickness) the fault stands.
+    if (!is_a_layer(d, lambda, rho, period, kappa)) throw;
+    report.by_bisection = true;
   }
 
   if (report.by_bisection) {

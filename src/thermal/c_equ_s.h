@@ -5,7 +5,7 @@ namespace heatcap {
 /// How the equivalent specific heat capacity was found.
 struct EquivalentLayerReport {
   int steps = 0;              // Newton-type steps taken
-  bool by_bisection = false;  // the steps did not settle; the relation was solved by bisection
+  bool by_bisection = false;  // the steps did not settle or faulted; the relation was solved by bisection
   bool solved = true;         // false: no layer satisfies the relation; c is unchanged
 };
 
@@ -21,7 +21,10 @@ inline constexpr int kMaxEquivalentLayerSteps = 100;
 ///   kappa = lambda T xi / (pi d) * sqrt((cosh xi - cos xi) / (2 (cosh xi + cos xi))),
 ///   xi = d / delta, delta = sqrt(lambda T / (pi rho c)).
 /// Iterates on xi in single precision from the xi of c = 1000; the result
-/// is returned through `c`.
+/// is returned through `c`. When the steps do not settle, or a step faults
+/// on a layer whose thickness, conductivity, density and period are all
+/// positive (xi beyond about 44), the relation is solved by bisection in
+/// double precision instead. Other faults end the run.
 EquivalentLayerReport C_EQU_S(const float& d, const float& lambda, const float& rho, const float& period,
                               const float& kappa, float& c);
 

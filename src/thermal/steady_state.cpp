@@ -9,6 +9,8 @@ Transmittance steady_transmittance(const CondMatrix& steady) {
   return {u, total};
 }
 
+float length_related_conductance(float u, float width, float length) { return to_single(Checked(u) * width * length); }
+
 float component_resistance(float total_resistance, float rs1, float rs2) {
   return to_single(Checked(total_resistance) - rs1 - rs2);
 }

@@ -14,6 +14,11 @@ struct Transmittance {
 
 Transmittance steady_transmittance(const CondMatrix& steady);
 
+/// The length-related thermal conductance of the calculated section:
+/// (U * width) * length, in double, rounded once to a single; U * width in
+/// a two-dimensional calculation, whose length is 1 m.
+float length_related_conductance(float u, float width, float length);
+
 /// The component's own resistance: R_T less both surface resistances,
 /// side 1 first.
 float component_resistance(float total_resistance, float rs1, float rs2);

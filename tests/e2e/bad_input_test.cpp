@@ -62,13 +62,17 @@ std::vector<std::string> first_answers(int count) { return {kGoodAnswers.begin()
 // Report lines of the good run: the head is 2 lines (after the result name),
 // the first echo piece 8 (after the density), the surface resistance 1, the
 // period 1.
+//
+// Letters for the dimension, the end of input at the description and at the
+// surface resistance, an entry beyond the 32-bit range and a period list
+// that is a folder are whole fixture cases (cases/end_dialogue_* and
+// cases/end_periods_*), checked byte for byte there.
 const std::vector<BadInput>& cases() {
   static const std::string stop = "\r\nStop - Program terminated.\r\n\r\n";
   static const std::string f6101 = report_error("F6101: READ(CON)", "invalid integer");
   static const std::string f6103 = report_error("F6103: READ(CON)", "invalid real");
   static const std::string f6501 = report_error("F6501: READ(CON)", "end of file encountered");
   static const std::vector<BadInput> all = {
-      {"letters_for_the_dimension", with_answer(2, "zwei"), nullptr, "", f6101, 1, 2, ""},
       {"decimal_for_the_dimension", with_answer(2, "2.0"), nullptr, "", f6101, 1, 2, ""},
       {"dimension_out_of_range", with_answer(2, "2147483648"), nullptr, "",
        report_error("F6100: READ(CON)", "integer overflow"), 1, 2, ""},
@@ -94,13 +98,11 @@ const std::vector<BadInput>& cases() {
       {"answer_line_too_long", with_answer(4, "0.3" + std::string(128, ' ')), nullptr, "",
        report_error("F6407: READ(CON)", "console input line longer than 130 characters"), 1, 2, ""},
       {"ctrl_z_for_the_density", with_answer(5, "\x1a"), nullptr, "", f6501, 1, 2, ""},
-      {"end_of_input_at_the_description", first_answers(0), nullptr, "", f6501, 1, -1, ""},
       {"end_of_input_at_the_result_name", first_answers(1), nullptr, "", f6501, 1, -1, ""},
       {"end_of_input_at_the_dimension", first_answers(2), nullptr, "", f6501, 1, 2, ""},
       {"end_of_input_at_the_width", first_answers(3), nullptr, "", f6501, 1, 2, ""},
       {"end_of_input_at_the_thickness", first_answers(4), nullptr, "", f6501, 1, 2, ""},
       {"end_of_input_at_the_density", first_answers(5), nullptr, "", f6501, 1, 2, ""},
-      {"end_of_input_at_the_surface_resistance", first_answers(6), nullptr, "", f6501, 1, 10, ""},
       {"end_of_input_at_the_period", first_answers(7), nullptr, "", f6501, 1, 11, ""},
       {"end_of_input_at_the_asymmetry_pause", kGoodAnswers, nullptr,
        "layer 3600.ILW d=0.3 lambda=0.2 rho=800 c=900 rs=0.13 area=1 period=3600 asym=0.01", f6501, 1, 23, ""},
@@ -110,12 +112,8 @@ const std::vector<BadInput>& cases() {
        report_error("F6501: READ(PERIODS)", "end of file encountered"), 1, -1, ""},
       {"letters_in_the_period_list", kGoodAnswers, "Perioden\n0\nStunde\n", "",
        report_error("F6101: READ(PERIODS)", "invalid integer"), 1, -1, ""},
-      {"period_out_of_range", kGoodAnswers, "Perioden\n0\n99999999999\n", "",
-       report_error("F6100: READ(PERIODS)", "integer overflow"), 1, -1, ""},
       {"quoted_period", kGoodAnswers, "Perioden\n'0'\n", "",
        report_error("F6504: READ(PERIODS)", "quoted or parenthesised value where a number is expected"), 1, -1, ""},
-      {"period_list_is_a_folder", kGoodAnswers, nullptr, "folder PERIODS", "", 0, -1,
-       "Die Datei PERIODS laesst sich nicht oeffnen!\r\nStop - Program terminated.\r\n\r\n"},
       {"empty_matrix_file", kGoodAnswers, nullptr, "doubles 3600.ILW", "", 0, 23,
        "Dateiende erreicht!\r\nLeitwert-Datei    3600.ILW\r\nStop - Program terminated.\r\n\r\n"},
       {"matrix_file_cut_inside_an_element", kGoodAnswers, nullptr, "doubles 86400.ILW 1 2 3\npad 86400.ILW 4", "", 0,

@@ -34,8 +34,8 @@ using heatcap::testing::read_file;
 using heatcap::testing::visible;
 using heatcap::testing::write_file;
 
-/// The regular files of a folder, by relative name (links and folders are
-/// named with a marker so that they count as laid files too).
+/// The regular files of a folder, by relative name (links, folders and
+/// FIFOs are named with a marker so that they count as laid files too).
 std::map<std::string, std::string> snapshot(const fs::path& dir) {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(dir)) {
@@ -44,6 +44,8 @@ std::map<std::string, std::string> snapshot(const fs::path& dir) {
       files[name] = "<link>";
     } else if (entry.is_directory()) {
       files[name] = "<folder>";
+    } else if (entry.is_fifo()) {
+      files[name] = "<fifo>";
     } else if (entry.is_regular_file()) {
       files[name] = read_file(entry.path());
     }

@@ -1,5 +1,6 @@
 #include "e2e/fixture_setup.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -94,6 +95,8 @@ std::string apply_setup(const std::filesystem::path& setup_file, const std::file
       for (int i = 0; i < count; ++i) out.put('\0');
     } else if (directive == "folder") {
       std::filesystem::create_directories(target);
+    } else if (directive == "fifo") {
+      if (::mkfifo(target.c_str(), 0644) != 0) return where + "cannot make the FIFO " + name;
     } else if (directive == "link") {
       std::string link_target;
       words >> link_target;

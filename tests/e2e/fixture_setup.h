@@ -16,6 +16,7 @@ namespace heatcap::testing {
 ///   pad FILE n               n more zero bytes at the end of FILE
 ///   folder NAME              an empty folder
 ///   link NAME TARGET         a symbolic link
+///   fifo NAME                a FIFO (named pipe) that no other process opens
 ///
 /// Returns an error text, or an empty string when every directive was done.
 std::string apply_setup(const std::filesystem::path& setup_file, const std::filesystem::path& run_dir);

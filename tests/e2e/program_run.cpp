@@ -43,7 +43,18 @@ std::string visible(const std::string& bytes) {
 }
 
 ProgramRun run_heatcap(const std::filesystem::path& run_dir, const std::filesystem::path& input,
+                       const std::filesystem::path& scratch, const std::vector<std::string>& arguments) {
+  return run_program(HEATCAP_BINARY, arguments, run_dir, input, scratch);
+}
+
+ProgramRun run_program(const std::filesystem::path& binary, const std::vector<std::string>& arguments,
+                       const std::filesystem::path& run_dir, const std::filesystem::path& input,
                        const std::filesystem::path& scratch) {
+  std::vector<char*> argv;
+  const std::string name = binary.filename().string();
+  argv.push_back(const_cast<char*>(name.c_str()));
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
   const std::filesystem::path out_path = scratch / "stdout", err_path = scratch / "stderr";
   const pid_t child = fork();
   if (child == 0) {
@@ -54,7 +65,7 @@ ProgramRun run_heatcap(const std::filesystem::path& run_dir, const std::filesyst
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
-    execl(HEATCAP_BINARY, "heatcap", static_cast<char*>(nullptr));
+    execv(binary.c_str(), argv.data());
     _exit(127);
   }
   ProgramRun result;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace heatcap::testing {
 
@@ -13,9 +14,15 @@ struct ProgramRun {
 };
 
 /// Runs heatcap in `run_dir` with `input` on standard input (a file path;
-/// /dev/null when it does not exist). Console and error stream go to files
-/// in `scratch`, outside the working directory.
+/// /dev/null when it does not exist) and `arguments` on its command line.
+/// Console and error stream go to files in `scratch`, outside the working
+/// directory.
 ProgramRun run_heatcap(const std::filesystem::path& run_dir, const std::filesystem::path& input,
+                       const std::filesystem::path& scratch, const std::vector<std::string>& arguments = {});
+
+/// Runs `binary` with `arguments` in the same way.
+ProgramRun run_program(const std::filesystem::path& binary, const std::vector<std::string>& arguments,
+                       const std::filesystem::path& run_dir, const std::filesystem::path& input,
                        const std::filesystem::path& scratch);
 
 std::string read_file(const std::filesystem::path& path);

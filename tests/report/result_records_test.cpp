@@ -26,131 +26,112 @@ struct ConsoleBytes {
 };
 
 // The brick layer of c = 900 J/(kg K): c is the single the iteration ends
-// with (899.99976), kappa that of the layer (47341.465 J/(m2 K)).
-const EquivalentLayer kBrick{0.3F, 0.2F, 800.0F, 899.999755859375F, 47341.46484375F};
+// with (899.99976), kappa that of the layer (47341.465 J/(m2 K)), both in kJ.
+const LayerDeclaration kBrick{0.3F, 0.2F, 800.0F, 0.89999973773956298828125F, 719.99981689453125F, 47.34146499633789F};
+
+struct DeclarationCase {
+  const char* what;
+  bool after_other_output;
+  LayerDeclaration layer;
+  const char* fields[5];  // thickness, lambda, density, c, kappa
+};
 
 // The rule record "*******************" has no leading blank: its first
-// asterisk is the carriage control, so 18 show under the title.
-TEST(ProductDeclaration, ConsoleAfterEarlierOutput) {
-  ConsoleBytes console;
-  write_fmt(console.console, "(1X,'vorher')");
-  write_product_declaration(console.console, kBrick);
-  EXPECT_EQ(
-      "vorher\r\n"
-      "\r\n"
-      "Produktdeklaration\r\n"
-      "******************\r\n"
-      "\r\n"
-      "                      Bauteildicke:   .300 [m]\r\n"
-      "aequivalente Waermeleitfaehigkeit:  .2000 [W/m*K]\r\n"
-      "                     Massendichte:  800.0 [kg/cbm]\r\n"
-      "    aequivalente Waermekapazitaet:   .900 [kJ/kg*K]\r\n"
-      "\r\n"
-      "wirksame Waermespeicherkapazitaet:   47.341 [kJ/qm*K]",
-      console.out.bytes);
+// asterisk is the carriage control, so 18 show under the title. F6.3 leaves
+// two digits before the point, F6.4 one, F6.1 four, F8.3 four.
+const DeclarationCase kDeclarations[] = {
+    {"brick layer, after other output", true, kBrick, {"  .300", " .2000", " 800.0", "  .900", "  47.341"}},
+    {"fields that do not fit",
+     false,
+     {100.0F, 10.0F, 10000.0F, 100.0F, 0, 10000.0F},
+     {"******", "******", "******", "******", "********"}},
+    {"widest values that fit",
+     false,
+     {10.0F, 9.9999F, 9999.9F, 99.999F, 0, 9999.999F},
+     {"10.000", "9.9999", "9999.9", "99.999", "9999.999"}},
+};
+
+TEST(ProductDeclaration, ConsoleRecords) {
+  for (const DeclarationCase& c : kDeclarations) {
+    SCOPED_TRACE(c.what);
+    ConsoleBytes console;
+    if (c.after_other_output) console.console.put(format_statement("(1X,'vorher')"));
+    write_product_declaration(console.console, c.layer);
+    EXPECT_EQ(std::string(c.after_other_output ? "vorher\r\n" : "") +
+                  "\r\n"
+                  "Produktdeklaration\r\n"
+                  "******************\r\n"
+                  "\r\n"
+                  "                      Bauteildicke: " +
+                  c.fields[0] +
+                  " [m]\r\n"
+                  "aequivalente Waermeleitfaehigkeit: " +
+                  c.fields[1] +
+                  " [W/m*K]\r\n"
+                  "                     Massendichte: " +
+                  c.fields[2] +
+                  " [kg/cbm]\r\n"
+                  "    aequivalente Waermekapazitaet: " +
+                  c.fields[3] +
+                  " [kJ/kg*K]\r\n"
+                  "\r\n"
+                  "wirksame Waermespeicherkapazitaet: " +
+                  c.fields[4] + " [kJ/qm*K]",
+              console.out.bytes);
+  }
 }
 
-// F6.3 leaves two digits before the point, F6.4 one, F6.1 four, F8.3 four.
-TEST(ProductDeclaration, FieldsThatDoNotFit) {
-  ConsoleBytes console;
-  write_product_declaration(console.console, {100.0F, 10.0F, 10000.0F, 100000.0F, 1.0e7F});
-  EXPECT_EQ(
-      "\r\n"
-      "Produktdeklaration\r\n"
-      "******************\r\n"
-      "\r\n"
-      "                      Bauteildicke: ****** [m]\r\n"
-      "aequivalente Waermeleitfaehigkeit: ****** [W/m*K]\r\n"
-      "                     Massendichte: ****** [kg/cbm]\r\n"
-      "    aequivalente Waermekapazitaet: ****** [kJ/kg*K]\r\n"
-      "\r\n"
-      "wirksame Waermespeicherkapazitaet: ******** [kJ/qm*K]",
-      console.out.bytes);
-}
+struct LayerBlockCase {
+  const char* what;
+  LayerDeclaration layer;
+  const char* fields[6];  // thickness, lambda, c, density, volumetric, kappa
+};
 
-TEST(ProductDeclaration, WidestValuesThatFit) {
-  ConsoleBytes console;
-  write_product_declaration(console.console, {10.0F, 9.9999F, 9999.9F, 99999.0F, 9999999.0F});
-  EXPECT_EQ(
-      "\r\n"
-      "Produktdeklaration\r\n"
-      "******************\r\n"
-      "\r\n"
-      "                      Bauteildicke: 10.000 [m]\r\n"
-      "aequivalente Waermeleitfaehigkeit: 9.9999 [W/m*K]\r\n"
-      "                     Massendichte: 9999.9 [kg/cbm]\r\n"
-      "    aequivalente Waermekapazitaet: 99.999 [kJ/kg*K]\r\n"
-      "\r\n"
-      "wirksame Waermespeicherkapazitaet: 9999.999 [kJ/qm*K]",
-      console.out.bytes);
-}
+// c * density / 1000 = 719.9998 prints with three decimals as 720.000;
+// kappa / 1000 = 103.120872 rounds half away to 103.121.
+const LayerBlockCase kLayerBlocks[] = {
+    {"brick layer", kBrick, {"   .300", "   .200", "   .900", "   800.", " 720.000", "  47.341"}},
+    {"lightweight concrete",
+     {0.24F, 0.5F, 1400.0F, 0.85000002384185791015625F, 1190.0F, 103.12087249755859375F},
+     {"   .240", "   .500", "   .850", "  1400.", "1190.000", " 103.121"}},
+    {"seven significant digits",
+     {0.175F, 0.8F, 1118.0F, 1.57369995117187500F, 1759.396484375F, 50.0F},
+     {"   .175", "   .800", "  1.574", "  1118.", "1759.396", "  50.000"}},
+};
 
-// c * density / 1000 = 719.9998 prints with three decimals as 720.000.
-TEST(EquivalentLayerBlock, BrickLayer) {
-  FileBytes report;
-  write_equivalent_layer(report, kBrick);
-  EXPECT_EQ(
-      "\r\n"
-      "     Kennwerte der thermischen Ersatzkonstruktion\r\n"
-      "     ============================================\r\n"
-      "\r\n"
-      "                              Schichtdicke:    .300 m\r\n"
-      "         aequivalente Waermeleitfaehigkeit:    .200 W/m*K\r\n"
-      "     aequivalente Waermespeicherkapazitaet:    .900 kJ/kg*K\r\n"
-      "                              Massendichte:    800. kg/cbm\r\n"
-      "\r\n"
-      "     volumenbezogene aequiv. Waermespeicherkapazitaet:  720.000 kJ/cbm*K\r\n"
-      "\r\n"
-      "\r\n"
-      "     flaechenbezogene wirksame Waermespeicherkapazitaet:   47.341 kJ/qm*K\r\n"
-      "     **************************************************\r\n",
-      report.bytes);
-}
-
-// Thickness 0.24, lambda 0.5, density 1400, c 850, kappa 103120.875: the
-// volumetric capacity 1190 and kappa / 1000 = 103.120875, rounded half away.
-TEST(EquivalentLayerBlock, LightweightConcreteLayer) {
-  FileBytes report;
-  write_equivalent_layer(report, {0.24F, 0.5F, 1400.0F, 850.0F, 103120.875F});
-  EXPECT_EQ(
-      "\r\n"
-      "     Kennwerte der thermischen Ersatzkonstruktion\r\n"
-      "     ============================================\r\n"
-      "\r\n"
-      "                              Schichtdicke:    .240 m\r\n"
-      "         aequivalente Waermeleitfaehigkeit:    .500 W/m*K\r\n"
-      "     aequivalente Waermespeicherkapazitaet:    .850 kJ/kg*K\r\n"
-      "                              Massendichte:   1400. kg/cbm\r\n"
-      "\r\n"
-      "     volumenbezogene aequiv. Waermespeicherkapazitaet: 1190.000 kJ/cbm*K\r\n"
-      "\r\n"
-      "\r\n"
-      "     flaechenbezogene wirksame Waermespeicherkapazitaet:  103.121 kJ/qm*K\r\n"
-      "     **************************************************\r\n",
-      report.bytes);
-}
-
-// c * density is exact in double and divided by 1000 once: 1759.396484375;
-// with density / 1000 formed first the product would print 1759.397.
-TEST(EquivalentLayerBlock, VolumetricCapacityRoundedOnce) {
-  FileBytes report;
-  write_equivalent_layer(report, {0.175F, 0.8F, 1118.0F, 1573.7F, 50000.0F});
-  EXPECT_EQ(
-      "\r\n"
-      "     Kennwerte der thermischen Ersatzkonstruktion\r\n"
-      "     ============================================\r\n"
-      "\r\n"
-      "                              Schichtdicke:    .175 m\r\n"
-      "         aequivalente Waermeleitfaehigkeit:    .800 W/m*K\r\n"
-      "     aequivalente Waermespeicherkapazitaet:   1.574 kJ/kg*K\r\n"
-      "                              Massendichte:   1118. kg/cbm\r\n"
-      "\r\n"
-      "     volumenbezogene aequiv. Waermespeicherkapazitaet: 1759.396 kJ/cbm*K\r\n"
-      "\r\n"
-      "\r\n"
-      "     flaechenbezogene wirksame Waermespeicherkapazitaet:   50.000 kJ/qm*K\r\n"
-      "     **************************************************\r\n",
-      report.bytes);
+TEST(EquivalentLayerBlock, ReportRecords) {
+  for (const LayerBlockCase& c : kLayerBlocks) {
+    SCOPED_TRACE(c.what);
+    FileBytes report;
+    write_equivalent_layer(report, c.layer);
+    EXPECT_EQ(std::string("\r\n"
+                          "     Kennwerte der thermischen Ersatzkonstruktion\r\n"
+                          "     ============================================\r\n"
+                          "\r\n"
+                          "                              Schichtdicke: ") +
+                  c.fields[0] +
+                  " m\r\n"
+                  "         aequivalente Waermeleitfaehigkeit: " +
+                  c.fields[1] +
+                  " W/m*K\r\n"
+                  "     aequivalente Waermespeicherkapazitaet: " +
+                  c.fields[2] +
+                  " kJ/kg*K\r\n"
+                  "                              Massendichte: " +
+                  c.fields[3] +
+                  " kg/cbm\r\n"
+                  "\r\n"
+                  "     volumenbezogene aequiv. Waermespeicherkapazitaet: " +
+                  c.fields[4] +
+                  " kJ/cbm*K\r\n"
+                  "\r\n"
+                  "\r\n"
+                  "     flaechenbezogene wirksame Waermespeicherkapazitaet: " +
+                  c.fields[5] +
+                  " kJ/qm*K\r\n"
+                  "     **************************************************\r\n",
+              report.bytes);
+  }
 }
 
 struct RowCase {
@@ -186,7 +167,7 @@ const char kUncorrectedHeading[] =
 // minus sign after the plus sign; the closing 5X writes nothing.
 TEST(UncorrectedMatrixBlock, OneDay) {
   FileBytes report;
-  write_uncorrected_matrix(report, 86400.0F, {0.72941, 0.51765}, {-0.32941, 0.28235}, {0.5, -0.25});
+  write_uncorrected_matrix(report, 24.0F, {0.72941, 0.51765}, {-0.32941, 0.28235}, {0.5, -0.25});
   EXPECT_EQ(std::string(kUncorrectedHeading) +
                 "     Periodenlaenge:   24.0 h\r\n"
                 "\r\n"
@@ -195,9 +176,9 @@ TEST(UncorrectedMatrixBlock, OneDay) {
             report.bytes);
 }
 
-TEST(UncorrectedMatrixBlock, HoursFromSecondsAndWideElements) {
+TEST(UncorrectedMatrixBlock, WideElements) {
   FileBytes report;
-  write_uncorrected_matrix(report, 5400.0F, {1000.0, -999.9996}, {-99.999, 0.0004}, {-0.0004, -0.0006});
+  write_uncorrected_matrix(report, 1.5F, {1000.0, -999.9996}, {-99.999, 0.0004}, {-0.0004, -0.0006});
   EXPECT_EQ(std::string(kUncorrectedHeading) +
                 "     Periodenlaenge:    1.5 h\r\n"
                 "\r\n"

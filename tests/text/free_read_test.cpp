@@ -194,6 +194,20 @@ TEST(FreeReadText, Values) {
   }
 }
 
+// A quoted text over many lines keeps its first 1 MiB of characters and is
+// still read to its closing mark: the next read starts after it.
+TEST(FreeReadText, QuotedTextThatNeverSeemsToEndKeepsItsFirstMebibyte) {
+  const std::string line(1000, 'q');
+  std::string input = "'";
+  for (int i = 0; i < 1100; ++i) input += line + "\n";
+  input += "''end' rest\n42\n";
+  StringLineSource source(input);
+  const FreeRead text = read_free(source, ValueKind::text);
+  ASSERT_EQ(Outcome::value, text.outcome);
+  EXPECT_EQ(std::string(kMaxQuotedText, 'q'), text.text);
+  EXPECT_EQ(42, read_free(source, ValueKind::integer).integer);
+}
+
 TEST(FreeReadText, AnEightCharacterVariableKeepsTheFirstEight) {
   EXPECT_EQ("mein Bau", Text8(read_one("'mein Bauteil'", ValueKind::text).text).view());
   EXPECT_EQ("wand    ", Text8(read_one("wand", ValueKind::text).text).view());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "text/run_end.h"
 
@@ -80,6 +81,69 @@ TEST(EquivalentLayer, LayerFarBeyondThePenetrationDepthIsSolvedByBisection) {
   EXPECT_NEAR(kappa, layer_areal_heat_capacity(xi, d, lambda, period), kappa * 0x1p-22);
 }
 
+struct ThickWallCase {
+  const char* what;
+  float d, lambda, rho, period;
+  double c;  // J/(kg K) of the wall whose kappa is given
+};
+
+// Walls many penetration depths thick (xi above 44): cosh squared of the
+// iteration's xi passes the largest single, a fault inside the steps on a
+// real layer. They are solved by bisection like steps that never settle.
+const ThickWallCase kThickWalls[] = {
+    {"40.2 cm, lambda 0.069, rho 1321, 1 h (xi 63.6)", 0.402F, 0.069F, 1321, 3600, 1500},
+    {"50 cm, lambda 0.1, rho 1200, 1 h (xi 51.2)", 0.5F, 0.1F, 1200, 3600, 1000},
+    {"45 cm, lambda 0.04, rho 400, 1 h (xi 46.0)", 0.45F, 0.04F, 400, 3600, 1200},
+    {"25 cm, lambda 0.05, rho 2000, 1 h (xi 41.8, from 46.7 for c 1000)", 0.25F, 0.05F, 2000, 3600, 800},
+    {"50 cm, lambda 0.04, rho 2000, 2 h (xi 73.9)", 0.5F, 0.04F, 2000, 7200, 1000},
+    {"30 cm, lambda 0.04, rho 1500, 1 h (xi 51.5)", 0.3F, 0.04F, 1500, 3600, 900},
+    // The brick layer of c 900 at densities of no material: the same kappa
+    // needs a c as much smaller as the density is larger.
+    {"brick kappa at rho 160000 (xi 51)", 0.3F, 0.2F, 160000, 86400, 800 * 899.999755859375 / 160000},
+    {"brick kappa at rho 39100000 (cosh overflows a double)", 0.3F, 0.2F, 39100000, 86400,
+     800 * 899.999755859375 / 39100000},
+};
+
+TEST(EquivalentLayer, FaultInsideTheStepsOfAThickWallIsSolvedByBisection) {
+  const double pi = 4 * std::atan(1.0);
+  for (const ThickWallCase& w : kThickWalls) {
+    SCOPED_TRACE(w.what);
+    const double xi_of_wall = w.d * std::sqrt(pi * w.rho * w.c / (static_cast<double>(w.lambda) * w.period));
+    const float kappa = static_cast<float>(layer_areal_heat_capacity(xi_of_wall, w.d, w.lambda, w.period));
+    float c = -1;
+    const EquivalentLayerReport report = C_EQU_S(w.d, w.lambda, w.rho, w.period, kappa, c);
+    EXPECT_TRUE(report.by_bisection);
+    EXPECT_TRUE(report.solved);
+    EXPECT_GT(kMaxEquivalentLayerSteps, report.steps) << "the steps ended by a fault, not by their bound";
+    EXPECT_NEAR(w.c, c, w.c * 1e-6);
+  }
+}
+
+// Homogeneous walls of 15 to 50 cm, lambda 0.04 to 0.4, rho 300 to 2000 and
+// c 800 to 1500 at 1 to 4 h: every kappa gives back its c, by the steps or
+// by bisection, and none ends the run.
+TEST(EquivalentLayer, RandomWallsGiveBackTheirHeatCapacity) {
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> thickness(0.15, 0.5), conductivity(0.04, 0.4), density(300, 2000),
+      heat_capacity(800, 1500);
+  std::uniform_int_distribution<int> hours(1, 4);
+  const double pi = 4 * std::atan(1.0);
+  for (int i = 0; i < 200; ++i) {
+    const float d = static_cast<float>(thickness(random)), lambda = static_cast<float>(conductivity(random)),
+                rho = static_cast<float>(density(random)), period = 3600.0F * static_cast<float>(hours(random));
+    const double c_wall = heat_capacity(random);
+    const double xi = d * std::sqrt(pi * rho * c_wall / (static_cast<double>(lambda) * period));
+    const float kappa = static_cast<float>(layer_areal_heat_capacity(xi, d, lambda, period));
+    float c = -1;
+    try {
+      C_EQU_S(d, lambda, rho, period, kappa, c);
+    } catch (const RunError& error) {
+      ADD_FAILURE() << error.letter << error.number << " for xi " << xi;
+    }
+    EXPECT_NEAR(c_wall, c, c_wall * 1e-6) << "d " << d << " lambda " << lambda << " rho " << rho << " T " << period;
+  }
+}
+
 TEST(EquivalentLayer, ClosedFormOfTheArealHeatCapacity) {
   // lambda T xi / (pi d) sqrt((cosh xi - cos xi) / (2 (cosh xi + cos xi))),
   // for the brick layer with c = 1000 (xi = 3.6180063896...).
@@ -102,10 +166,10 @@ const FaultCase kFaults[] = {
     {"negative lambda", 0.3F, -0.2F, 800, 86400, 47341.46F, 6108},
     {"negative density", 0.3F, 0.2F, -800, 86400, 47341.46F, 6108},
     {"negative period", 0.3F, 0.2F, 800, -86400, 47341.46F, 6108},
-    {"xi of 51: cosh squared overflows a single", 0.3F, 0.2F, 160000, 86400, 47341.46F, 6104},
-    {"xi of 800: cosh overflows", 0.3F, 0.2F, 39100000, 86400, 47341.46F, 6203},
 };
 
+// Without a layer (no conductivity, period or density, or a negative one)
+// the fault report stands, also where it comes from inside the steps.
 TEST(EquivalentLayer, FaultsEndTheRunAndLeaveCAlone) {
   for (const FaultCase& f : kFaults) {
     float c = 123;

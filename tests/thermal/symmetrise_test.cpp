@@ -110,7 +110,7 @@ TEST(AsymmetryLine, ConsoleBytesAfterEarlierOutput) {
     MemorySink out;
     StringLineSource in("");
     Console console(out, in, true);
-    write_fmt(console, "(1X,'vorher')");
+    console.put(format_statement("(1X,'vorher')"));
     CondMatrix m{{1, 0}, c.l21, c.l12, {1, 0}};
     write_asymmetry_line(console, c.position, symmetrise(m).printed);
     EXPECT_EQ(std::string("vorher") + c.shown, out.bytes) << "position " << c.position;

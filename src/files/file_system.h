@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace heatcap {
+
+/// An input file opened for reading, its bytes from the start.
+class InputFile {
+ public:
+  virtual ~InputFile() = default;
+  /// Up to `size` bytes into `out`: their count, 0 at the end of the file,
+  /// -1 when the file cannot be read.
+  virtual long read(char* out, std::size_t size) = 0;
+  /// Back to the first byte; false when the file cannot go back (a FIFO).
+  virtual bool rewind() = 0;
+};
+
+/// A result file opened for writing. What it held before stays until it is
+/// cut.
+class OutputFile {
+ public:
+  virtual ~OutputFile() = default;
+  /// Cuts the file off at its start; a device that cannot be cut is left as
+  /// it is. Returns 0 or the errno of the failure.
+  virtual int cut() = 0;
+  /// Writes every byte after those written before; returns 0 or the errno
+  /// of the failure.
+  virtual int write(std::string_view bytes) = 0;
+};
+
+/// The files of a run, by name: the working directory of the program, or
+/// files held in memory by the tests. The run opens its files only here.
+///
+/// A name that cannot name a file (empty, or holding a NUL byte, which the
+/// system would take as the end of a shorter name) opens nothing, whatever
+/// the files are. A "/" is a path separator: the name of a file in a folder.
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  /// An existing file for reading; nullptr when it is missing, refused, a
+  /// folder, or not a regular file and without data.
+  std::unique_ptr<InputFile> open_input(const std::string& name);
+
+  /// A result file for writing, created when missing and reused when
+  /// present; nullptr when it cannot be opened.
+  std::unique_ptr<OutputFile> open_output(const std::string& name);
+
+ protected:
+  virtual std::unique_ptr<InputFile> open_existing(const std::string& name) = 0;
+  virtual std::unique_ptr<OutputFile> open_or_create(const std::string& name) = 0;
+};
+
+/// True for a name that can name a file: not empty and without a NUL byte.
+bool can_name_a_file(std::string_view name);
+
+}  // namespace heatcap

@@ -1,0 +1,149 @@
+#include "matrix_set/set_characteristics.h"
+
+#include <fmt/format.h>
+
+#include <array>
+#include <cmath>
+
+#include "dynamic/section_conductances.h"
+
+namespace heatcap::matrix_set {
+namespace {
+
+using dynamic::AdmittanceMatrix;
+using dynamic::Complexd;
+using dynamic::DynamicCharacteristics;
+
+/// The off-diagonal pair of a calculated matrix differs by numerical error;
+/// from this share of their mean on (in %) the difference is worth a remark.
+constexpr double kAsymmetryRemark_percent = 0.1;
+
+bool finite_and_positive(double value) { return std::isfinite(value) && value > 0; }
+bool finite_and_not_negative(double value) { return std::isfinite(value) && value >= 0; }
+
+std::string situation_problem(const Situation& situation) {
+  if (!finite_and_positive(situation.section_area_m2)) {
+    return fmt::format("the area of the calculated section must be greater than 0 m², not {}",
+                       situation.section_area_m2);
+  }
+  const std::array<std::pair<const char*, double>, 4> resistances = {{
+      {"included surface resistance of side 1", situation.included.side1_m2K_per_W},
+      {"included surface resistance of side 2", situation.included.side2_m2K_per_W},
+      {"surface resistance Rs1", situation.building.side1_m2K_per_W},
+      {"surface resistance Rs2", situation.building.side2_m2K_per_W},
+  }};
+  for (const auto& [name, value] : resistances) {
+    if (!finite_and_not_negative(value)) return fmt::format("the {} must be 0 m²·K/W or more, not {}", name, value);
+  }
+  return {};
+}
+
+/// Names the first part of the matrix that is not a finite number.
+std::string non_finite_part(const PeriodMatrix& entry) {
+  const CondMatrix& l = entry.section_W_per_K;
+  const std::array<std::pair<const char*, const Complex*>, 4> elements = {
+      {{"L11", &l.l11}, {"L21", &l.l21}, {"L12", &l.l12}, {"L22", &l.l22}}};
+  for (const auto& [name, element] : elements) {
+    if (!std::isfinite(element->re.value())) return fmt::format("the real part of {}", name);
+    if (!std::isfinite(element->im.value())) return fmt::format("the imaginary part of {}", name);
+  }
+  return {};
+}
+
+Complexd complex_of(const Complex& c) { return {c.re.value(), c.im.value()}; }
+
+/// |L12 − L21| relative to their mean, in %.
+double asymmetry_percent(const CondMatrix& l) {
+  const Complexd l12 = complex_of(l.l12), l21 = complex_of(l.l21);
+  const double mean = std::abs((l12 + l21) / 2.0);
+  return mean == 0 ? 0 : std::abs(l12 - l21) / mean * 100;
+}
+
+bool all_finite(const DynamicCharacteristics& c) {
+  for (const double value : {c.admittance1.real(), c.admittance1.imag(), c.admittance2.real(), c.admittance2.imag(),
+                             c.transmittance.real(), c.transmittance.imag(), c.decrement_factor, c.kappa1, c.kappa2,
+                             c.effective_kappa, c.admittance1_lead_s, c.admittance2_lead_s, c.transmittance_delay_s}) {
+    if (!std::isfinite(value)) return false;
+  }
+  return true;
+}
+
+SetEvaluation failed(std::string problem) {
+  SetEvaluation evaluation;
+  evaluation.problem = std::move(problem);
+  return evaluation;
+}
+
+}  // namespace
+
+SetEvaluation evaluate_set(const MatrixSet& set, const Situation& situation) {
+  if (std::string problem = situation_problem(situation); !problem.empty()) return failed(std::move(problem));
+  if (set.entries.empty() || set.entries.front().period_s != 0) {
+    return failed("the first matrix must be that of the steady state (period 0 s)");
+  }
+  if (set.entries.size() < 2) return failed("there is no periodic entry: the period list holds the steady state only");
+
+  SetEvaluation evaluation;
+  for (std::size_t k = 0; k < set.entries.size(); ++k) {
+    const PeriodMatrix& entry = set.entries[k];
+    if (const std::string part = non_finite_part(entry); !part.empty()) {
+      return failed(fmt::format("{}: {} is not a finite number", entry.source, part));
+    }
+    if (k > 0 && entry.period_s <= 0) {
+      return failed(
+          fmt::format("{}: a periodic entry needs a period greater than 0 s, not {} s", entry.source, entry.period_s));
+    }
+    if (const double asymmetry = asymmetry_percent(entry.section_W_per_K); asymmetry >= kAsymmetryRemark_percent) {
+      evaluation.characteristics.warnings.push_back(
+          fmt::format("{}: L12 and L21 differ by {:.4f} %; their mean is used", entry.source, asymmetry));
+    }
+  }
+
+  const SurfaceResistances& included = situation.included;
+  const SurfaceResistances& building = situation.building;
+  const PeriodMatrix& steady = set.entries.front();
+  const double steady_off_diagonal =
+      (steady.section_W_per_K.l12.re.value() + steady.section_W_per_K.l21.re.value()) / 2;
+  if (steady_off_diagonal == 0) {
+    return failed(fmt::format("{}: the steady-state off-diagonal element is 0: no heat passes from side 1 to side 2",
+                              steady.source));
+  }
+  // Flows counted out of the component make the steady-state off-diagonal
+  // element positive: a warmer environment 2 drives heat out at side 1.
+  const double counted_out = steady_off_diagonal > 0 ? 1.0 : -1.0;
+  auto environment_to_environment = [&](const PeriodMatrix& entry) {
+    const AdmittanceMatrix y = dynamic::admittance_per_area(entry.section_W_per_K, situation.section_area_m2);
+    return AdmittanceMatrix{counted_out * y.y11, counted_out * y.y12, counted_out * y.y22};
+  };
+
+  const AdmittanceMatrix steady_environment = environment_to_environment(steady);
+  const double total_resistance = 1 / std::abs(steady_environment.y12);
+  if (total_resistance - included.side1_m2K_per_W - included.side2_m2K_per_W <= 0) {
+    return failed(fmt::format(
+        "{}: the matrices cannot include surface resistances of {} and {} m²·K/W: the steady-state resistance "
+        "from environment to environment is {:.4g} m²·K/W",
+        steady.source, included.side1_m2K_per_W, included.side2_m2K_per_W, total_resistance));
+  }
+  const double u = dynamic::thermal_transmittance(
+      dynamic::without_surface_resistances(steady_environment, included.side1_m2K_per_W, included.side2_m2K_per_W),
+      building.side1_m2K_per_W, building.side2_m2K_per_W);
+  if (!finite_and_positive(u)) {
+    return failed(fmt::format("{}: the steady-state matrix gives no thermal transmittance", steady.source));
+  }
+  evaluation.characteristics.u_W_per_m2K = u;
+
+  for (std::size_t k = 1; k < set.entries.size(); ++k) {
+    const PeriodMatrix& entry = set.entries[k];
+    const AdmittanceMatrix surface_to_surface = dynamic::without_surface_resistances(
+        environment_to_environment(entry), included.side1_m2K_per_W, included.side2_m2K_per_W);
+    const DynamicCharacteristics characteristics = dynamic::dynamic_characteristics(
+        surface_to_surface, entry.period_s, u, building.side1_m2K_per_W, building.side2_m2K_per_W);
+    if (!all_finite(characteristics)) {
+      return failed(fmt::format("{}: the matrix gives characteristics that are not finite numbers", entry.source));
+    }
+    evaluation.characteristics.periods.push_back(characteristics);
+  }
+  return evaluation;
+}
+
+}  // namespace heatcap::matrix_set

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "dynamic/characteristics.h"
+#include "matrix_set/matrix_set.h"
+
+namespace heatcap::matrix_set {
+
+/// The surface resistances of side 1 and side 2, m²·K/W.
+struct SurfaceResistances {
+  double side1_m2K_per_W = 0;
+  double side2_m2K_per_W = 0;
+};
+
+/// What the matrix files do not say about themselves, and the building
+/// situation for which the characteristics are stated.
+struct Situation {
+  /// The area of the calculated section that the matrices belong to, m²:
+  /// width · length, the length 1 m for a two-dimensional section.
+  double section_area_m2 = 1;
+  /// The surface resistances that the matrices include (0 and 0 for
+  /// matrices from surface to surface).
+  SurfaceResistances included;
+  /// The surface resistances of the building situation.
+  SurfaceResistances building;
+};
+
+/// The characteristics of every periodic entry of a set, per m² of surface.
+struct SetCharacteristics {
+  /// U of the building situation from the steady state, W/(m²·K).
+  double u_W_per_m2K = 0;
+  /// One per periodic entry, in the order of the set.
+  std::vector<dynamic::DynamicCharacteristics> periods;
+  /// Remarks on the matrices that do not stop the evaluation, one line each
+  /// (an off-diagonal pair that differs by 0.1 % or more).
+  std::vector<std::string> warnings;
+};
+
+/// The evaluation of a set: the characteristics, or what makes the set
+/// unusable (one line, naming the matrix file where there is one).
+struct SetEvaluation {
+  SetCharacteristics characteristics;
+  std::string problem;
+  bool ok() const { return problem.empty(); }
+};
+
+/// Derives the characteristics of every periodic entry of the set in the
+/// building situation of `situation`.
+///
+/// The matrices are read as conductances of the whole section with the heat
+/// flows counted out of the component (into the environments), as heatcap
+/// reads them; a steady-state matrix whose off-diagonal element is negative
+/// has them counted into the component, and the whole set is read that way.
+/// The off-diagonal element is the mean of L12 and L21. The included surface
+/// resistances are taken out of every matrix, which gives the component
+/// from surface to surface; the building situation's resistances are put
+/// in series with that.
+SetEvaluation evaluate_set(const MatrixSet& set, const Situation& situation);
+
+}  // namespace heatcap::matrix_set

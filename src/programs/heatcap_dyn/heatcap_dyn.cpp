@@ -1,0 +1,84 @@
+#include "programs/heatcap_dyn/heatcap_dyn.h"
+
+#include <fmt/format.h>
+
+#include <ostream>
+
+#include "characteristics_table/characteristics_table.h"
+#include "characteristics_table/decimal_text.h"
+#include "files/posix_file_system.h"
+#include "matrix_folder/read_matrix_folder.h"
+#include "output/file_set.h"
+#include "programs/heatcap_dyn/options.h"
+#include "svg/characteristics_chart.h"
+
+namespace heatcap::dyn {
+namespace {
+
+constexpr int kDone = 0;
+constexpr int kBadInput = 1;
+constexpr int kUsageError = 2;
+
+void complain(std::ostream& err, std::string_view message) { err << "heatcap-dyn: " << message << '\n'; }
+
+/// The folder's own name for the chart title ("wall" for examples/wall/.).
+std::string folder_name(const std::filesystem::path& folder) {
+  std::error_code error;
+  const std::filesystem::path full = std::filesystem::weakly_canonical(std::filesystem::absolute(folder), error);
+  const std::string name = (error ? folder : full).filename().string();
+  return name.empty() ? folder.string() : name;
+}
+
+svg::ChartCaption caption(const Options& options, const matrix_set::SetCharacteristics& set) {
+  return {fmt::format("Dynamic thermal characteristics: {}", folder_name(options.folder)),
+          fmt::format("Building situation: Rs1 = {} m²K/W (side 1), Rs2 = {} m²K/W (side 2); U = {} W/(m²K)",
+                      options.building.side1_m2K_per_W, options.building.side2_m2K_per_W,
+                      characteristics_table::significant_digits(set.u_W_per_m2K, 4, '.'))};
+}
+
+}  // namespace
+
+int run_heatcap_dyn(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+  const CommandLine line = read_command_line(argc, argv, out, err);
+  switch (line.outcome) {
+    case CommandLine::Outcome::run:
+      break;
+    case CommandLine::Outcome::answered:
+      return kDone;
+    case CommandLine::Outcome::usage_error:
+      return kUsageError;
+  }
+  const Options& options = line.options;
+  if (const std::string problem = bad_value(options); !problem.empty()) {
+    complain(err, problem);
+    return kBadInput;
+  }
+
+  PosixFileSystem folder_files;
+  const matrix_folder::FolderRead read = matrix_folder::read_matrix_folder(folder_files, options.folder);
+  if (!read.ok()) {
+    for (const std::string& message_line : read.message) err << message_line << '\n';
+    return kBadInput;
+  }
+  const matrix_set::Situation situation{options.width_m * options.length_m, options.included, options.building};
+  const matrix_set::SetEvaluation evaluation = matrix_set::evaluate_set(read.set, situation);
+  if (!evaluation.ok()) {
+    complain(err, evaluation.problem);
+    return kBadInput;
+  }
+  const matrix_set::SetCharacteristics& set = evaluation.characteristics;
+  for (const std::string& warning : set.warnings) complain(err, "warning: " + warning);
+
+  const std::filesystem::path target = options.out.empty() ? options.folder : options.out;
+  output::FileSet files;
+  files.add(target / "characteristics.csv", characteristics_table::csv_text(set, options.decimal_comma));
+  files.add(target / "characteristics.svg", svg::characteristics_chart(set.periods, caption(options, set)));
+  if (const std::string reason = files.commit(); !reason.empty()) {
+    complain(err, reason);
+    return kBadInput;
+  }
+  out << characteristics_table::console_text(set);
+  return kDone;
+}
+
+}  // namespace heatcap::dyn

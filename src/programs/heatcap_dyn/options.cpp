@@ -1,0 +1,106 @@
+#include "programs/heatcap_dyn/options.h"
+
+#include <fmt/format.h>
+#include <CLI/CLI.hpp>
+
+#include <array>
+#include <cmath>
+#include <ostream>
+#include <vector>
+
+namespace heatcap::dyn {
+namespace {
+
+constexpr const char* kDescription =
+    "The dynamic thermal characteristics of a building component from the matrix files in FOLDER (PERIODS and one "
+    ".ILW per period, as heatcap reads them): for every period the thermal admittances of both sides, the periodic "
+    "thermal transmittance and its time shift, the decrement factor, the areal heat capacities of both sides and the "
+    "effective areal heat capacity that heatcap declares. Writes characteristics.csv and characteristics.svg and "
+    "shows the table.";
+
+}  // namespace
+
+CommandLine read_command_line(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+  CommandLine line;
+  Options& options = line.options;
+  CLI::App app(kDescription, "heatcap-dyn");
+  app.set_version_flag("--version", "heatcap-dyn " HEATCAP_VERSION);
+  app.add_option("FOLDER", options.folder, "The folder with PERIODS and the matrix files")->capture_default_str();
+  app.add_option("--out", options.out, "Folder for characteristics.csv and characteristics.svg (default: FOLDER)");
+  app.add_option("--dim", options.dimension, "2 or 3: the dimension of the heat-conduction calculation")
+      ->check(CLI::Validator(
+          [](const std::string& text) { return text == "2" || text == "3" ? std::string() : "2 or 3, not " + text; },
+          "{2,3}"))
+      ->capture_default_str();
+  app.add_option("--width", options.width_m, "Width of the calculated section in m, as heatcap is answered")
+      ->required();
+  CLI::Option* length = app.add_option("--length", options.length_m, "Length of the calculated section in m (--dim 3)");
+  std::vector<double> included;
+  CLI::Option* included_option =
+      app.add_option("--included-rs", included,
+                     "R1,R2: the surface resistances in m2K/W of side 1 and side 2 that the matrices include "
+                     "(default 0.13,0.13, environment to environment as heatcap-section writes them)")
+          ->expected(2)
+          ->delimiter(',');
+  bool surface_to_surface = false;
+  app.add_flag("--surface-to-surface", surface_to_surface,
+               "The matrices include no surface resistances (the same as --included-rs 0,0)")
+      ->excludes(included_option);
+  app.add_option("--rs1", options.building.side1_m2K_per_W,
+                 "Surface resistance of side 1 in m2K/W in the building situation of the results (inside)")
+      ->capture_default_str();
+  app.add_option("--rs2", options.building.side2_m2K_per_W,
+                 "Surface resistance of side 2 in m2K/W in the building situation of the results (outside)")
+      ->capture_default_str();
+  app.add_flag("--decimal-comma", options.decimal_comma,
+               "Decimal comma instead of point in characteristics.csv, for spreadsheets set to German");
+  app.callback([&] {
+    if (options.dimension == 3 && length->count() == 0) {
+      throw CLI::RequiredError("--length (with --dim 3)");
+    }
+    if (options.dimension == 2 && length->count() > 0) {
+      throw CLI::ValidationError("--length", "a two-dimensional section has no length; use it with --dim 3");
+    }
+  });
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    app.exit(error, out, err);
+    line.outcome = error.get_exit_code() == 0 ? CommandLine::Outcome::answered : CommandLine::Outcome::usage_error;
+    return line;
+  }
+  if (surface_to_surface) {
+    options.included = {0, 0};
+  } else if (!included.empty()) {
+    options.included = {included[0], included[1]};
+  }
+  return line;
+}
+
+std::string bad_value(const Options& options) {
+  auto positive = [](double value) { return std::isfinite(value) && value > 0; };
+  auto not_negative = [](double value) { return std::isfinite(value) && value >= 0; };
+  if (!positive(options.width_m)) {
+    return fmt::format("--width {}: the width of the calculated section must be a number of metres greater than 0",
+                       options.width_m);
+  }
+  if (!positive(options.length_m)) {
+    return fmt::format("--length {}: the length of the calculated section must be a number of metres greater than 0",
+                       options.length_m);
+  }
+  const std::array<std::pair<const char*, double>, 4> resistances = {{
+      {"--included-rs", options.included.side1_m2K_per_W},
+      {"--included-rs", options.included.side2_m2K_per_W},
+      {"--rs1", options.building.side1_m2K_per_W},
+      {"--rs2", options.building.side2_m2K_per_W},
+  }};
+  for (const auto& [option, value] : resistances) {
+    if (!not_negative(value)) {
+      return fmt::format("{} {}: a surface resistance must be a number of m2K/W, 0 or more", option, value);
+    }
+  }
+  return {};
+}
+
+}  // namespace heatcap::dyn

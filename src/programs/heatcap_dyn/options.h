@@ -1,0 +1,46 @@
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+
+#include "matrix_set/set_characteristics.h"
+
+namespace heatcap::dyn {
+
+/// What the command line asks for.
+struct Options {
+  std::filesystem::path folder = ".";
+  /// Where the result files go; empty: into the folder.
+  std::filesystem::path out;
+  int dimension = 2;
+  double width_m = 0;
+  /// The section length of a three-dimensional calculation; 1 m otherwise.
+  double length_m = 1;
+  /// What the matrices include: by default environment to environment with
+  /// 0.13 m²·K/W on both sides, as heatcap-section writes them.
+  matrix_set::SurfaceResistances included{0.13, 0.13};
+  /// The building situation: inside and outside of an external wall.
+  matrix_set::SurfaceResistances building{0.13, 0.04};
+  bool decimal_comma = false;
+};
+
+/// The command line read: options to run with, or the help or version text
+/// already written to `out`, or a usage error already written to `err`.
+struct CommandLine {
+  enum class Outcome { run, answered, usage_error } outcome = Outcome::run;
+  Options options;
+};
+
+/// Reads the command line with CLI11: unknown options, missing or surplus
+/// values, values that are not numbers, --dim other than 2 or 3, --length
+/// without --dim 3 (or --dim 3 without it), --included-rs together with
+/// --surface-to-surface and a missing --width are usage errors.
+CommandLine read_command_line(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+
+/// Whether numbers that the command line holds are fit for the physics: a
+/// width and length greater than 0 m, resistances of 0 m²·K/W or more, all
+/// finite. The message for the first that is not, or an empty text.
+std::string bad_value(const Options& options);
+
+}  // namespace heatcap::dyn

@@ -1,0 +1,164 @@
+// The command line of heatcap-dyn, run in-process on a good folder: the
+// defaults, help and version, and a table of option values that cannot be
+// read (exit 2, CLI11's message) or are not fit for the physics (exit 1,
+// nothing written).
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <sstream>
+
+#include "programs/heatcap_dyn/heatcap_dyn.h"
+#include "programs/heatcap_dyn/options.h"
+#include "support/wall_matrices.h"
+
+namespace heatcap::dyn {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct InProcessRun {
+  int status;
+  std::string out, err;
+};
+
+InProcessRun run(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), "heatcap-dyn");
+  std::vector<const char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+  std::ostringstream out, err;
+  const int status = run_heatcap_dyn(static_cast<int>(argv.size()), argv.data(), out, err);
+  return {status, out.str(), err.str()};
+}
+
+CommandLine read(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), "heatcap-dyn");
+  std::vector<const char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+  std::ostringstream out, err;
+  return read_command_line(static_cast<int>(argv.size()), argv.data(), out, err);
+}
+
+TEST(CommandLine, DefaultsAndWhatTheOptionsSet) {
+  const CommandLine plain = read({"--width", "0.25"});
+  ASSERT_EQ(CommandLine::Outcome::run, plain.outcome);
+  const Options& defaults = plain.options;
+  EXPECT_EQ(".", defaults.folder);
+  EXPECT_TRUE(defaults.out.empty());
+  EXPECT_EQ(2, defaults.dimension);
+  EXPECT_EQ(1.0, defaults.length_m);
+  EXPECT_EQ(0.13, defaults.included.side1_m2K_per_W);  // environment to environment, as heatcap-section writes
+  EXPECT_EQ(0.13, defaults.included.side2_m2K_per_W);
+  EXPECT_EQ(0.13, defaults.building.side1_m2K_per_W);  // inside of an external wall
+  EXPECT_EQ(0.04, defaults.building.side2_m2K_per_W);  // outside
+  EXPECT_FALSE(defaults.decimal_comma);
+
+  const Options set = read({"wall", "--out", "results", "--dim", "3", "--width", "0.25", "--length", "0.5",
+                            "--included-rs", "0.17,0.1", "--rs1", "0.25", "--rs2", "0.1", "--decimal-comma"})
+                          .options;
+  EXPECT_EQ("wall", set.folder);
+  EXPECT_EQ("results", set.out);
+  EXPECT_EQ(3, set.dimension);
+  EXPECT_EQ(0.25, set.width_m);
+  EXPECT_EQ(0.5, set.length_m);
+  EXPECT_EQ(0.17, set.included.side1_m2K_per_W);
+  EXPECT_EQ(0.1, set.included.side2_m2K_per_W);
+  EXPECT_EQ(0.25, set.building.side1_m2K_per_W);
+  EXPECT_EQ(0.1, set.building.side2_m2K_per_W);
+  EXPECT_TRUE(set.decimal_comma);
+
+  const Options none = read({"--width", "1", "--surface-to-surface"}).options;
+  EXPECT_EQ(0, none.included.side1_m2K_per_W);
+  EXPECT_EQ(0, none.included.side2_m2K_per_W);
+}
+
+TEST(CommandLine, HelpAndVersion) {
+  const InProcessRun help = run({"--help"});
+  EXPECT_EQ(0, help.status);
+  EXPECT_EQ("", help.err);
+  for (const char* option : {"--width", "--length", "--dim", "--included-rs", "--surface-to-surface", "--rs1", "--rs2",
+                             "--out", "--decimal-comma", "--version", "Usage: heatcap-dyn [OPTIONS] [FOLDER]"}) {
+    EXPECT_NE(std::string::npos, help.out.find(option)) << option;
+  }
+  const InProcessRun version = run({"--version"});
+  EXPECT_EQ(0, version.status);
+  EXPECT_EQ("heatcap-dyn " HEATCAP_VERSION "\n", version.out);
+}
+
+struct BadOptions {
+  std::vector<std::string> arguments;
+  int status;
+  std::string err;
+};
+
+TEST(CommandLine, BadOptionValues) {
+  const fs::path folder = fs::temp_directory_path() / ("heatcap-dyn-options-" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  walls::lay_wall_folder(folder, walls::published_external_wall(), {0, 3600, 86400}, {0.13, 0.13, 1.0});
+  const std::string more = "\nRun with --help for more information.\n";
+  const std::vector<BadOptions> cases = {
+      // The command line cannot be read: exit 2.
+      {{}, 2, "--width is required" + more},
+      {{"--width", "breit"}, 2, "Could not convert: --width = breit" + more},
+      {{"--width", "0,25"}, 2, "Could not convert: --width = 0,25" + more},
+      {{"--width", "1", "--width", "2"}, 2, "--width: At Most 1 required but received 2" + more},
+      {{"--width", "1", "--dim", "4"}, 2, "--dim: 2 or 3, not 4" + more},
+      {{"--width", "1", "--dim", "2.5"}, 2, "--dim: 2 or 3, not 2.5" + more},
+      {{"--width", "1", "--dim", "3"}, 2, "--length (with --dim 3) is required" + more},
+      {{"--width", "1", "--length", "2"},
+       2,
+       "--length: a two-dimensional section has no length; use it with --dim 3" + more},
+      {{"--width", "1", "--included-rs", "0.13,0.13,0.1"},
+       2,
+       "--included-rs: At Most 2 required but received 3" + more},
+      {{"--width", "1", "--included-rs", "0.13;0.13"}, 2, "--included-rs: At least 2 required but received 1" + more},
+      {{"--width", "1", "--included-rs", "0.1,0.1", "--surface-to-surface"},
+       2,
+       "--included-rs excludes --surface-to-surface" + more},
+      {{"--width", "1", "--rs", "0.13"}, 2, "The following arguments were not expected: 0.13 --rs" + more},
+      {{"--width", "1", "--rs1"}, 2, "--rs1: 1 required FLOAT missing" + more},
+      {{"--width", "1", "elsewhere"}, 2, "The following argument was not expected: elsewhere" + more},
+      // Read, but not fit for the physics: exit 1.
+      {{"--width", "0"},
+       1,
+       "heatcap-dyn: --width 0: the width of the calculated section must be a number of metres greater than 0\n"},
+      {{"--width", "-0.25"},
+       1,
+       "heatcap-dyn: --width -0.25: the width of the calculated section must be a number of metres greater than 0\n"},
+      {{"--width", "nan"},
+       1,
+       "heatcap-dyn: --width nan: the width of the calculated section must be a number of metres greater than 0\n"},
+      {{"--width", "1e400"},
+       1,
+       "heatcap-dyn: --width inf: the width of the calculated section must be a number of metres greater than 0\n"},
+      {{"--width", "1", "--dim", "3", "--length", "0"},
+       1,
+       "heatcap-dyn: --length 0: the length of the calculated section must be a number of metres greater than 0\n"},
+      {{"--width", "1", "--rs1", "-0.13"},
+       1,
+       "heatcap-dyn: --rs1 -0.13: a surface resistance must be a number of m2K/W, 0 or more\n"},
+      {{"--width", "1", "--rs2", "inf"},
+       1,
+       "heatcap-dyn: --rs2 inf: a surface resistance must be a number of m2K/W, 0 or more\n"},
+      {{"--width", "1", "--included-rs", "0.13,-0.04"},
+       1,
+       "heatcap-dyn: --included-rs -0.04: a surface resistance must be a number of m2K/W, 0 or more\n"},
+  };
+  for (const BadOptions& bad : cases) {
+    std::vector<std::string> arguments = {folder.string()};
+    arguments.insert(arguments.end(), bad.arguments.begin(), bad.arguments.end());
+    std::string shown;
+    for (const std::string& argument : bad.arguments) shown += argument + " ";
+    SCOPED_TRACE(shown);
+    const InProcessRun result = run(arguments);
+    EXPECT_EQ(bad.status, result.status);
+    EXPECT_EQ(bad.err, result.err);
+    EXPECT_EQ("", result.out);
+    EXPECT_FALSE(fs::exists(folder / "characteristics.csv"));
+    EXPECT_FALSE(fs::exists(folder / "characteristics.svg"));
+  }
+  fs::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace heatcap::dyn

@@ -1,0 +1,359 @@
+// The built heatcap-dyn on folders of matrix files made by the layer
+// physics: the published values, the same characteristics whatever surface
+// resistances the matrices include, heatcap's κ, the result files, and bad
+// input that ends with a message, exit status 1 and nothing written.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+
+#include "e2e/program_run.h"
+#include "input/matrix_file.h"
+#include "support/wall_matrices.h"
+
+namespace heatcap::dyn {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ProgramRun;
+using testing::read_file;
+using testing::write_file;
+
+/// A fresh scratch folder per test: run/ is the working directory.
+class FolderRuns : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    scratch_ = fs::temp_directory_path() /
+               ("heatcap-dyn-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                std::to_string(::getpid()));
+    fs::remove_all(scratch_);
+    fs::create_directories(run_dir());
+  }
+  void TearDown() override {
+    if (!HasFailure()) fs::remove_all(scratch_);
+  }
+  fs::path run_dir() const { return scratch_ / "run"; }
+  ProgramRun dyn(const std::vector<std::string>& arguments) const {
+    return testing::run_program(HEATCAP_DYN_BINARY, arguments, run_dir(), scratch_ / "no-input", scratch_);
+  }
+  ProgramRun heatcap(const fs::path& folder, const std::string& answers) const {
+    write_file(scratch_ / "answers", answers);
+    return testing::run_program(HEATCAP_BINARY, {}, folder, scratch_ / "answers", scratch_);
+  }
+  fs::path scratch_;
+};
+
+/// A CSV file as its header fields and rows of fields.
+struct Csv {
+  std::vector<std::string> header;
+  std::vector<std::vector<std::string>> rows;
+  double number(std::size_t row, const std::string& column) const {
+    const auto at = std::find(header.begin(), header.end(), column);
+    EXPECT_NE(header.end(), at) << column;
+    std::string text = rows.at(row).at(static_cast<std::size_t>(at - header.begin()));
+    std::replace(text.begin(), text.end(), ',', '.');
+    return std::stod(text);
+  }
+};
+
+std::vector<std::string> split(const std::string& text, char separator) {
+  std::vector<std::string> fields;
+  std::istringstream in(text);
+  for (std::string field; std::getline(in, field, separator);) fields.push_back(field);
+  return fields;
+}
+
+Csv read_csv(const fs::path& path) {
+  Csv csv;
+  std::string text = read_file(path);
+  std::size_t start = 0;
+  for (std::size_t end = text.find("\r\n"); end != std::string::npos; end = text.find("\r\n", start)) {
+    const std::vector<std::string> fields = split(text.substr(start, end - start), ';');
+    if (csv.header.empty()) {
+      csv.header = fields;
+    } else {
+      csv.rows.push_back(fields);
+    }
+    start = end + 2;
+  }
+  EXPECT_EQ(text.size(), start) << "every line ends with CR LF";
+  return csv;
+}
+
+double rounded(double value, int decimals) {
+  return std::round(value * std::pow(10, decimals)) / std::pow(10, decimals);
+}
+
+/// A multi-layer wall: plaster, masonry, insulation, plaster.
+const std::vector<walls::Layer> kMasonryWall = {
+    {0.015, 0.7, 1400, 1000}, {0.175, 0.45, 1600, 1000}, {0.06, 0.04, 30, 1400}, {0.01, 0.9, 1800, 1000}};
+const std::vector<std::int32_t> kPeriods = {0, 3600, 10800, 21600, 43200, 86400, 172800, 604800};
+
+TEST_F(FolderRuns, PublishedValuesFromTheMatrixFilesOfTheWall) {
+  struct Section {
+    const char* name;
+    double area_m2;
+    std::vector<std::string> geometry;
+  };
+  for (const Section& section :
+       {Section{"two-dimensional, 0.25 m wide", 0.25, {"--width", "0.25"}},
+        Section{"three-dimensional, 0.25 m by 0.4 m", 0.1, {"--dim", "3", "--width", "0.25", "--length", "0.4"}}}) {
+    SCOPED_TRACE(section.name);
+    fs::remove_all(run_dir() / "wall");
+    walls::lay_wall_folder(run_dir() / "wall", walls::published_external_wall(), {0, 3600, 86400, 604800},
+                           {0.13, 0.04, section.area_m2});
+    std::vector<std::string> arguments = {"wall", "--included-rs", "0.13,0.04"};
+    arguments.insert(arguments.end(), section.geometry.begin(), section.geometry.end());
+    const ProgramRun run = dyn(arguments);
+    EXPECT_EQ(0, run.status);
+    EXPECT_EQ("", run.err);
+    const Csv csv = read_csv(run_dir() / "wall" / "characteristics.csv");
+    ASSERT_EQ(3U, csv.rows.size());
+    EXPECT_EQ(86400, csv.number(1, "T [s]"));
+    EXPECT_EQ(24, csv.number(1, "T [h]"));
+    EXPECT_EQ(0.352, rounded(csv.number(1, "f [-]"), 3));
+    EXPECT_EQ(0.088, rounded(csv.number(1, "|Y12| [W/(m2K)]"), 3));
+    EXPECT_EQ(9.09, rounded(csv.number(1, "Y12 delay [h]"), 2));
+    EXPECT_EQ(1.744, rounded(csv.number(1, "|Y11| [W/(m2K)]"), 3));
+    EXPECT_EQ(5.991, rounded(csv.number(1, "|Y22| [W/(m2K)]"), 3));
+    EXPECT_EQ(25.09, rounded(csv.number(1, "kappa1 [kJ/(m2K)]"), 2));
+    EXPECT_TRUE(fs::exists(run_dir() / "wall" / "characteristics.svg"));
+
+    // The console shows the same table: names, units, then the same cells.
+    const std::vector<std::string> lines = split(run.out, '\n');
+    ASSERT_EQ(2 + csv.rows.size(), lines.size());
+    for (std::size_t k = 0; k < csv.rows.size(); ++k) {
+      std::istringstream cells(lines[2 + k]);
+      std::vector<std::string> shown;
+      for (std::string cell; cells >> cell;) shown.push_back(cell);
+      EXPECT_EQ(csv.rows[k], shown);
+    }
+  }
+}
+
+TEST_F(FolderRuns, SameCharacteristicsWhateverSurfaceResistancesTheMatricesInclude) {
+  struct Variant {
+    const char* folder;
+    walls::SectionFiles files;
+    std::vector<std::string> option;
+  };
+  const std::vector<Variant> variants = {
+      {"none", {0, 0, 0.25}, {"--surface-to-surface"}},
+      {"both_0.13", {0.13, 0.13, 0.25}, {}},  // the default
+      {"inside_0.13_outside_0.04", {0.13, 0.04, 0.25}, {"--included-rs", "0.13,0.04"}},
+  };
+  std::vector<Csv> tables;
+  for (const Variant& variant : variants) {
+    walls::lay_wall_folder(run_dir() / variant.folder, kMasonryWall, kPeriods, variant.files);
+    std::vector<std::string> arguments = {variant.folder, "--width", "0.25"};
+    arguments.insert(arguments.end(), variant.option.begin(), variant.option.end());
+    const ProgramRun run = dyn(arguments);
+    ASSERT_EQ(0, run.status) << run.err;
+    tables.push_back(read_csv(run_dir() / variant.folder / "characteristics.csv"));
+  }
+  ASSERT_EQ(kPeriods.size() - 1, tables[0].rows.size());
+  for (std::size_t v = 1; v < tables.size(); ++v) {
+    ASSERT_EQ(tables[0].rows.size(), tables[v].rows.size());
+    for (std::size_t k = 0; k < tables[0].rows.size(); ++k) {
+      for (const std::string& column : tables[0].header) {
+        SCOPED_TRACE(std::string(variants[v].folder) + ", row " + std::to_string(k) + ", " + column);
+        const double want = tables[0].number(k, column);
+        // Seven significant digits, time shifts to 4 decimals.
+        EXPECT_NEAR(want, tables[v].number(k, column), std::max(1e-6 * std::abs(want), 1e-4));
+      }
+    }
+  }
+}
+
+/// The κ column of heatcap's all-periods capacity table, J/(m²·K), with the
+/// unit of the last of the 7 significant digits that heatcap prints (the
+/// field may show more, as zeros).
+struct PrintedCapacity {
+  double kappa_J, unit_J;
+};
+
+std::vector<PrintedCapacity> capacity_table(const fs::path& path) {
+  std::vector<PrintedCapacity> column;
+  std::istringstream lines(read_file(path));
+  for (std::string line; std::getline(lines, line);) {
+    const double kappa = std::stod(line.substr(line.find(';') + 1));
+    column.push_back({kappa, std::pow(10.0, std::floor(std::log10(kappa)) - 6)});
+  }
+  return column;
+}
+
+/// heatcap's κ against heatcap-dyn's, both as printed to 7 significant
+/// digits: within one unit of heatcap's last digit. (heatcap forms κ through
+/// singles, which leaves it up to about a unit from the exact value; where a
+/// wall's resistance is below the surface resistances taken out, that grows.)
+void expect_heatcaps_kappa(const std::vector<PrintedCapacity>& printed, const Csv& csv) {
+  ASSERT_EQ(printed.size(), csv.rows.size());
+  for (std::size_t k = 0; k < printed.size(); ++k) {
+    SCOPED_TRACE(csv.rows[k][0] + " s");
+    EXPECT_NEAR(printed[k].kappa_J, 1000 * csv.number(k, "kappa eff [kJ/(m2K)]"), printed[k].unit_J * (1 + 1e-9));
+  }
+}
+
+TEST_F(FolderRuns, EffectiveCapacityIsHeatcapsWithinItsLastDigit) {
+  // Walls in the consistent convention: environment to environment with the
+  // same Rs on both sides, flows counted out of the component.
+  struct Case {
+    const char* name;
+    double area;
+    std::string answers;                 // heatcap's dialogue, all periods
+    std::vector<std::string> arguments;  // heatcap-dyn's options
+  };
+  const std::vector<Case> cases = {
+      {"two-dimensional, 0.25 m wide", 0.25, "Wand\nwand\n2\n0.25\n0.26\n1400\n0.13\n0\n", {"--width", "0.25"}},
+      {"three-dimensional, 0.25 m by 0.4 m",
+       0.1,
+       "Wand\nwand\n3\n0.4\n0.25\n0.26\n1400\n0.13\n0\n",
+       {"--dim", "3", "--width", "0.25", "--length", "0.4"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = run_dir() / "section";
+    fs::remove_all(folder);
+    walls::lay_wall_folder(folder, kMasonryWall, kPeriods, {0.13, 0.13, c.area});
+    const ProgramRun declared = heatcap(folder, c.answers);
+    ASSERT_EQ(0, declared.status) << declared.err;
+    std::vector<std::string> arguments = {"section"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const ProgramRun run = dyn(arguments);
+    ASSERT_EQ(0, run.status) << run.err;
+    expect_heatcaps_kappa(capacity_table(folder / "wand.XLS"), read_csv(folder / "characteristics.csv"));
+  }
+}
+
+TEST_F(FolderRuns, TheShippedExampleAsHeatcapDeclaresIt) {
+  const fs::path folder = run_dir() / "wall";
+  fs::copy(fs::path(HEATCAP_EXAMPLES) / "wall", folder, fs::copy_options::recursive);
+  fs::remove(folder / "characteristics.svg");
+  const ProgramRun declared = heatcap(folder, "Beispiel\nwall\n2\n0.25\n0.365\n800\n0.17\n0\n");
+  ASSERT_EQ(0, declared.status);
+  const ProgramRun run = dyn({"wall", "--included-rs", "0.17,0.17", "--width", "0.25"});
+  ASSERT_EQ(0, run.status) << run.err;
+  expect_heatcaps_kappa(capacity_table(folder / "wall.XLS"), read_csv(folder / "characteristics.csv"));
+  // The picture in examples/ is the one the program draws.
+  EXPECT_EQ(read_file(fs::path(HEATCAP_EXAMPLES) / "wall" / "characteristics.svg"),
+            read_file(folder / "characteristics.svg"));
+}
+
+TEST_F(FolderRuns, OutFolderAndDecimalComma) {
+  walls::lay_wall_folder(run_dir() / "wall", kMasonryWall, kPeriods, {0.13, 0.13, 1.0});
+  fs::create_directory(run_dir() / "results");
+  ASSERT_EQ(0, dyn({"wall", "--width", "1"}).status);
+  const ProgramRun run = dyn({"wall", "--width", "1", "--out", "results", "--decimal-comma"});
+  ASSERT_EQ(0, run.status) << run.err;
+  EXPECT_TRUE(fs::exists(run_dir() / "results" / "characteristics.svg"));
+  const std::string with_point = read_file(run_dir() / "wall" / "characteristics.csv");
+  const std::string with_comma = read_file(run_dir() / "results" / "characteristics.csv");
+  std::string converted = with_comma;
+  std::replace(converted.begin(), converted.end(), ',', '.');
+  EXPECT_EQ(with_point, converted);
+  EXPECT_NE(with_point, with_comma);
+}
+
+TEST_F(FolderRuns, AnAsymmetricMatrixIsRemarkedAndUsed) {
+  walls::lay_wall_folder(run_dir() / "wall", kMasonryWall, {0, 3600, 86400}, {0.13, 0.13, 1.0});
+  const fs::path file = run_dir() / "wall" / "3600.ILW";
+  const std::string bytes = read_file(file);
+  CondMatrix matrix = decode_matrix(std::span<const unsigned char, kMatrixFileBytes>(
+      reinterpret_cast<const unsigned char*>(bytes.data()), kMatrixFileBytes));
+  matrix.l21 = {matrix.l12.re.value() * 0.997, matrix.l12.im.value() * 0.997};
+  const auto spoilt = encode_matrix(matrix);
+  write_file(file, std::string(spoilt.begin(), spoilt.end()));
+  const ProgramRun run = dyn({"wall", "--width", "1"});
+  EXPECT_EQ(0, run.status);
+  EXPECT_EQ("heatcap-dyn: warning: 3600.ILW: L12 and L21 differ by 0.3005 %; their mean is used\n", run.err);
+  EXPECT_TRUE(fs::exists(run_dir() / "wall" / "characteristics.csv"));
+}
+
+/// Every file of a folder with its bytes.
+std::map<std::string, std::string> snapshot(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    files[fs::relative(entry.path(), folder).string()] = entry.is_regular_file() ? read_file(entry.path()) : "<folder>";
+  }
+  return files;
+}
+
+std::string doubles(std::initializer_list<double> values) {
+  std::string bytes;
+  for (const double value : values) {
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    for (int i = 0; i < 8; ++i) bytes += static_cast<char>((bits >> (8 * i)) & 0xFF);
+  }
+  return bytes;
+}
+
+struct BadInput {
+  const char* name;
+  std::function<void(const fs::path&)> spoil;
+  std::vector<std::string> options;
+  std::string err;
+};
+
+TEST_F(FolderRuns, BadInputEndsWithAMessageAndWritesNothing) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  auto file = [](const char* name, std::string bytes) {
+    return [name, bytes](const fs::path& folder) { write_file(folder / name, bytes); };
+  };
+  const std::vector<std::string> kWidth = {"--width", "0.25"};
+  const std::vector<BadInput> cases = {
+      {"missing matrix file", [](const fs::path& folder) { fs::remove(folder / "86400.ILW"); }, kWidth,
+       "Die Leitwert-Datei   86400.ILW\nlaesst sich nicht oeffnen!\n"},
+      {"short matrix file", file("3600.ILW", std::string(40, '\0')), kWidth,
+       "Dateiende erreicht!\nLeitwert-Datei    3600.ILW\n"},
+      {"period list without the steady state", file("PERIODS", "Perioden\n3600\n86400\n"), kWidth,
+       "In der Periodenliste PERIODS fehlt die nullte Harmonische. Programmabbruch!\n"},
+      {"no period list", [](const fs::path& folder) { fs::remove(folder / "PERIODS"); }, kWidth,
+       "Die Datei PERIODS laesst sich nicht oeffnen!\n"},
+      {"period list entry not a number", file("PERIODS", "Perioden\n0\neine Stunde\n"), kWidth,
+       "PERIODS cannot be read: invalid integer\n"},
+      {"steady state only", file("PERIODS", "Perioden\n0\n"), kWidth,
+       "heatcap-dyn: there is no periodic entry: the period list holds the steady state only\n"},
+      {"width of 0",
+       [](const fs::path&) {},
+       {"--width", "0"},
+       "heatcap-dyn: --width 0: the width of the calculated section must be a number of metres greater than 0\n"},
+      {"not a number in a matrix file", file("86400.ILW", doubles({-1, 0.1, 0.9, 0, nan, 0.2, -1, 0.1})), kWidth,
+       "heatcap-dyn: 86400.ILW: the real part of L12 is not a finite number\n"},
+      {"infinity in the steady state", file("0.ILW", doubles({-0.5, 0, 0.5, 0, 0.5, 0, -0.5, -inf})), kWidth,
+       "heatcap-dyn: 0.ILW: the imaginary part of L22 is not a finite number\n"},
+      {"more surface resistance included than the wall has",
+       [](const fs::path&) {},
+       {"--width", "0.25", "--included-rs", "1,2"},
+       "heatcap-dyn: 0.ILW: the matrices cannot include surface resistances of 1 and 2 m²·K/W: the steady-state "
+       "resistance from environment to environment is 2.181 m²·K/W\n"},
+      {"an output folder that does not exist",
+       [](const fs::path&) {},
+       {"--width", "0.25", "--out", "wall/nowhere"},
+       "heatcap-dyn: cannot write wall/nowhere/characteristics.csv: No such file or directory\n"},
+  };
+  for (const BadInput& bad : cases) {
+    SCOPED_TRACE(bad.name);
+    const fs::path folder = run_dir() / "wall";
+    fs::remove_all(folder);
+    walls::lay_wall_folder(folder, kMasonryWall, {0, 3600, 86400}, {0.13, 0.13, 0.25});
+    write_file(folder / "characteristics.csv", "from an earlier run\n");
+    bad.spoil(folder);
+    const auto before = snapshot(folder);
+    std::vector<std::string> arguments = {"wall"};
+    arguments.insert(arguments.end(), bad.options.begin(), bad.options.end());
+    const ProgramRun run = dyn(arguments);
+    EXPECT_EQ(1, run.status);
+    EXPECT_EQ(bad.err, run.err);
+    EXPECT_EQ("", run.out);
+    EXPECT_EQ(before, snapshot(folder));
+  }
+}
+
+}  // namespace
+}  // namespace heatcap::dyn
