@@ -85,22 +85,37 @@ const Complex kL11{-2.0612, -1.2903};
 const Complex kL12{-0.1181, -0.0049};
 constexpr float kKappaKilo = 47.34146F;  // kJ/(m2 K), the single that is printed
 
+// Each statement is laid out by the elements the compiler parsed, into one
+// reused statement, as a channel does.
+
 void BM_LayoutUncorrectedTitle(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(format_statement(kUncorrectedTitle));
+  Statement statement;
+  for (auto _ : state) {
+    lay_out(kUncorrectedTitle.parsed(), {}, statement);
+    benchmark::DoNotOptimize(statement.file_bytes().data());
+  }
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_LayoutUncorrectedTitle);
 
 void BM_LayoutEquivalentLayerLastRecord(benchmark::State& state) {
   const FieldValue values[] = {kKappaKilo};
-  for (auto _ : state) benchmark::DoNotOptimize(format_statement(kLayerAreal, values));
+  Statement statement;
+  for (auto _ : state) {
+    lay_out(kLayerAreal.parsed(), values, statement);
+    benchmark::DoNotOptimize(statement.file_bytes().data());
+  }
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_LayoutEquivalentLayerLastRecord);
 
 void BM_LayoutMatrixRow(benchmark::State& state) {
   const FieldValue values[] = {to_single(kL11.re), to_single(kL11.im), to_single(kL12.re), to_single(kL12.im)};
-  for (auto _ : state) benchmark::DoNotOptimize(format_statement(kMatrixRow, values));
+  Statement statement;
+  for (auto _ : state) {
+    lay_out(kMatrixRow.parsed(), values, statement);
+    benchmark::DoNotOptimize(statement.file_bytes().data());
+  }
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_LayoutMatrixRow);

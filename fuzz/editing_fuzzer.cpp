@@ -291,17 +291,23 @@ LayoutShape layout_shape(std::string_view layout) {
   return shape;
 }
 
-Statement lay_out(const CataloguedLayout& entry, const std::vector<FieldValue>& values) {
+/// The entry laid out by its elements as the compiler parsed them, the way
+/// the program lays it out.
+Statement lay_out(std::size_t entry, const std::vector<FieldValue>& values) {
+  Statement statement;
   try {
-    return format_statement(entry.text, values);
+    heatcap::lay_out(parsed_catalogue_entry(entry), values, statement);
   } catch (const std::exception& error) {
-    fail("a layout string of the reports cannot be laid out", std::string(entry.where) + ": " + error.what());
+    fail("a layout string of the reports cannot be laid out",
+         std::string(kLayoutCatalogue[entry].where) + ": " + error.what());
   }
+  return statement;
 }
 
 const Text60 kBlankText;
 
-void check_layout(const CataloguedLayout& entry, ByteReader& input) {
+void check_layout(std::size_t index, ByteReader& input) {
+  const CataloguedLayout& entry = kLayoutCatalogue[index];
   const LayoutShape shape = layout_shape(entry.text);
   std::vector<std::string> texts;
   texts.reserve(shape.fields.size());
@@ -319,15 +325,16 @@ void check_layout(const CataloguedLayout& entry, ByteReader& input) {
       zeros.emplace_back(kBlankText.view());
     }
   }
-  const Statement statement = lay_out(entry, values);
-  const Statement reference = lay_out(entry, zeros);
+  const Statement statement = lay_out(index, values);
+  const Statement reference = lay_out(index, zeros);
   const std::string where = std::string(entry.where) + " " + entry.text;
-  if (statement.records.size() != shape.records) fail("a layout string gives another number of records", where);
-  if (statement.keep_line != shape.keep_line) fail("a layout string keeps its line otherwise than its $ says", where);
+  if (statement.record_count() != shape.records) fail("a layout string gives another number of records", where);
+  if (statement.keeps_line() != shape.keep_line)
+    fail("a layout string keeps its line otherwise than its $ says", where);
   for (std::size_t i = 0; i < shape.records; ++i) {
-    if (statement.records[i].size() != reference.records[i].size()) {
+    if (statement.record(i).size() != reference.record(i).size()) {
       fail("a record's length depends on its values",
-           where + "\n  [" + visible(statement.records[i]) + "]\n  [" + visible(reference.records[i]) + "]");
+           where + "\n  [" + visible(statement.record(i)) + "]\n  [" + visible(reference.record(i)) + "]");
     }
   }
 }
@@ -337,7 +344,6 @@ void check_layout(const CataloguedLayout& entry, ByteReader& input) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace heatcap::fuzz;
-  using heatcap::CataloguedLayout;
   using heatcap::kLayoutCatalogue;
   ByteReader input(data, size);
   const float value = input.finite_single();
@@ -350,14 +356,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Every layout string once with zeros and blank texts, then the one the
   // input picks with its values.
   static const bool catalogue_laid_out = [] {
-    for (const CataloguedLayout& entry : kLayoutCatalogue) {
+    for (std::size_t entry = 0; entry < heatcap::kCatalogueSize; ++entry) {
       ByteReader nothing(nullptr, 0);
       check_layout(entry, nothing);
     }
     return true;
   }();
   if (!catalogue_laid_out || input.empty()) return 0;
-  const std::size_t layouts = sizeof kLayoutCatalogue / sizeof kLayoutCatalogue[0];
-  check_layout(kLayoutCatalogue[input.byte() % layouts], input);
+  check_layout(input.byte() % heatcap::kCatalogueSize, input);
   return 0;
 }

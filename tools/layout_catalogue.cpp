@@ -14,14 +14,16 @@
 // so that an edit elsewhere in a source does not rebuild every file.
 //
 // Fails when no layout string is found, and when a source other than the
-// layout interpreter and the output statement lays out a string directly
-// (format_statement): every layout reaches a record through write_fmt,
-// whose LayoutString the compiler accepts only from the catalogue.
+// layout statement's own lays out or parses a string directly
+// (format_statement, parse_layout, LayoutParser): every layout reaches a
+// record through write_fmt, whose LayoutString the compiler accepts only
+// from the catalogue.
 
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -112,9 +114,12 @@ std::vector<std::vector<Literal>> literal_runs(const std::string& source) {
   return runs;
 }
 
-/// True when the source calls format_statement outside a comment or literal.
-bool lays_out_directly(const std::string& source) {
-  const std::string name = "format_statement";
+/// The functions that lay out or parse a layout string given as a text.
+const char* const kDirectLayoutNames[] = {"format_statement", "parse_layout", "LayoutParser"};
+
+/// The first of kDirectLayoutNames that the source calls outside a comment
+/// or literal, or nullptr.
+const char* lays_out_directly(const std::string& source) {
   std::string code;  // the source with its comments and literals blanked
   for (std::size_t i = 0; i < source.size();) {
     if (source.compare(i, 2, "//") == 0) {
@@ -131,18 +136,22 @@ bool lays_out_directly(const std::string& source) {
       code += source[i++];
     }
   }
-  for (std::size_t at = code.find(name); at != std::string::npos; at = code.find(name, at + 1)) {
-    const bool starts = at == 0 || !is_identifier_char(code[at - 1]);
-    std::size_t after = at + name.size();
-    while (after < code.size() && (code[after] == ' ' || code[after] == '\n')) ++after;
-    if (starts && after < code.size() && code[after] == '(') return true;
+  for (const char* name : kDirectLayoutNames) {
+    const std::string_view wanted(name);
+    for (std::size_t at = code.find(wanted); at != std::string::npos; at = code.find(wanted, at + 1)) {
+      const bool starts = at == 0 || !is_identifier_char(code[at - 1]);
+      std::size_t after = at + wanted.size();
+      while (after < code.size() && (code[after] == ' ' || code[after] == '\n')) ++after;
+      if (starts && after < code.size() && code[after] == '(') return name;
+    }
   }
-  return false;
+  return nullptr;
 }
 
 /// The sources that implement the layout statement itself.
 bool is_layout_statement(const std::string& where) {
-  return where == "text/layout.h" || where == "text/layout.cpp" || where == "text/channel.h";
+  return where == "text/layout.h" || where == "text/layout.cpp" || where == "text/channel.h" ||
+         where == "text/parsed_layout.h" || where == "text/layout_string.h";
 }
 
 }  // namespace
@@ -168,8 +177,8 @@ int main(int argc, char** argv) {
     std::ostringstream buffer;
     buffer << in.rdbuf();
     const std::string source = buffer.str();
-    if (!is_layout_statement(where) && lays_out_directly(source)) {
-      std::cerr << path << ": calls format_statement; write a record group's layout through write_fmt\n";
+    if (const char* name = is_layout_statement(where) ? nullptr : lays_out_directly(source)) {
+      std::cerr << path << ": calls " << name << "; write a record group's layout through write_fmt\n";
       failed = true;
     }
     for (const std::vector<Literal>& run : literal_runs(source)) {

@@ -15,7 +15,10 @@ namespace {
 class MessageLines : public RecordChannel {
  public:
   void put(const Statement& statement) override {
-    for (const std::string& record : statement.records) lines.push_back(record.empty() ? record : record.substr(1));
+    for (std::size_t i = 0; i < statement.record_count(); ++i) {
+      const std::string_view record = statement.record(i);
+      lines.emplace_back(record.empty() ? record : record.substr(1));
+    }
   }
   std::vector<std::string> lines;
 };

@@ -1,10 +1,11 @@
 #pragma once
 
-#include <string>
+#include <initializer_list>
 #include <string_view>
 
 #include "text/layout.h"
 #include "text/layout_string.h"
+#include "text/statement.h"
 
 namespace heatcap {
 
@@ -13,6 +14,13 @@ class RecordChannel {
  public:
   virtual ~RecordChannel() = default;
   virtual void put(const Statement& statement) = 0;
+
+  /// The statement that the channel's formatted output is composed in,
+  /// reused from statement to statement.
+  Statement& composition() { return composition_; }
+
+ private:
+  Statement composition_;
 };
 
 /// Raw bytes out; returns 0 or the errno of a failed write.
@@ -22,16 +30,15 @@ class ByteSink {
   virtual int write_all(std::string_view bytes) = 0;
 };
 
-/// The bytes of a statement in a text file: every record as composed, then
-/// CR LF, except the last record of a statement that keeps its line.
-std::string file_record_bytes(const Statement& statement);
-
 /// The error number of a record that cannot be written: disk full or not.
 int write_error_number(int error_code);
 
 /// WRITE_FMT: one formatted output statement.
-inline void write_fmt(RecordChannel& channel, LayoutString layout, std::initializer_list<FieldValue> values = {}) {
-  channel.put(format_statement(layout, values));
+inline void write_fmt(RecordChannel& channel, const LayoutString& layout,
+                      std::initializer_list<FieldValue> values = {}) {
+  Statement& statement = channel.composition();
+  lay_out(layout.parsed(), std::span<const FieldValue>(values.begin(), values.size()), statement);
+  channel.put(statement);
 }
 
 }  // namespace heatcap

@@ -7,7 +7,8 @@ namespace {
 
 const std::string kChannel = "CON";
 
-std::string line_prefix(char control, bool line_open) {
+/// The line control that a record's first character selects.
+std::string_view line_prefix(char control, bool line_open) {
   switch (control) {
     case '0':
       return line_open ? "\r\n\r\n" : "\r\n";
@@ -27,16 +28,20 @@ void Console::write(std::string_view bytes) {
 }
 
 void Console::put(const Statement& statement) {
-  for (std::size_t i = 0; i < statement.records.size(); ++i) {
+  const std::size_t count = statement.record_count();
+  for (std::size_t i = 0; i < count; ++i) {
     // An empty record counts as one blank.
-    const std::string& record = statement.records[i].empty() ? std::string(" ") : statement.records[i];
+    const std::string_view record = statement.record(i).empty() ? std::string_view(" ") : statement.record(i);
     if (continuation_) {
       write(record);
     } else {
-      write(line_prefix(record[0], line_open_) + record.substr(1));
+      // One write for the line control and the record's text.
+      line_.assign(line_prefix(record[0], line_open_));
+      line_.append(record.substr(1));
+      write(line_);
     }
     line_open_ = true;
-    continuation_ = statement.keep_line && i + 1 == statement.records.size();
+    continuation_ = statement.keeps_line() && i + 1 == count;
   }
 }
 

@@ -47,6 +47,7 @@ class Console : public RecordChannel {
   bool shared_;
   bool line_open_ = false;
   bool continuation_ = false;
+  std::string line_;  // the bytes of the record being written, reused
 };
 
 }  // namespace heatcap

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
-#include <string_view>
 
 #include "text/decimal_expansion.h"
 
@@ -12,16 +12,24 @@ namespace {
 
 constexpr int kSingleDigits = 7;
 
-std::string asterisks(int width) { return std::string(static_cast<std::size_t>(std::max(width, 0)), '*'); }
+/// A text of `width` blanks (none for a width below 1), for a field to be
+/// edited in.
+std::string blank_field(int width) { return std::string(static_cast<std::size_t>(std::max(width, 0)), ' '); }
 
-std::string right_justify(const std::string& text, int width) {
-  if (static_cast<int>(text.size()) > width) return asterisks(width);
-  return std::string(static_cast<std::size_t>(width) - text.size(), ' ') + text;
+/// `text` right-justified in the field, or asterisks when it is longer.
+void right_justify(std::string_view text, std::span<char> field) {
+  if (text.size() > field.size()) {
+    std::fill(field.begin(), field.end(), '*');
+    return;
+  }
+  const auto text_begin = field.end() - static_cast<std::ptrdiff_t>(text.size());
+  std::fill(field.begin(), text_begin, ' ');
+  std::copy(text.begin(), text.end(), text_begin);
 }
 
 }  // namespace
 
-std::string edit_f(float value, int width, int decimals) {
+void edit_f(float value, int decimals, std::span<char> field) {
   const bool is_zero = value == 0;
   bool negative = !is_zero && std::signbit(value);
   const DecimalExpansion expansion(value);
@@ -60,25 +68,51 @@ std::string edit_f(float value, int width, int decimals) {
   // [-][integer digits, or a lone 0 when there are neither these nor decimals].decimals
   const bool lone_zero = k == 0 && n == 0;
   const int length = (negative ? 1 : 0) + (lone_zero ? 1 : std::max(k, 0)) + 1 + decimals;
-  if (length > width) return asterisks(width);
-  std::string text(static_cast<std::size_t>(width), ' ');
-  auto at = static_cast<std::size_t>(width - length);
+  if (length > static_cast<int>(field.size())) {
+    std::fill(field.begin(), field.end(), '*');
+    return;
+  }
+  auto at = field.size() - static_cast<std::size_t>(length);
+  std::fill_n(field.begin(), at, ' ');
   int next = 0;
   auto next_digit = [&]() { return next < count ? digits[static_cast<std::size_t>(next++)] : '0'; };
-  if (negative) text[at++] = '-';
-  if (lone_zero) text[at++] = '0';
-  for (int i = 0; i < k; ++i) text[at++] = next_digit();
-  text[at++] = '.';
-  for (int i = 0; i < decimals; ++i) text[at++] = i < -k ? '0' : next_digit();
+  if (negative) field[at++] = '-';
+  if (lone_zero) field[at++] = '0';
+  for (int i = 0; i < k; ++i) field[at++] = next_digit();
+  field[at++] = '.';
+  for (int i = 0; i < decimals; ++i) field[at++] = i < -k ? '0' : next_digit();
+}
+
+void edit_i(std::int32_t value, std::span<char> field) {
+  std::array<char, 11> digits{};  // "-2147483648"
+  const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+  right_justify(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())), field);
+}
+
+void edit_a(std::string_view text, std::span<char> field) {
+  if (text.size() >= field.size()) {
+    std::copy_n(text.begin(), field.size(), field.begin());
+  } else {
+    right_justify(text, field);
+  }
+}
+
+std::string edit_f(float value, int width, int decimals) {
+  std::string text = blank_field(width);
+  edit_f(value, decimals, text);
   return text;
 }
 
-std::string edit_i(std::int32_t value, int width) { return right_justify(std::to_string(value), width); }
+std::string edit_i(std::int32_t value, int width) {
+  std::string text = blank_field(width);
+  edit_i(value, text);
+  return text;
+}
 
 std::string edit_a(std::string_view text, int width) {
-  const auto w = static_cast<std::size_t>(std::max(width, 0));
-  if (w >= text.size()) return std::string(w - text.size(), ' ') + std::string(text);
-  return std::string(text.substr(0, w));
+  std::string field = blank_field(width);
+  edit_a(text, field);
+  return field;
 }
 
 }  // namespace heatcap

@@ -32,7 +32,7 @@ void OutputTextFile::put(const Statement& statement) {
     cut_pending_ = false;
     if (const int error = file_->cut(); error != 0) throw write_error(write_error_number(error), name_);
   }
-  if (const int error = file_->write(file_record_bytes(statement)); error != 0) {
+  if (const int error = file_->write(statement.file_bytes()); error != 0) {
     throw write_error(write_error_number(error), name_);
   }
 }

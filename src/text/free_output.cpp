@@ -5,13 +5,12 @@ namespace heatcap {
 Statement free_statement(std::initializer_list<std::string_view> texts) {
   constexpr std::size_t kRoom = 79;
   Statement statement;
-  std::string record;
   bool blank_pending = true;
   std::size_t room = kRoom;
   auto write = [&](std::string_view part) {
-    if (blank_pending) record += ' ';
+    if (blank_pending) statement.append(" ");
     blank_pending = false;
-    record += part;
+    statement.append(part);
   };
   for (std::string_view rest : texts) {
     while (!rest.empty()) {
@@ -22,13 +21,12 @@ Statement free_statement(std::initializer_list<std::string_view> texts) {
       }
       write(rest.substr(0, room));
       rest.remove_prefix(room);
-      statement.records.push_back(std::move(record));
-      record.clear();
+      statement.end_record();
       blank_pending = true;
       room = kRoom;
     }
   }
-  statement.records.push_back(std::move(record));
+  statement.end_record();
   return statement;
 }
 

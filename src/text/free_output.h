@@ -3,7 +3,7 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "text/layout.h"
+#include "text/statement.h"
 
 namespace heatcap {
 

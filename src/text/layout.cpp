@@ -1,195 +1,125 @@
 #include "text/layout.h"
 
-#include <algorithm>
+#include <array>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "text/editing.h"
 
 namespace heatcap {
 namespace {
 
-// Groups inside the layout string's own parentheses, at most this deep.
-constexpr int kMaxGroupDepth = 16;
-
-// Room made for a record when its first text comes, and for the records
-// of a statement: those of the reports and of the console are shorter and
-// fewer, so that nothing is moved while a statement grows.
-constexpr std::size_t kRecordRoom = 136;
-constexpr std::size_t kRecordsRoom = 4;
-
-// Layout strings are ASCII: their letters and digits are tested as such,
-// not through the C locale's tables.
-constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
-constexpr char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-/// Index of the parenthesis that closes the one at `open`, skipping
-/// apostrophe literals; npos when there is none.
-std::size_t closing_parenthesis(std::string_view text, std::size_t open) {
-  int depth = 0;
-  for (std::size_t i = open; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\'') {
-      // Over the literal at once; a doubled '' reopens it at once.
-      i = text.find('\'', i + 1);
-      if (i == std::string_view::npos) return i;
-    } else if (c == '(') {
-      ++depth;
-    } else if (c == ')' && --depth == 0) {
-      return i;
-    }
-  }
-  return std::string_view::npos;
+template <typename T>
+T as(const FieldValue& value) {
+  if (const T* typed = std::get_if<T>(&value)) return *typed;
+  throw std::logic_error("value does not suit its layout field");
 }
 
+/// The output statement over the elements of one layout string. Blanks of
+/// nX wait until characters follow them in the same record; "/" and the
+/// end of the layout drop them.
 class Interpreter {
  public:
-  explicit Interpreter(std::span<const FieldValue> values) : values_(values) {
-    statement_.records.reserve(kRecordsRoom);
-  }
+  Interpreter(const ParsedLayout& layout, std::span<const FieldValue> values, Statement& statement)
+      : layout_(layout), values_(values), statement_(statement) {}
 
-  Statement run(std::string_view layout) {
-    const std::size_t open = layout.find('(');
-    const std::size_t close = open == std::string_view::npos ? open : closing_parenthesis(layout, open);
-    if (close == std::string_view::npos) throw std::logic_error("layout string without its parentheses");
-    walk(layout.substr(open + 1, close - open - 1), 0);
-    statement_.records.push_back(std::move(record_));  // pending blanks dropped
-    return std::move(statement_);
+  /// Runs the elements, up to the first data field without a value.
+  void run() {
+    using Kind = LayoutElement::Kind;
+    const std::span<const LayoutElement> elements = layout_.elements;
+    // The groups being repeated, innermost last; set before they are read.
+    std::array<Repeat, kMaxLayoutGroupDepth> repeats;
+    std::size_t depth = 0;
+    for (std::size_t at = 0; at < elements.size();) {
+      const LayoutElement& element = elements[at];
+      switch (element.kind) {
+        case Kind::literal:
+          statement_.append_blanks(take_blanks());
+          statement_.append(layout_.text.substr(element.first, element.second));
+          break;
+        case Kind::blanks:
+          pending_blanks_ += element.first;
+          break;
+        case Kind::real_field:
+          if (!has_value()) return;
+          edit_f(as<float>(next_value()), static_cast<int>(element.second), field(element.first));
+          break;
+        case Kind::integer_field:
+          if (!has_value()) return;
+          edit_i(as<std::int32_t>(next_value()), field(element.first));
+          break;
+        case Kind::text_field: {
+          if (!has_value()) return;
+          const auto text = as<std::string_view>(next_value());
+          edit_a(text, field(element.first == LayoutElement::kOwnWidth ? text.size() : element.first));
+          break;
+        }
+        case Kind::record_end:
+          pending_blanks_ = 0;
+          statement_.end_record();
+          break;
+        case Kind::keep_line:
+          statement_.keep_line();
+          break;
+        case Kind::group:
+          if (element.first == 0) {
+            at = element.second;
+            continue;
+          }
+          repeats[depth++] = {at + 1, element.first};
+          break;
+        case Kind::group_end:
+          if (--repeats[depth - 1].left > 0) {
+            at = repeats[depth - 1].first;
+            continue;
+          }
+          --depth;
+          break;
+      }
+      ++at;
+    }
   }
 
  private:
-  void walk(std::string_view items, int depth) {
-    if (depth > kMaxGroupDepth) throw std::logic_error("layout groups nested too deeply");
-    std::size_t i = 0;
-    while (i < items.size() && !values_exhausted_) {
-      const char c = items[i];
-      if (c == ' ' || c == ',') {
-        ++i;
-      } else if (c == '\'') {
-        i = literal(items, i);
-      } else if (c == '/') {
-        end_record();
-        ++i;
-      } else if (c == '$') {
-        statement_.keep_line = true;
-        ++i;
-      } else {
-        i = counted_element(items, i, depth);
-      }
-    }
+  /// A group being repeated: its first element and the passes still to go.
+  struct Repeat {
+    std::size_t first;
+    std::uint32_t left;
+  };
+
+  bool has_value() const { return next_ < values_.size(); }
+  const FieldValue& next_value() { return values_[next_++]; }
+
+  std::size_t take_blanks() { return std::exchange(pending_blanks_, 0); }
+
+  /// The pending blanks, then a field of `width` characters to edit in.
+  std::span<char> field(std::size_t width) {
+    const std::size_t blanks = take_blanks();
+    return {statement_.append_blanks(blanks + width) + blanks, width};
   }
 
-  std::size_t literal(std::string_view items, std::size_t i) {
-    put({});
-    for (++i; i < items.size(); ++i) {
-      if (items[i] != '\'') {
-        // The run of characters up to the next apostrophe at once.
-        const std::size_t end = std::min(items.find('\'', i), items.size());
-        record_.append(items.substr(i, end - i));
-        i = end - 1;
-      } else if (i + 1 < items.size() && items[i + 1] == '\'') {
-        record_ += '\'';
-        ++i;
-      } else {
-        break;
-      }
-    }
-    return i + 1;
-  }
-
-  static int number(std::string_view items, std::size_t& i, int absent) {
-    if (i >= items.size() || !is_digit(items[i])) return absent;
-    int value = 0;
-    while (i < items.size() && is_digit(items[i])) {
-      value = value * 10 + (items[i] - '0');
-      if (value > 1'000'000) throw std::logic_error("layout number too large");
-      ++i;
-    }
-    return value;
-  }
-
-  std::size_t counted_element(std::string_view items, std::size_t i, int depth) {
-    const int count = number(items, i, 1);
-    while (i < items.size() && items[i] == ' ') ++i;
-    if (i >= items.size()) throw std::logic_error("layout string ends inside an element");
-    const char code = ascii_upper(items[i]);
-    ++i;
-    switch (code) {
-      case '(': {
-        const std::size_t close = closing_parenthesis(items, i - 1);
-        if (close == std::string_view::npos) throw std::logic_error("unclosed layout group");
-        for (int r = 0; r < count && !values_exhausted_; ++r) walk(items.substr(i, close - i), depth + 1);
-        return close + 1;
-      }
-      case 'X':
-        pending_blanks_ += static_cast<std::size_t>(count);
-        return i;
-      case 'F': {
-        const int width = number(items, i, -1);
-        if (i >= items.size() || items[i] != '.') throw std::logic_error("F field without decimals");
-        ++i;
-        const int decimals = number(items, i, -1);
-        if (width < 1 || decimals < 0) throw std::logic_error("malformed F field");
-        if (const FieldValue* value = next_value()) put(edit_f(as<float>(*value), width, decimals));
-        return i;
-      }
-      case 'I': {
-        const int width = number(items, i, -1);
-        if (width < 1) throw std::logic_error("malformed I field");
-        if (const FieldValue* value = next_value()) put(edit_i(as<std::int32_t>(*value), width));
-        return i;
-      }
-      case 'A': {
-        const int width = number(items, i, -1);
-        if (const FieldValue* value = next_value()) {
-          const auto text = as<std::string_view>(*value);
-          put(edit_a(text, width < 0 ? static_cast<int>(text.size()) : width));
-        }
-        return i;
-      }
-      default:
-        throw std::logic_error(std::string("layout element not supported: ") + code);
-    }
-  }
-
-  template <typename T>
-  static T as(const FieldValue& value) {
-    if (const T* typed = std::get_if<T>(&value)) return *typed;
-    throw std::logic_error("value does not suit its layout field");
-  }
-
-  const FieldValue* next_value() {
-    if (next_ >= values_.size()) {
-      values_exhausted_ = true;
-      return nullptr;
-    }
-    return &values_[next_++];
-  }
-
-  void put(std::string_view text) {
-    if (record_.empty()) record_.reserve(kRecordRoom);
-    record_.append(pending_blanks_, ' ');
-    pending_blanks_ = 0;
-    record_ += text;
-  }
-
-  void end_record() {
-    pending_blanks_ = 0;
-    statement_.records.push_back(std::move(record_));
-    record_.clear();
-  }
-
+  ParsedLayout layout_;
   std::span<const FieldValue> values_;
+  Statement& statement_;
   std::size_t next_ = 0;
-  bool values_exhausted_ = false;
-  Statement statement_;
-  std::string record_;
   std::size_t pending_blanks_ = 0;
 };
 
 }  // namespace
 
+void lay_out(const ParsedLayout& layout, std::span<const FieldValue> values, Statement& statement) {
+  statement.clear();
+  Interpreter(layout, values, statement).run();
+  statement.end_record();  // blanks still pending are dropped
+}
+
 Statement format_statement(std::string_view layout, std::span<const FieldValue> values) {
-  return Interpreter(values).run(layout);
+  std::vector<LayoutElement> elements(parse_layout(layout));
+  parse_layout(layout, elements.data());
+  Statement statement;
+  lay_out({layout, elements}, values, statement);
+  return statement;
 }
 
 }  // namespace heatcap

@@ -3,26 +3,23 @@
 #include <cstdint>
 #include <initializer_list>
 #include <span>
-#include <string>
 #include <string_view>
 #include <variant>
-#include <vector>
+
+#include "text/parsed_layout.h"
+#include "text/statement.h"
 
 namespace heatcap {
 
 /// One value of an output statement: INTEGER, REAL or text.
 using FieldValue = std::variant<std::int32_t, float, std::string_view>;
 
-/// The records that one output statement makes, before any line control.
-struct Statement {
-  std::vector<std::string> records;
-  bool keep_line = false;  // "$": the last record gets no line end
-};
+/// Lays out `values` by a parsed layout string into `statement`, which is
+/// cleared first: literals, nX, Fw.d, Iw, Aw, "/", "$" and n( ... ) groups.
+/// Formatting ends at the first data field for which no value is left.
+void lay_out(const ParsedLayout& layout, std::span<const FieldValue> values, Statement& statement);
 
-/// Lays out `values` by a layout string: literals, nX, Fw.d, Iw, Aw, "/",
-/// "$" and n( ... ) groups. Only the text up to the parenthesis that closes
-/// the first one counts. Formatting ends at the first data field for which
-/// no value is left.
+/// The same for a layout string that is parsed here, at run time.
 Statement format_statement(std::string_view layout, std::span<const FieldValue> values);
 
 inline Statement format_statement(std::string_view layout, std::initializer_list<FieldValue> values = {}) {

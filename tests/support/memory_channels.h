@@ -11,7 +11,7 @@ namespace heatcap::fakes {
 class FileBytes : public RecordChannel {
  public:
   void put(const Statement& statement) override {
-    bytes += file_record_bytes(statement);
+    bytes += statement.file_bytes();
     ++statements;
   }
   std::string bytes;

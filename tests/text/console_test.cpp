@@ -27,7 +27,7 @@ struct ConsoleOnMemory {
   Console console;
 };
 
-Statement record(std::string text) { return Statement{{std::move(text)}, false}; }
+Statement record(std::string_view text) { return Statement{{text}, false}; }
 
 // ---------------------------------------------------------------------------
 // The carriage-control character of a single record.

@@ -15,7 +15,7 @@ namespace {
 
 using fakes::MemoryFileSystem;
 
-Statement records(std::initializer_list<std::string> texts) { return Statement{texts, false}; }
+Statement records(std::initializer_list<std::string_view> texts) { return Statement{texts, false}; }
 
 TEST(OutputTextFile, EarlierContentStaysUntilTheFirstRecordCutsIt) {
   MemoryFileSystem files;

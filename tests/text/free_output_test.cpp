@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/statement_records.h"
+
 namespace heatcap {
 namespace {
 
@@ -44,10 +46,10 @@ TEST(FreeOutput, RecordsOfTextValues) {
     std::vector<std::string> records;
     switch (c.texts.size()) {
       case 1:
-        records = free_statement({c.texts[0]}).records;
+        records = records_of(free_statement({c.texts[0]}));
         break;
       case 2:
-        records = free_statement({c.texts[0], c.texts[1]}).records;
+        records = records_of(free_statement({c.texts[0], c.texts[1]}));
         break;
       default:
         FAIL() << "cases hold one or two texts";

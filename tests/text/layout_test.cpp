@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/statement_records.h"
+
 namespace heatcap {
 namespace {
 
@@ -189,8 +191,8 @@ TEST(LayoutString, RecordsOfTheProgramsLayouts) {
   for (const LayoutCase& c : kLayoutCases) {
     SCOPED_TRACE(c.what);
     const Statement statement = format_statement(c.layout, c.values);
-    EXPECT_EQ(c.records, statement.records) << c.layout;
-    EXPECT_EQ(c.keep_line, statement.keep_line) << c.layout;
+    EXPECT_EQ(c.records, records_of(statement)) << c.layout;
+    EXPECT_EQ(c.keep_line, statement.keeps_line()) << c.layout;
   }
 }
 
@@ -201,7 +203,7 @@ TEST(LayoutString, GroupsNestSixteenLevelsDeep) {
   for (int level = 0; level < 16; ++level) layout += ")";
   layout += ")";
   const Statement statement = format_statement(layout, {std::int32_t{5}});
-  EXPECT_EQ(std::vector<std::string>{"x 5"}, statement.records);
+  EXPECT_EQ(std::vector<std::string>{"x 5"}, records_of(statement));
 }
 
 }  // namespace

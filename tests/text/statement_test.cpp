@@ -1,4 +1,4 @@
-#include "text/channel.h"
+#include "text/statement.h"
 
 #include <gtest/gtest.h>
 
@@ -27,13 +27,35 @@ const FileCase kFileCases[] = {
     {"control characters mean nothing in a file", Statement{{"1a", "0b", "+c", " d", ""}, false},
      "1a\r\n0b\r\n+c\r\n d\r\n\r\n"},
     {"a statement that keeps its line", Statement{{" a", " b"}, true}, " a\r\n b"},
+    {"a record may hold CR and LF of its own", Statement{{"a\r\nb", "c"}, false}, "a\r\nb\r\nc\r\n"},
 };
 
-TEST(FileRecords, EveryRecordEndsWithCrLf) {
+TEST(Statement, InAFileEveryRecordEndsWithCrLf) {
   for (const FileCase& c : kFileCases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(c.bytes, file_record_bytes(c.statement));
+    EXPECT_EQ(c.bytes, c.statement.file_bytes());
   }
+}
+
+TEST(Statement, RecordsAreTakenWithoutTheirLineEnds) {
+  const Statement statement{{"a\r\nb", "", "c"}, true};
+  ASSERT_EQ(3U, statement.record_count());
+  EXPECT_EQ("a\r\nb", statement.record(0));
+  EXPECT_EQ("", statement.record(1));
+  EXPECT_EQ("c", statement.record(2));
+}
+
+TEST(Statement, AStatementComposedAgainHoldsOnlyItsNewRecords) {
+  Statement statement{{"     Korrigierte Matrix", "", "     Unterschied"}, true};
+  statement.clear();
+  EXPECT_EQ(0U, statement.record_count());
+  EXPECT_EQ("", statement.file_bytes());
+  statement.append("  3600.");
+  statement.append_blanks(2);
+  statement.end_record();
+  ASSERT_EQ(1U, statement.record_count());
+  EXPECT_EQ("  3600.  ", statement.record(0));
+  EXPECT_EQ("  3600.  \r\n", statement.file_bytes()) << "the \"$\" of the earlier statement is gone";
 }
 
 }  // namespace
