@@ -1,8 +1,10 @@
 #include "text/decimal_expansion.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
+#include <string>
 
 namespace heatcap {
 namespace {
@@ -179,11 +181,7 @@ DecimalExpansion::DecimalExpansion(float value) {
   const std::uint32_t bits = std::bit_cast<std::uint32_t>(value) & 0x7FFFFFFFU;
   const std::uint32_t biased = bits >> 23;
   const std::uint32_t significand = biased == 0 ? bits & 0x7FFFFFU : (bits & 0x7FFFFFU) | 0x800000U;
-  if (significand == 0) {
-    digits_[0] = '0';
-    count_ = 1;
-    return;
-  }
+  if (significand == 0) return;
   const int binary_exponent = biased == 0 ? -149 : static_cast<int>(biased) - 150;
 
   // The decimal exponent p with 10^(p-1) <= value < 10^p, from the binary
@@ -208,14 +206,14 @@ DecimalExpansion::DecimalExpansion(float value) {
     digits = kLowest17Digits;
     ++exponent;
   }
-
-  for (int i = kDigits - 1; i >= 0; --i) {
-    digits_[static_cast<std::size_t>(i)] = static_cast<char>('0' + digits % 10);
-    digits /= 10;
-  }
+  significand_ = digits;
   exponent_ = exponent;
-  count_ = kDigits;
-  while (count_ > 1 && digits_[static_cast<std::size_t>(count_ - 1)] == '0') --count_;
+}
+
+std::string DecimalExpansion::digits() const {
+  std::string text = std::to_string(significand_);
+  text.resize(std::max<std::size_t>(text.find_last_not_of('0') + 1, 1));
+  return text;
 }
 
 }  // namespace heatcap

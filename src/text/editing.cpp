@@ -12,6 +12,17 @@ namespace {
 
 constexpr int kSingleDigits = 7;
 
+/// 10^0 ... 10^17: the units of the digits of a 17-digit significand.
+constexpr std::array<std::uint64_t, DecimalExpansion::kDigits + 1> kPowersOf10 = [] {
+  std::array<std::uint64_t, DecimalExpansion::kDigits + 1> powers{};
+  std::uint64_t power = 1;
+  for (std::uint64_t& entry : powers) {
+    entry = power;
+    power *= 10;
+  }
+  return powers;
+}();
+
 /// A text of `width` blanks (none for a width below 1), for a field to be
 /// edited in.
 std::string blank_field(int width) { return std::string(static_cast<std::size_t>(std::max(width, 0)), ' '); }
@@ -30,39 +41,34 @@ void right_justify(std::string_view text, std::span<char> field) {
 }  // namespace
 
 void edit_f(float value, int decimals, std::span<char> field) {
-  const bool is_zero = value == 0;
-  bool negative = !is_zero && std::signbit(value);
   const DecimalExpansion expansion(value);
-  int k = is_zero ? 0 : expansion.exponent();  // integer digits
-  int n = k + decimals;                        // digits to show
+  const std::uint64_t significand = expansion.significand();  // 17 digits, 0 for zero
+  bool negative = significand != 0 && std::signbit(value);
+  int k = significand == 0 ? 0 : expansion.exponent();  // integer digits
+  int n = k + decimals;                                 // digits to show
 
-  // The significant digits shown: at most 7 of the expansion, rounded half
-  // away from zero; a carry out of the first digit leaves "1".
-  std::array<char, kSingleDigits> digits{};
+  // The significant digits shown, as an integer of `count` digits: at most
+  // 7 of the expansion, rounded half away from zero (the first digit cut
+  // off is 5 to 9); a carry out of the first digit leaves "1".
+  std::uint32_t shown = 0;
   int count = 0;
-  if (!is_zero && k < -decimals) {
+  if (significand != 0 && k < -decimals) {
     negative = false;
     k = -decimals;
     n = 0;
-  } else {
-    const std::string_view all = expansion.digits();
-    const int keep = std::min(n, kSingleDigits);
-    count = std::min(keep, static_cast<int>(all.size()));
-    std::copy_n(all.begin(), count, digits.begin());
-    if (keep < static_cast<int>(all.size()) && all[static_cast<std::size_t>(keep)] >= '5') {
-      int place = count - 1;
-      while (place >= 0 && digits[static_cast<std::size_t>(place)] == '9')
-        digits[static_cast<std::size_t>(place--)] = '0';
-      if (place >= 0) {
-        ++digits[static_cast<std::size_t>(place)];
-      } else {
-        digits[0] = '1';
-        count = 1;
-        ++k;
-        ++n;
-      }
+  } else if (significand != 0) {
+    count = std::min(n, kSingleDigits);
+    const std::uint64_t unit = kPowersOf10[static_cast<std::size_t>(DecimalExpansion::kDigits - count)];
+    std::uint64_t kept = significand / unit;
+    if (significand % unit >= unit / 2) ++kept;
+    if (kept == kPowersOf10[static_cast<std::size_t>(count)]) {
+      kept = 1;
+      count = 1;
+      ++k;
+      ++n;
     }
-    if (std::all_of(digits.begin(), digits.begin() + count, [](char d) { return d == '0'; })) negative = false;
+    shown = static_cast<std::uint32_t>(kept);
+    if (shown == 0) negative = false;
   }
 
   // [-][integer digits, or a lone 0 when there are neither these nor decimals].decimals
@@ -72,6 +78,8 @@ void edit_f(float value, int decimals, std::span<char> field) {
     std::fill(field.begin(), field.end(), '*');
     return;
   }
+  std::array<char, kSingleDigits> digits{};
+  for (int i = count; i-- > 0; shown /= 10) digits[static_cast<std::size_t>(i)] = static_cast<char>('0' + shown % 10);
   auto at = field.size() - static_cast<std::size_t>(length);
   std::fill_n(field.begin(), at, ' ');
   int next = 0;
