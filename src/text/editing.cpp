@@ -78,17 +78,25 @@ void edit_f(float value, int decimals, std::span<char> field) {
     std::fill(field.begin(), field.end(), '*');
     return;
   }
-  std::array<char, kSingleDigits> digits{};
-  for (int i = count; i-- > 0; shown /= 10) digits[static_cast<std::size_t>(i)] = static_cast<char>('0' + shown % 10);
-  auto at = field.size() - static_cast<std::size_t>(length);
+  // Written from the right: the decimal places, the point, the integer
+  // places. After -k leading zeros (when k < 0) the places hold the shown
+  // digits, then zeros.
+  const int integer_places = std::max(k, 0);
+  const int leading_zeros = std::max(-k, 0);
+  auto digit_at = [&](int place) {
+    const int slot = place - leading_zeros;
+    if (slot < 0 || slot >= count) return '0';
+    const auto digit = static_cast<char>('0' + shown % 10);
+    shown /= 10;
+    return digit;
+  };
+  std::size_t at = field.size();
+  for (int place = integer_places + decimals; place-- > integer_places;) field[--at] = digit_at(place);
+  field[--at] = '.';
+  for (int place = integer_places; place-- > 0;) field[--at] = digit_at(place);
+  if (lone_zero) field[--at] = '0';
+  if (negative) field[--at] = '-';
   std::fill_n(field.begin(), at, ' ');
-  int next = 0;
-  auto next_digit = [&]() { return next < count ? digits[static_cast<std::size_t>(next++)] : '0'; };
-  if (negative) field[at++] = '-';
-  if (lone_zero) field[at++] = '0';
-  for (int i = 0; i < k; ++i) field[at++] = next_digit();
-  field[at++] = '.';
-  for (int i = 0; i < decimals; ++i) field[at++] = i < -k ? '0' : next_digit();
 }
 
 void edit_i(std::int32_t value, std::span<char> field) {
