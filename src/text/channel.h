@@ -17,10 +17,10 @@ class RecordChannel {
 
   /// The statement that the channel's formatted output is composed in,
   /// reused from statement to statement.
-  Statement& composition() { return composition_; }
+  Statement& statement_buffer() { return statement_buffer_; }
 
  private:
-  Statement composition_;
+  Statement statement_buffer_;
 };
 
 /// Raw bytes out; returns 0 or the errno of a failed write.
@@ -36,7 +36,7 @@ int write_error_number(int error_code);
 /// WRITE_FMT: one formatted output statement.
 inline void write_fmt(RecordChannel& channel, const LayoutString& layout,
                       std::initializer_list<FieldValue> values = {}) {
-  Statement& statement = channel.composition();
+  Statement& statement = channel.statement_buffer();
   lay_out(layout.parsed(), std::span<const FieldValue>(values.begin(), values.size()), statement);
   channel.put(statement);
 }

@@ -60,7 +60,7 @@ class Interpreter {
           statement_.end_record();
           break;
         case Kind::keep_line:
-          statement_.keep_line();
+          statement_.mark_keep_line();
           break;
         case Kind::group:
           if (element.first == 0) {

@@ -50,7 +50,7 @@ class Statement {
   }
 
   /// "$": the last record keeps its line.
-  void keep_line() { keep_line_ = true; }
+  void mark_keep_line() { keep_line_ = true; }
 
   std::size_t record_count() const { return ends_.size(); }
 

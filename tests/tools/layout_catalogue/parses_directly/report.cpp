@@ -2,5 +2,5 @@
 // catalogue.
 void write_title(RecordChannel& report, LayoutElement* elements) {
   const char* text = "(5X,'Titel')";
-  lay_out({text, {elements, parse_layout(text, elements)}}, {}, report.composition());
+  lay_out({text, {elements, parse_layout(text, elements)}}, {}, report.statement_buffer());
 }
