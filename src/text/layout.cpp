@@ -35,7 +35,7 @@ class Interpreter {
       const LayoutElement& element = elements[at];
       switch (element.kind) {
         case Kind::literal:
-          statement_.append_blanks(take_blanks());
+          if (pending_blanks_ > 0) statement_.append_blanks(take_blanks());
           statement_.append(layout_.text.substr(element.first, element.second));
           break;
         case Kind::blanks:
