@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "e2e/program_run.h"
 #include "input/matrix_file.h"
-#include "programs/heatcap_section/program_runner.h"
 
 namespace heatcap::testing {
 namespace {
@@ -45,15 +45,23 @@ const char* const kBlock =
 
 struct SectionRun : ::testing::Test {
   ScratchFolder scratch;
+  ScratchFolder console;  // the runs' standard output and error, outside `dir`
   fs::path dir = scratch.path();
 
-  RunResult section(const std::vector<std::string>& arguments) { return run_program(kSection, arguments, dir); }
-  void write(const std::string& name, const std::string& text) { write_bytes(dir / name, text); }
+  ProgramRun section(const std::vector<std::string>& arguments) { return run(kSection, arguments, dir, {}); }
+  ProgramRun heatcap_on(const fs::path& folder) { return run(kHeatcap, {}, folder, folder / "answers.txt"); }
+  ProgramRun run(const std::string& program, const std::vector<std::string>& arguments, const fs::path& folder,
+                 const fs::path& input) {
+    ProgramRun done = run_program(program, arguments, folder, input, console.path());
+    EXPECT_FALSE(done.timed_out) << program;
+    return done;
+  }
+  void write(const std::string& name, const std::string& text) { write_file(dir / name, text); }
 };
 
 TEST_F(SectionRun, LayeredWallWritesTheFolderAndTellsHowToRunHeatcap) {
   write("wall.section", kWall);
-  const RunResult run = section({"wall.section", "--out", "out", "--periods", "0,3600,86400,604800"});
+  const ProgramRun run = section({"wall.section", "--out", "out", "--periods", "0,3600,86400,604800"});
   EXPECT_EQ(0, run.status) << run.err;
   EXPECT_EQ("", run.err);
   EXPECT_EQ(
@@ -74,11 +82,11 @@ TEST_F(SectionRun, LayeredWallWritesTheFolderAndTellsHowToRunHeatcap) {
       run.out);
   EXPECT_EQ((std::vector<std::string>{"0.ILW", "3600.ILW", "604800.ILW", "86400.ILW", "PERIODS", "answers.txt"}),
             folder_listing(dir / "out"));
-  EXPECT_EQ("Perioden\n0\n3600\n86400\n604800\n", read_bytes(dir / "out/PERIODS"));
+  EXPECT_EQ("Perioden\n0\n3600\n86400\n604800\n", read_file(dir / "out/PERIODS"));
   EXPECT_EQ("wall.section, matrices by heatcap-section (exact layers)\nwall\n2\n0.25\n0.365\n1583.5616\n0.13\n24.0\n",
-            read_bytes(dir / "out/answers.txt"));
+            read_file(dir / "out/answers.txt"));
   // The steady matrix: U · width on the off-diagonal, flows counted out of the section.
-  const std::string steady = read_bytes(dir / "out/0.ILW");
+  const std::string steady = read_file(dir / "out/0.ILW");
   ASSERT_EQ(kMatrixFileBytes, steady.size());
   const CondMatrix l = decode_matrix(std::span<const unsigned char, kMatrixFileBytes>(
       reinterpret_cast<const unsigned char*>(steady.data()), kMatrixFileBytes));
@@ -122,9 +130,9 @@ TEST_F(SectionRun, HeatcapRecoversTheMaterialOfAHomogeneousSection) {
         std::vector<std::string>{"--surface-to-surface"}}) {
     std::vector<std::string> arguments = {"brick.section", "--out", "out", "--periods", "0,3600,86400,604800"};
     arguments.insert(arguments.end(), extra.begin(), extra.end());
-    const RunResult made = section(arguments);
+    const ProgramRun made = section(arguments);
     ASSERT_EQ(0, made.status) << made.err;
-    const RunResult heatcap = run_program(kHeatcap, {}, dir / "out", dir / "out/answers.txt");
+    const ProgramRun heatcap = heatcap_on(dir / "out");
     ASSERT_EQ(0, heatcap.status) << heatcap.err;
     const std::string label = extra.empty() ? "exact" : extra[0];
     EXPECT_NEAR(0.45, heatcap_value(heatcap.out, "aequivalente Waermeleitfaehigkeit:"), 0.00045) << label;
@@ -138,9 +146,9 @@ TEST_F(SectionRun, HeatcapRecoversTheMaterialOfAHomogeneousSection) {
 
 TEST_F(SectionRun, HeatcapsKappaOfATwoDimensionalSectionIsHeatcapSections) {
   write("block.section", kBlock);
-  const RunResult made = section({"block.section", "--out", "out", "--periods", "0,86400"});
+  const ProgramRun made = section({"block.section", "--out", "out", "--periods", "0,86400"});
   ASSERT_EQ(0, made.status) << made.err;
-  const RunResult heatcap = run_program(kHeatcap, {}, dir / "out", dir / "out/answers.txt");
+  const ProgramRun heatcap = heatcap_on(dir / "out");
   ASSERT_EQ(0, heatcap.status) << heatcap.err;
   EXPECT_NEAR(section_kappa_at_one_day(made.out), heatcap_value(heatcap.out, "wirksame Waermespeicherkapazitaet:"),
               0.0011);
@@ -175,12 +183,12 @@ TEST_F(SectionRun, BadInputEndsWithAMessageAndLeavesTheFolderAsItWas) {
       {{"wall.section", "--out", "out"}, "cannot replace out/answers.txt: Is a directory\n"},
   };
   for (const Case& c : cases) {
-    const RunResult run = section(c.arguments);
+    const ProgramRun run = section(c.arguments);
     EXPECT_EQ(1, run.status) << c.message;
     EXPECT_EQ(c.message, run.err);
     EXPECT_EQ("", run.out) << c.message;
     EXPECT_EQ((std::vector<std::string>{"PERIODS", "answers.txt"}), folder_listing(dir / "out")) << c.message;
-    EXPECT_EQ("earlier\n", read_bytes(dir / "out/PERIODS")) << c.message;
+    EXPECT_EQ("earlier\n", read_file(dir / "out/PERIODS")) << c.message;
   }
 }
 
@@ -204,7 +212,7 @@ TEST_F(SectionRun, UsageErrorsEndWithStatusTwoAndWriteNothing) {
        "--declare 2: heatcap finds no period of 2 h in the list (its periods: 1 h)"},
   };
   for (const Case& c : cases) {
-    const RunResult run = section(c.arguments);
+    const ProgramRun run = section(c.arguments);
     EXPECT_EQ(2, run.status) << c.message;
     EXPECT_EQ("heatcap-section: " + c.message + "\nRun heatcap-section --help for the options.\n", run.err);
     EXPECT_EQ("", run.out);
@@ -213,10 +221,10 @@ TEST_F(SectionRun, UsageErrorsEndWithStatusTwoAndWriteNothing) {
 }
 
 TEST_F(SectionRun, HelpAndVersion) {
-  const RunResult version = section({"--version"});
+  const ProgramRun version = section({"--version"});
   EXPECT_EQ(0, version.status);
   EXPECT_EQ("heatcap-section " HEATCAP_TEST_VERSION "\n", version.out);
-  const RunResult help = section({"--help"});
+  const ProgramRun help = section({"--help"});
   EXPECT_EQ(0, help.status);
   EXPECT_EQ(0U, help.out.find("heatcap-section: the conductance matrix files of a wall section for heatcap.\n"));
   EXPECT_EQ("", help.err);
@@ -225,17 +233,17 @@ TEST_F(SectionRun, HelpAndVersion) {
 TEST_F(SectionRun, PictureProbesAndConvergenceOfATwoDimensionalSection) {
   write("block.section", kBlock);
   fs::create_directory(dir / "pictures");
-  const RunResult run = section({"block.section", "--periods", "0,86400", "--declare", "0", "--svg",
-                                 "pictures/block.svg", "--probe", "0,0", "--probe", "0.03,0.04", "--temperatures",
-                                 "-5,20", "--convergence", "--rs1", "0.13", "--rs2", "0.04"});
+  const ProgramRun run = section({"block.section", "--periods", "0,86400", "--declare", "0", "--svg",
+                                  "pictures/block.svg", "--probe", "0,0", "--probe", "0.03,0.04", "--temperatures",
+                                  "-5,20", "--convergence", "--rs1", "0.13", "--rs2", "0.04"});
   ASSERT_EQ(0, run.status) << run.err;
   EXPECT_EQ((std::vector<std::string>{"0.ILW", "86400.ILW", "PERIODS", "answers.txt", "block.section", "pictures"}),
             folder_listing(dir));
-  EXPECT_EQ(0U, read_bytes(dir / "pictures/block.svg").find("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg "));
+  EXPECT_EQ(0U, read_file(dir / "pictures/block.svg").find("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg "));
   // answers.txt: all periods, the mean of the two surface resistances; the
   // density of clay over the block less its cavity (40 mm × 20 mm of air).
   EXPECT_EQ("block.section, matrices by heatcap-section (30 x 45 cells)\nblock\n2\n0.06\n0.09\n1363.1407\n0.085\n0.0\n",
-            read_bytes(dir / "answers.txt"));
+            read_file(dir / "answers.txt"));
   const std::string out = run.out;
   EXPECT_NE(std::string::npos, out.find("grid of 30 x 45 cells\n"));
   EXPECT_NE(std::string::npos,
@@ -252,15 +260,15 @@ TEST_F(SectionRun, PictureProbesAndConvergenceOfATwoDimensionalSection) {
 
 TEST_F(SectionRun, WithoutADayInTheListTheAnswersAskForAllPeriods) {
   write("wall.section", kWall);
-  const RunResult run = section({"wall.section", "--periods", "0,3600"});
+  const ProgramRun run = section({"wall.section", "--periods", "0,3600"});
   ASSERT_EQ(0, run.status) << run.err;
-  const std::string answers = read_bytes(dir / "answers.txt");
+  const std::string answers = read_file(dir / "answers.txt");
   EXPECT_EQ("\n0.13\n0.0\n", answers.substr(answers.size() - 10));
 }
 
 TEST_F(SectionRun, AFailedPictureWritesNoneOfTheFiles) {
   write("block.section", kBlock);
-  const RunResult run = section({"block.section", "--periods", "0", "--svg", "no/such/folder/b.svg"});
+  const ProgramRun run = section({"block.section", "--periods", "0", "--svg", "no/such/folder/b.svg"});
   EXPECT_EQ(1, run.status);
   EXPECT_EQ("cannot write no/such/folder/b.svg: No such file or directory\n", run.err);
   EXPECT_EQ((std::vector<std::string>{"block.section"}), folder_listing(dir));
