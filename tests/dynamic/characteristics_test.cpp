@@ -5,43 +5,24 @@
 #include <cmath>
 #include <vector>
 
+#include "support/published_wall.h"
+#include "support/wall_matrices.h"
 #include "thermal/c_equ_s.h"
 
 namespace heatcap::dynamic {
 namespace {
 
-struct Layer {
-  double d, lambda, rho, c;
-};
-
-AdmittanceMatrix wall_admittance(const std::vector<Layer>& layers, double period_s) {
-  TransferMatrix z = resistance_transfer(0);
-  for (const Layer& layer : layers)
-    z = homogeneous_layer_transfer(layer.d, layer.lambda, layer.rho, layer.c, period_s) * z;
-  return admittance(z);
-}
-
-double rounded(double value, int decimals) {
-  return std::round(value * std::pow(10, decimals)) / std::pow(10, decimals);
-}
+using walls::surface_to_surface;
 
 TEST(DynamicCharacteristics, PublishedValuesOfAnExternalWall) {
-  // Plaster, insulation, hollow brick, plaster; inside (side 1) first;
-  // Rsi 0.13, Rse 0.04; one day.
-  const std::vector<Layer> wall = {
-      {0.015, 0.6, 1500, 1000}, {0.12, 0.035, 70, 1030}, {0.2, 0.53, 1000, 840}, {0.015, 0.9, 1800, 1000}};
-  const double u = thermal_transmittance(wall_admittance(wall, 0), 0.13, 0.04);
-  const DynamicCharacteristics day = dynamic_characteristics(wall_admittance(wall, 86400), 86400, u, 0.13, 0.04);
-  EXPECT_EQ(0.352, rounded(day.decrement_factor, 3));
-  EXPECT_EQ(0.088, rounded(std::abs(day.transmittance), 3));
-  EXPECT_EQ(9.09, rounded(day.transmittance_delay_s / 3600, 2));
-  EXPECT_EQ(1.744, rounded(std::abs(day.admittance1), 3));
-  EXPECT_EQ(5.991, rounded(std::abs(day.admittance2), 3));
-  EXPECT_EQ(25.09, rounded(day.kappa1 / 1000, 2));
+  // Inside (side 1) first; Rsi 0.13, Rse 0.04; one day.
+  const std::vector<walls::Layer> wall = walls::published_external_wall();
+  const double u = thermal_transmittance(surface_to_surface(wall, 0), 0.13, 0.04);
+  walls::expect_published_day_values(dynamic_characteristics(surface_to_surface(wall, 86400), 86400, u, 0.13, 0.04));
 }
 
 TEST(DynamicCharacteristics, SteadyStateTransmittanceIsTheInverseTotalResistance) {
-  const AdmittanceMatrix steady = wall_admittance({{0.24, 0.8, 1800, 1000}}, 0);
+  const AdmittanceMatrix steady = surface_to_surface({{0.24, 0.8, 1800, 1000}}, 0);
   EXPECT_NEAR(1 / (0.13 + 0.3 + 0.04), thermal_transmittance(steady, 0.13, 0.04), 1e-14);
 }
 
@@ -55,7 +36,7 @@ TEST(DynamicCharacteristics, EffectiveCapacityOfAHomogeneousLayerFollowsItsClose
                             Case{0.365, 0.1, 800, 1000, 604800}, Case{0.402, 0.069, 1321, 1500, 3600}}) {
     SCOPED_TRACE(layer.d);
     const DynamicCharacteristics result = dynamic_characteristics(
-        wall_admittance({{layer.d, layer.lambda, layer.rho, layer.c}}, layer.period), layer.period, 1.0, 0.13, 0.13);
+        surface_to_surface({{layer.d, layer.lambda, layer.rho, layer.c}}, layer.period), layer.period, 1.0, 0.13, 0.13);
     const double depth = std::sqrt(layer.lambda * layer.period / (M_PI * layer.rho * layer.c));
     const double expected = layer_areal_heat_capacity(layer.d / depth, layer.d, layer.lambda, layer.period);
     EXPECT_NEAR(expected, result.effective_kappa, 1e-9 * expected);
@@ -63,7 +44,7 @@ TEST(DynamicCharacteristics, EffectiveCapacityOfAHomogeneousLayerFollowsItsClose
 }
 
 TEST(DynamicCharacteristics, WithoutSurfaceResistancesBothViewsAgree) {
-  const AdmittanceMatrix y = wall_admittance({{0.2, 1.0, 2000, 1000}}, 86400);
+  const AdmittanceMatrix y = surface_to_surface({{0.2, 1.0, 2000, 1000}}, 86400);
   const DynamicCharacteristics result = dynamic_characteristics(y, 86400, 1.0, 0, 0);
   EXPECT_NEAR(result.effective_kappa, (result.kappa1 + result.kappa2) / 2, 1e-9 * result.effective_kappa);
   EXPECT_NEAR(result.kappa1, result.kappa2, 1e-9 * result.kappa1);  // a symmetric layer
@@ -72,12 +53,12 @@ TEST(DynamicCharacteristics, WithoutSurfaceResistancesBothViewsAgree) {
 TEST(DynamicCharacteristics, TimeShiftsOfAPlainResistanceAndOfAHeavyWall) {
   // A resistance answers at once; a heavy wall delays the flow by more than
   // half a period, which the delay shows as such rather than as a lead.
-  const AdmittanceMatrix resistance = wall_admittance({{0.01, 1e-3, 1e-6, 1e-6}}, 86400);
+  const AdmittanceMatrix resistance = surface_to_surface({{0.01, 1e-3, 1e-6, 1e-6}}, 86400);
   const DynamicCharacteristics light = dynamic_characteristics(resistance, 86400, 0.1, 0.13, 0.04);
   EXPECT_NEAR(0, light.transmittance_delay_s, 1.0);
   EXPECT_NEAR(0, light.admittance1_lead_s, 1.0);
 
-  const AdmittanceMatrix heavy = wall_admittance({{0.6, 1.5, 2400, 1000}}, 86400);
+  const AdmittanceMatrix heavy = surface_to_surface({{0.6, 1.5, 2400, 1000}}, 86400);
   const DynamicCharacteristics massive = dynamic_characteristics(heavy, 86400, 1.0, 0.13, 0.04);
   EXPECT_GT(massive.transmittance_delay_s, 43200);
   EXPECT_LT(massive.transmittance_delay_s, 86400);

@@ -5,15 +5,14 @@
 #include <cmath>
 #include <vector>
 
+#include "support/wall_matrices.h"
+
 namespace heatcap::dynamic {
 namespace {
 
-struct Layer {
-  double d, lambda, rho, c;
-};
+using walls::Layer;
 
-const std::vector<Layer> kWall = {
-    {0.015, 0.6, 1500, 1000}, {0.12, 0.035, 70, 1030}, {0.2, 0.53, 1000, 840}, {0.015, 0.9, 1800, 1000}};
+const std::vector<Layer> kWall = walls::published_external_wall();
 
 TransferMatrix wall_transfer(const std::vector<Layer>& layers, double period_s) {
   TransferMatrix z = resistance_transfer(0);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 
+#include "support/published_wall.h"
 #include "support/wall_matrices.h"
 
 namespace heatcap::matrix_set {
@@ -19,10 +20,6 @@ constexpr double kWidth = 0.25;  // a two-dimensional section, per metre of leng
 
 Situation situation(double rs1_included, double rs2_included, double area = kWidth) {
   return {area, {rs1_included, rs2_included}, {0.13, 0.04}};
-}
-
-double rounded(double value, int decimals) {
-  return std::round(value * std::pow(10, decimals)) / std::pow(10, decimals);
 }
 
 void expect_same(const DynamicCharacteristics& want, const DynamicCharacteristics& got) {
@@ -58,12 +55,7 @@ TEST(EvaluateSet, PublishedWallWhateverSurfaceResistancesTheMatricesInclude) {
     ASSERT_EQ(3U, set.periods.size());
     const DynamicCharacteristics& day = set.periods[1];
     EXPECT_EQ(86400, day.period_s);
-    EXPECT_EQ(0.352, rounded(day.decrement_factor, 3));
-    EXPECT_EQ(0.088, rounded(std::abs(day.transmittance), 3));
-    EXPECT_EQ(9.09, rounded(day.transmittance_delay_s / 3600, 2));
-    EXPECT_EQ(1.744, rounded(std::abs(day.admittance1), 3));
-    EXPECT_EQ(5.991, rounded(std::abs(day.admittance2), 3));
-    EXPECT_EQ(25.09, rounded(day.kappa1 / 1000, 2));
+    walls::expect_published_day_values(day);
     EXPECT_TRUE(set.warnings.empty());
     results.push_back(set);
   }

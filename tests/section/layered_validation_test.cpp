@@ -14,6 +14,7 @@
 #include "section/section_calculation.h"
 #include "section/section_fixtures.h"
 #include "section/section_solver.h"
+#include "support/published_wall.h"
 
 namespace heatcap::section {
 namespace {
@@ -136,15 +137,7 @@ TEST(LayeredWall, ClosedFormReproducesThePublishedExternalWall) {
   const double u = dynamic::thermal_transmittance(s2s(results.periods[0].solved), 0.13, 0.04);
   const dynamic::DynamicCharacteristics day =
       dynamic::dynamic_characteristics(s2s(results.periods[1].solved), 86400, u, 0.13, 0.04);
-  auto rounded = [](double value, int decimals) {
-    return std::round(value * std::pow(10, decimals)) / std::pow(10, decimals);
-  };
-  EXPECT_EQ(0.352, rounded(day.decrement_factor, 3));
-  EXPECT_EQ(0.088, rounded(std::abs(day.transmittance), 3));
-  EXPECT_EQ(9.09, rounded(day.transmittance_delay_s / 3600, 2));
-  EXPECT_EQ(1.744, rounded(std::abs(day.admittance1), 3));
-  EXPECT_EQ(5.991, rounded(std::abs(day.admittance2), 3));
-  EXPECT_EQ(25.09, rounded(day.kappa1 / 1000, 2));
+  walls::expect_published_day_values(day);
 }
 
 TEST(LayeredWall, RectanglesAcrossTheWholeWidthAreLayers) {
