@@ -27,24 +27,15 @@
 
 #include "e2e/fixture_setup.h"
 #include "e2e/program_run.h"
+#include "support/dialogue_screen.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// The questions as the screen shows them: each record without its
-// carriage-control character, and no line end between them, since on a
-// terminal the line end after an answer is the user's own Enter.
-const std::string kDescription = "                     Bezeichnung des Bauteils: ";
-const std::string kResultName = "          Name der Ergebnisdatei (ohne Ext.): ";
-const std::string kDimension = "    Zwei- oder dreidimensionale Berechnung (2/3): ";
-const std::string kLength = "                  Laenge des Ausschnitts [m]: ";
-const std::string kWidth = "                  Breite des Ausschnitts [m]: ";
-const std::string kThickness = "                            Bauteildicke [m]: ";
-const std::string kDensity = "                       Massendichte [kg/cbm]: ";
-const std::string kSurface = " Uebergangswiderstaende (beidseits) [qm*K/W]: ";
-const std::string kPeriod = "    Periodenlaenge (0: alle berechneten) [h]: ";
-const std::string kStop = "Stop - Program terminated.\r\n";
+// The questions as the screen shows them: no line end between them, since
+// on a terminal the line end after an answer is the user's own Enter.
+using namespace heatcap::screen;
 
 /// Once the screen ends with `shown`, `typed` is typed.
 struct Step {
@@ -189,21 +180,6 @@ std::vector<Step> plain_dialogue(const std::string& hours) {
 
 const std::string kPlainQuestions =
     kDescription + kResultName + kDimension + kWidth + kThickness + kDensity + kSurface + kPeriod;
-
-/// The product declaration of the 0.3 m layer of lambda 0.2, rho 800 and
-/// c 900 at 24 h, starting on the line after the last answer: its leading
-/// empty record writes nothing on the fresh line, the title record opens the
-/// next one.
-const std::string kTestwandDeclaration =
-    "\r\nProduktdeklaration"
-    "\r\n******************"
-    "\r\n"
-    "\r\n                      Bauteildicke:   .300 [m]"
-    "\r\naequivalente Waermeleitfaehigkeit:  .2000 [W/m*K]"
-    "\r\n                     Massendichte:  800.0 [kg/cbm]"
-    "\r\n    aequivalente Waermekapazitaet:   .900 [kJ/kg*K]"
-    "\r\n"
-    "\r\nwirksame Waermespeicherkapazitaet:   47.341 [kJ/qm*K]";
 
 const std::string kTestwandLayers =
     "layer 0.ILW d=0.3 lambda=0.2 rho=800 c=900 rs=0.13 area=1 period=0\n"

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/dialogue_screen.h"
 #include "support/memory_run.h"
 
 #include <string>
@@ -13,17 +14,7 @@ namespace {
 
 using fakes::MemoryRun;
 
-// The questions as a terminal shows them: each record without its
-// carriage-control character.
-const std::string kDescription = "                     Bezeichnung des Bauteils: ";
-const std::string kName = "          Name der Ergebnisdatei (ohne Ext.): ";
-const std::string kDimension = "    Zwei- oder dreidimensionale Berechnung (2/3): ";
-const std::string kWidth = "                  Breite des Ausschnitts [m]: ";
-const std::string kThickness = "                            Bauteildicke [m]: ";
-const std::string kDensity = "                       Massendichte [kg/cbm]: ";
-const std::string kSurface = " Uebergangswiderstaende (beidseits) [qm*K/W]: ";
-const std::string kPeriod = "    Periodenlaenge (0: alle berechneten) [h]: ";
-const std::string kStop = "Stop - Program terminated.\r\n";
+using namespace screen;
 
 // Piped, a record after a prompt keeps its first character: one blank more.
 std::string whole(const std::string& shown) { return " " + shown; }
@@ -31,20 +22,9 @@ std::string whole(const std::string& shown) { return " " + shown; }
 const std::string kAnswersSelectedDay = "Testwand\nwand\n2\n1\n0.3\n800\n0.13\n24\n";
 const std::string kAnswersAllPeriods = "Testwand\nwand\n2\n1\n0.3\n800\n0.13\n0\n";
 const std::string kTerminalDialogue =
-    kDescription + kName + kDimension + kWidth + kThickness + kDensity + kSurface + kPeriod;
-const std::string kPipedDialogue = kDescription + whole(kName) + whole(kDimension) + whole(kWidth) + whole(kThickness) +
-                                   whole(kDensity) + whole(kSurface) + whole(kPeriod);
-
-const std::string kDeclaration =
-    "\r\nProduktdeklaration"
-    "\r\n******************"
-    "\r\n"
-    "\r\n                      Bauteildicke:   .300 [m]"
-    "\r\naequivalente Waermeleitfaehigkeit:  .2000 [W/m*K]"
-    "\r\n                     Massendichte:  800.0 [kg/cbm]"
-    "\r\n    aequivalente Waermekapazitaet:   .900 [kJ/kg*K]"
-    "\r\n"
-    "\r\nwirksame Waermespeicherkapazitaet:   47.341 [kJ/qm*K]";
+    kDescription + kResultName + kDimension + kWidth + kThickness + kDensity + kSurface + kPeriod;
+const std::string kPipedDialogue = kDescription + whole(kResultName) + whole(kDimension) + whole(kWidth) +
+                                   whole(kThickness) + whole(kDensity) + whole(kSurface) + whole(kPeriod);
 
 std::string matrix_with_asymmetry(double period) {
   return fakes::matrix_file_bytes(testing::homogeneous_layer_matrix(0.3, 0.2, 800, 900, 0.13, 1, period, 0.01));
@@ -63,20 +43,23 @@ const TranscriptCase kTranscripts[] = {
     // The answer is typed on the prompt's line; a refused dimension is asked
     // again on a line of its own.
     {"refused dimension, terminals", true, nullptr, "Ziegelwand\nwand\n1\n2\n",
-     kDescription + kName + kDimension + "    Eingabe unzulaessig!" + "\r\n" + kDimension + kWidth + "\r\n",
+     kDescription + kResultName + kDimension + "    Eingabe unzulaessig!" + "\r\n" + kDimension + kWidth + "\r\n",
      "\r\nrun-time error F6501: READ(CON)\r\n- end of file encountered\r\n"},
     {"refused dimension, piped", false, nullptr, "Ziegelwand\nwand\n1\n2\n",
-     kDescription + whole(kName) + whole(kDimension) + "     Eingabe unzulaessig!" + "\r\n" + kDimension +
+     kDescription + whole(kResultName) + whole(kDimension) + "     Eingabe unzulaessig!" + "\r\n" + kDimension +
          whole(kWidth) + "\r\n",
      "\r\nrun-time error F6501: READ(CON)\r\n- end of file encountered\r\n"},
 
     // The acknowledgement of an asymmetry line is typed on the next line;
     // empty and blank lines do not end its read.
     {"asymmetry acknowledged, terminals", true, "3600.ILW", kAnswersSelectedDay + "\n   \nok\n",
-     kTerminalDialogue + " 2te Harmonische: Asymmetrie   1.0050 %" + "\r\n" + kDeclaration + "\r\n" + kStop + "\r\n",
+     kTerminalDialogue + " 2te Harmonische: Asymmetrie   1.0050 %" + "\r\n" + kTestwandDeclaration + "\r\n" + kStop +
+         "\r\n",
      ""},
     {"asymmetry acknowledged, piped", false, "3600.ILW", kAnswersSelectedDay + "\n   \nok\n",
-     kPipedDialogue + "  2te Harmonische: Asymmetrie   1.0050 %" + "\r\n" + kDeclaration + "\r\n" + kStop + "\r\n", ""},
+     kPipedDialogue + "  2te Harmonische: Asymmetrie   1.0050 %" + "\r\n" + kTestwandDeclaration + "\r\n" + kStop +
+         "\r\n",
+     ""},
 
     // A stop right after the acknowledgement: on terminals the read has
     // ended the line; piped, the output's line is still open.
@@ -87,24 +70,25 @@ const TranscriptCase kTranscripts[] = {
 
     // A message after a prompt, then the stop.
     {"result file refused, terminals", true, nullptr, "Ziegelwand\ntest\n",
-     kDescription + kName + "Die Ergebnis-Datei    test.ERG" + "\r\nlaesst sich nicht oeffnen!" + "\r\n" + kStop +
+     kDescription + kResultName + "Die Ergebnis-Datei    test.ERG" + "\r\nlaesst sich nicht oeffnen!" + "\r\n" + kStop +
          "\r\n",
      ""},
     {"result file refused, piped", false, nullptr, "Ziegelwand\ntest\n",
-     kDescription + whole(kName) + " Die Ergebnis-Datei    test.ERG" + "\r\nlaesst sich nicht oeffnen!" + "\r\n" +
+     kDescription + whole(kResultName) + " Die Ergebnis-Datei    test.ERG" + "\r\nlaesst sich nicht oeffnen!" + "\r\n" +
          kStop + "\r\n",
      ""},
 
     // Read errors: the report, and the line end that the prompt still owes.
     {"letters for the dimension, terminals", true, nullptr, "Ziegelwand\nwand\nx\n",
-     kDescription + kName + kDimension + "\r\n", "\r\nrun-time error F6101: READ(CON)\r\n- invalid integer\r\n"},
+     kDescription + kResultName + kDimension + "\r\n", "\r\nrun-time error F6101: READ(CON)\r\n- invalid integer\r\n"},
     {"letters for the dimension, piped", false, nullptr, "Ziegelwand\nwand\nx\n",
-     kDescription + whole(kName) + whole(kDimension) + "\r\n",
+     kDescription + whole(kResultName) + whole(kDimension) + "\r\n",
      "\r\nrun-time error F6101: READ(CON)\r\n- invalid integer\r\n"},
     {"end of the console input after an answer, terminals", true, nullptr, "Ziegelwand\n",
-     kDescription + kName + "\r\n", "\r\nrun-time error F6501: READ(CON)\r\n- end of file encountered\r\n"},
+     kDescription + kResultName + "\r\n", "\r\nrun-time error F6501: READ(CON)\r\n- end of file encountered\r\n"},
     {"end of the console input after an answer, piped", false, nullptr, "Ziegelwand\n",
-     kDescription + whole(kName) + "\r\n", "\r\nrun-time error F6501: READ(CON)\r\n- end of file encountered\r\n"},
+     kDescription + whole(kResultName) + "\r\n",
+     "\r\nrun-time error F6501: READ(CON)\r\n- end of file encountered\r\n"},
 };
 
 TEST(ConsoleTranscript, BytesOfWholeRuns) {
