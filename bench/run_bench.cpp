@@ -9,7 +9,7 @@
 #include <string>
 #include <system_error>
 
-#include "run/program.h"
+#include "programs/heatcap/program.h"
 #include "run_inputs.h"
 #include "text/channel.h"
 #include "text/line_source.h"

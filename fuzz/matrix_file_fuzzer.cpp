@@ -18,8 +18,8 @@
 #include <cstring>
 #include <string>
 
+#include "formats/matrix_file.h"
 #include "fuzz_support.h"
-#include "input/matrix_file.h"
 #include "text/run_end.h"
 #include "thermal/checked.h"
 #include "thermal/unit_area.h"

@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "formats/period_list.h"
 #include "fuzz_support.h"
-#include "input/period_list.h"
 #include "text/line_source.h"
 #include "text/run_end.h"
 

@@ -22,8 +22,8 @@
 #include <cstdint>
 #include <string>
 
+#include "formats/period_list.h"
 #include "fuzz_support.h"
-#include "input/period_list.h"
 #include "run_fixture.h"
 #include "text/file_name_field.h"
 #include "text/line_source.h"

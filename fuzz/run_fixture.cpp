@@ -5,7 +5,7 @@
 #include <map>
 
 #include "fuzz_support.h"
-#include "run/program.h"
+#include "programs/heatcap/program.h"
 #include "support/memory_run.h"
 #include "text/line_source.h"
 

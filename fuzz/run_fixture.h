@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "support/memory_file_system.h"
+#include "files/memory_file_system.h"
 
 namespace heatcap::fuzz {
 

@@ -45,6 +45,11 @@ class FileSystem {
   /// folder, or not a regular file and without data.
   std::unique_ptr<InputFile> open_input(const std::string& name);
 
+  /// Why the last open_input gave nullptr, as an errno value: ENOENT,
+  /// EACCES, EISDIR, EAGAIN for a file that holds no data, EINVAL for a
+  /// name that cannot name a file.
+  int last_open_error() const { return last_open_error_; }
+
   /// A result file for writing, created when missing and reused when
   /// present; nullptr when it cannot be opened.
   std::unique_ptr<OutputFile> open_output(const std::string& name);
@@ -52,6 +57,12 @@ class FileSystem {
  protected:
   virtual std::unique_ptr<InputFile> open_existing(const std::string& name) = 0;
   virtual std::unique_ptr<OutputFile> open_or_create(const std::string& name) = 0;
+
+  /// Keeps why open_existing gives nullptr.
+  void note_open_error(int error) { last_open_error_ = error; }
+
+ private:
+  int last_open_error_ = 0;
 };
 
 /// True for a name that can name a file: not empty and without a NUL byte.

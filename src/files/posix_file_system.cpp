@@ -90,13 +90,21 @@ class PosixOutputFile : public OutputFile {
 
 }  // namespace
 
+std::unique_ptr<InputFile> PosixFileSystem::refused(int error) {
+  note_open_error(error);
+  return nullptr;
+}
+
 std::unique_ptr<InputFile> PosixFileSystem::open_existing(const std::string& name) {
   FileHandle handle(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (!handle) return nullptr;
+  if (!handle) return refused(errno);
   struct stat status {};
-  if (::fstat(handle.get(), &status) != 0 || S_ISDIR(status.st_mode)) return nullptr;
+  if (::fstat(handle.get(), &status) != 0) return refused(errno);
+  if (S_ISDIR(status.st_mode)) return refused(EISDIR);
   auto file = std::make_unique<PosixInputFile>(std::move(handle));
-  if (!S_ISREG(status.st_mode) && (!file->take_first_bytes() || !make_blocking(file->descriptor()))) return nullptr;
+  if (!S_ISREG(status.st_mode) && (!file->take_first_bytes() || !make_blocking(file->descriptor()))) {
+    return refused(EAGAIN);
+  }
   return file;
 }
 

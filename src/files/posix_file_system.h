@@ -17,6 +17,9 @@ class PosixFileSystem : public FileSystem {
  protected:
   std::unique_ptr<InputFile> open_existing(const std::string& name) override;
   std::unique_ptr<OutputFile> open_or_create(const std::string& name) override;
+
+ private:
+  std::unique_ptr<InputFile> refused(int error);
 };
 
 }  // namespace heatcap

@@ -5,7 +5,7 @@
 #include <array>
 #include <cmath>
 
-#include "dynamic/section_conductances.h"
+#include "formats/section_conductances.h"
 
 namespace heatcap::matrix_set {
 namespace {
@@ -112,7 +112,7 @@ SetEvaluation evaluate_set(const MatrixSet& set, const Situation& situation) {
   // element positive: a warmer environment 2 drives heat out at side 1.
   const double counted_out = steady_off_diagonal > 0 ? 1.0 : -1.0;
   auto environment_to_environment = [&](const PeriodMatrix& entry) {
-    const AdmittanceMatrix y = dynamic::admittance_per_area(entry.section_W_per_K, situation.section_area_m2);
+    const AdmittanceMatrix y = admittance_per_area(entry.section_W_per_K, situation.section_area_m2);
     return AdmittanceMatrix{counted_out * y.y11, counted_out * y.y12, counted_out * y.y22};
   };
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "dynamic/characteristics.h"
-#include "matrix_set/matrix_set.h"
+#include "formats/matrix_set.h"
 
 namespace heatcap::matrix_set {
 

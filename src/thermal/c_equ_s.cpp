@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "text/run_end.h"
+#include "base/run_error.h"
 #include "thermal/checked.h"
 #include "thermal/pi.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "text/run_end.h"
+#include "base/run_error.h"
 
 namespace heatcap {
 

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/program_run.h"
-#include "run/command_line.h"
+#include "programs/heatcap/command_line.h"
 
 namespace fs = std::filesystem;
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "e2e/fixture_setup.h"
-#include "run/program.h"
-#include "support/memory_file_system.h"
+#include "files/memory_file_system.h"
+#include "programs/heatcap/program.h"
 #include "text/line_source.h"
 
 namespace heatcap::fakes {

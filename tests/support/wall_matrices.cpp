@@ -3,8 +3,8 @@
 #include <fstream>
 #include <string>
 
-#include "dynamic/section_conductances.h"
-#include "input/matrix_file.h"
+#include "formats/matrix_file.h"
+#include "formats/section_conductances.h"
 
 namespace heatcap::walls {
 
@@ -21,14 +21,14 @@ dynamic::AdmittanceMatrix surface_to_surface(const std::vector<Layer>& layers, d
 }
 
 CondMatrix section_matrix(const std::vector<Layer>& layers, double period_s, const SectionFiles& files) {
-  return dynamic::section_conductances(
+  return section_conductances(
       dynamic::with_surface_resistances(surface_to_surface(layers, period_s), files.included_rs1, files.included_rs2),
       files.area_m2);
 }
 
-matrix_set::MatrixSet wall_set(const std::vector<Layer>& layers, const std::vector<std::int32_t>& periods_s,
-                               const SectionFiles& files) {
-  matrix_set::MatrixSet set;
+MatrixSet wall_set(const std::vector<Layer>& layers, const std::vector<std::int32_t>& periods_s,
+                   const SectionFiles& files) {
+  MatrixSet set;
   for (const std::int32_t period : periods_s) {
     set.entries.push_back({period, std::to_string(period) + ".ILW", section_matrix(layers, period, files)});
   }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "dynamic/two_port.h"
-#include "matrix_set/matrix_set.h"
+#include "formats/matrix_set.h"
 #include "thermal/cond_matrix.h"
 
 namespace heatcap::walls {
@@ -36,8 +36,8 @@ CondMatrix section_matrix(const std::vector<Layer>& layers, double period_s, con
 
 /// The set of the wall for a period list (the steady state first), each
 /// entry's source named "<seconds>.ILW".
-matrix_set::MatrixSet wall_set(const std::vector<Layer>& layers, const std::vector<std::int32_t>& periods_s,
-                               const SectionFiles& files);
+MatrixSet wall_set(const std::vector<Layer>& layers, const std::vector<std::int32_t>& periods_s,
+                   const SectionFiles& files);
 
 /// Writes PERIODS and one .ILW per period of the wall into `folder`, the
 /// files heatcap and heatcap-dyn read.

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/memory_file_system.h"
+#include "files/memory_file_system.h"
 
 #include <cerrno>
 #include <string>

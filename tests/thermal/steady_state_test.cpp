@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "run/evaluation.h"
+#include "programs/heatcap/evaluation.h"
 #include "text/run_end.h"
 
 namespace heatcap {

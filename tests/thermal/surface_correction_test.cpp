@@ -6,8 +6,8 @@
 
 #include <string>
 
+#include "programs/heatcap/evaluation.h"
 #include "report/capacity_row.h"
-#include "run/evaluation.h"
 #include "text/run_end.h"
 
 namespace heatcap {

@@ -6,9 +6,9 @@
 
 #include "characteristics_table/characteristics_table.h"
 #include "characteristics_table/decimal_text.h"
+#include "files/file_set.h"
 #include "files/posix_file_system.h"
-#include "matrix_folder/read_matrix_folder.h"
-#include "output/file_set.h"
+#include "formats/matrix_folder.h"
 #include "programs/heatcap_dyn/options.h"
 #include "svg/characteristics_chart.h"
 
@@ -55,13 +55,13 @@ int run_heatcap_dyn(int argc, const char* const* argv, std::ostream& out, std::o
   }
 
   PosixFileSystem folder_files;
-  const matrix_folder::FolderRead read = matrix_folder::read_matrix_folder(folder_files, options.folder);
-  if (!read.ok()) {
-    for (const std::string& message_line : read.message) err << message_line << '\n';
+  const Result<MatrixSet> read = read_matrix_folder(folder_files, options.folder);
+  if (!read) {
+    complain(err, read.problem().message);
     return kBadInput;
   }
   const matrix_set::Situation situation{options.width_m * options.length_m, options.included, options.building};
-  const matrix_set::SetEvaluation evaluation = matrix_set::evaluate_set(read.set, situation);
+  const matrix_set::SetEvaluation evaluation = matrix_set::evaluate_set(read.value(), situation);
   if (!evaluation.ok()) {
     complain(err, evaluation.problem);
     return kBadInput;
@@ -70,11 +70,11 @@ int run_heatcap_dyn(int argc, const char* const* argv, std::ostream& out, std::o
   for (const std::string& warning : set.warnings) complain(err, "warning: " + warning);
 
   const std::filesystem::path target = options.out.empty() ? options.folder : options.out;
-  output::FileSet files;
+  FileSet files;
   files.add(target / "characteristics.csv", characteristics_table::csv_text(set, options.decimal_comma));
   files.add(target / "characteristics.svg", svg::characteristics_chart(set.periods, caption(options, set)));
-  if (const std::string reason = files.commit(); !reason.empty()) {
-    complain(err, reason);
+  if (const Status written = files.commit(); !written) {
+    complain(err, written.problem().message);
     return kBadInput;
   }
   out << characteristics_table::console_text(set);

@@ -6,11 +6,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <set>
 
-#ifndef HEATCAP_VERSION
-#define HEATCAP_VERSION "unknown"
-#endif
+#include "formats/period_list.h"
 
 namespace heatcap::section_program {
 namespace {
@@ -88,23 +85,6 @@ constexpr const char* kFooter =
 
 std::vector<long> default_periods() {
   return {0, 3600, 7200, 14400, 21600, 28800, 43200, 86400, 172800, 259200, 432000, 604800};
-}
-
-std::string period_list_fault(const std::vector<long>& periods_s) {
-  if (periods_s.empty() || periods_s[0] != 0) return "the first period must be 0, the steady state";
-  if (periods_s.size() > kMostPeriods) {
-    return "at most " + std::to_string(kMostPeriods) + " periods, the steady state included (heatcap's limit)";
-  }
-  std::set<long> seen;
-  for (std::size_t k = 1; k < periods_s.size(); ++k) {
-    const long period = periods_s[k];
-    if (period < 1 || period > kLongestPeriod_s) {
-      return "a period is a whole number of seconds from 1 to " + std::to_string(kLongestPeriod_s) + ", got " +
-             std::to_string(period);
-    }
-    if (!seen.insert(period).second) return std::to_string(period) + " s is given twice";
-  }
-  return {};
 }
 
 PeriodsParse parse_periods(const std::string& text, const std::string& option) {

@@ -48,22 +48,12 @@ struct OptionsParse {
 
 OptionsParse parse_options(int argc, const char* const* argv);
 
-/// The most periods heatcap reads, the steady state included.
-inline constexpr std::size_t kMostPeriods = 20;
-/// The longest period whose matrix file name heatcap can take (8 characters).
-inline constexpr long kLongestPeriod_s = 99999999;
-
 /// The periods of --periods from their text, or the reason they are refused.
 struct PeriodsParse {
   std::vector<long> periods_s;
   std::string error;
 };
 PeriodsParse parse_periods(const std::string& text, const std::string& option);
-
-/// Checks a list of periods as heatcap-section writes them: the steady state
-/// first, then distinct whole seconds from 1 to kLongestPeriod_s, at most
-/// kMostPeriods in all. Empty when the list is fine.
-std::string period_list_fault(const std::vector<long>& periods_s);
 
 /// The default periods: the steady state, 1 h to 1 week.
 std::vector<long> default_periods();

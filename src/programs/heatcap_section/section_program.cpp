@@ -3,19 +3,21 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
-#include "dynamic/section_conductances.h"
-#include "input/matrix_file.h"
-#include "input/period_list.h"
-#include "output/file_set.h"
+#include "files/file_set.h"
+#include "files/posix_file_system.h"
+#include "files/whole_file.h"
+#include "formats/answers.h"
+#include "formats/matrix_file.h"
+#include "formats/matrix_folder.h"
+#include "formats/period_list.h"
+#include "formats/period_match.h"
+#include "formats/section_conductances.h"
 #include "programs/heatcap_section/console_texts.h"
 #include "programs/heatcap_section/options.h"
-#include "programs/heatcap_section/output_files.h"
 #include "section/cell_size_rule.h"
 #include "section/description_reader.h"
 #include "section/section_calculation.h"
@@ -34,40 +36,36 @@ struct RunEnd {
   std::string message;
 };
 
-[[noreturn]] void bad_input(std::string message) { throw RunEnd{kBadInput, std::move(message)}; }
-[[noreturn]] void usage_error(std::string message) { throw RunEnd{kUsageError, std::move(message)}; }
+[[noreturn]] void stop_bad_input(std::string message) { throw RunEnd{kBadInput, std::move(message)}; }
+[[noreturn]] void stop_usage(std::string message) { throw RunEnd{kUsageError, std::move(message)}; }
 
-/// The whole file, or the reason it cannot be read.
-std::string read_whole_file(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) bad_input("cannot read " + path + ": " + std::strerror(errno));
-  std::string bytes;
-  char buffer[65536];
-  std::size_t count = 0;
-  while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, count);
-  const bool failed = std::ferror(file) != 0;
-  const int error = errno;
-  std::fclose(file);
-  if (failed) bad_input("cannot read " + path + ": " + std::strerror(error));
-  return bytes;
+/// Descriptions and period lists are text files of a few kB; the bound
+/// keeps an endless input (a device, a link to /dev/zero) from exhausting memory.
+constexpr std::size_t kMostInputBytes = 64 * 1024 * 1024;
+
+/// The whole file, or the end of the run with the reason it cannot be read.
+std::string read_input(FileSystem& files, const std::string& path) {
+  Result<std::string> bytes = read_whole_file(files, path, kMostInputBytes);
+  if (!bytes) stop_bad_input(bytes.problem().message);
+  return std::move(bytes).value();
 }
 
 /// The periods of a period list file, read the way heatcap reads it.
-std::vector<long> periods_from_file(const std::string& path) {
-  StringLineSource lines(read_whole_file(path));
+std::vector<long> periods_from_file(FileSystem& files, const std::string& path) {
+  StringLineSource lines(read_input(files, path));
   PeriodListLoad load;
   try {
-    load = load_period_list(lines, "PERIODS");
+    load = load_period_list(lines, kPeriodListName);
   } catch (const RunError& error) {
-    bad_input(path + ": not a period list heatcap reads (" + error.message + ")");
+    stop_bad_input(path + ": not a period list heatcap reads (" + error.message + ")");
   }
   if (load.outcome == PeriodListLoad::Outcome::too_many_entries) {
-    bad_input(path + ": more than " + std::to_string(kMostPeriods) + " periods, the steady state included");
+    stop_bad_input(path + ": more than " + std::to_string(kMostPeriods) + " periods, the steady state included");
   }
   std::vector<long> periods;
   periods.reserve(static_cast<std::size_t>(load.list.count));
   for (int k = 0; k < load.list.count; ++k) periods.push_back(load.list.periods[static_cast<std::size_t>(k)]);
-  if (const std::string fault = period_list_fault(periods); !fault.empty()) bad_input(path + ": " + fault);
+  if (const std::string fault = period_list_fault(periods); !fault.empty()) stop_bad_input(path + ": " + fault);
   return periods;
 }
 
@@ -89,14 +87,15 @@ void check_grid_size(const std::string& file, const SectionOptions& options,
   const std::string limit = fmt::format("more than the limit of {} cells", section::kCellLimit);
   switch (plan.source) {
     case section::CellSource::command_line:
-      bad_input(fmt::format("--cell {} gives {}, {}", options.cell_text, what, limit));
+      stop_bad_input(fmt::format("--cell {} gives {}, {}", options.cell_text, what, limit));
     case section::CellSource::description:
-      bad_input(section::located(file, {description.cell_position, fmt::format("a cell of {:g} m gives {}, {}",
-                                                                               *description.cell_m, what, limit)}));
+      stop_bad_input(section::located(
+          file,
+          {description.cell_position, fmt::format("a cell of {:g} m gives {}, {}", *description.cell_m, what, limit)}));
     case section::CellSource::rule:
       break;
   }
-  bad_input(fmt::format("{}: the edges of the section's rectangles alone give {}, {}", file, what, limit));
+  stop_bad_input(fmt::format("{}: the edges of the section's rectangles alone give {}, {}", file, what, limit));
 }
 
 bool finite(const dynamic::AdmittanceMatrix& y) {
@@ -124,19 +123,20 @@ svg::SectionPictureInput picture_of(const std::string& file, const section::Sect
 }
 
 int run(const SectionOptions& options, std::ostream& out, const std::string& heatcap) {
+  PosixFileSystem input_files;
   const std::string& file = options.file;
-  const section::DescriptionRead read = section::read_description(read_whole_file(file));
-  if (!read.description) bad_input(section::located(file, read.error));
+  const section::DescriptionRead read = section::read_description(read_input(input_files, file));
+  if (!read.description) stop_bad_input(section::located(file, read.error));
   const section::SectionDescription& description = *read.description;
 
   std::vector<long> periods = options.periods_s;
-  if (!options.periods_file.empty()) periods = periods_from_file(options.periods_file);
+  if (!options.periods_file.empty()) periods = periods_from_file(input_files, options.periods_file);
   if (periods.empty()) periods = default_periods();
 
   for (const Probe& probe : options.probes) {
     if (!(probe.x_m >= 0 && probe.x_m <= description.width_m && probe.y_m >= 0 &&
           probe.y_m <= description.thickness_m)) {
-      usage_error(
+      stop_usage(
           fmt::format("--probe {}: the point lies outside the section, 0 to {:g} m along x and 0 to {:g} m "
                       "along y",
                       probe.text, description.width_m, description.thickness_m));
@@ -144,8 +144,8 @@ int run(const SectionOptions& options, std::ostream& out, const std::string& hea
   }
   const double declare_hours = options.declare_hours.value_or(heatcap_selects(24, periods) ? 24 : 0);
   if (!heatcap_selects(declare_hours, periods)) {
-    usage_error(fmt::format("--declare {}: heatcap finds no period of {} h in the list (its periods: {})",
-                            options.declare_text, options.declare_text, periods_in_hours(periods)));
+    stop_usage(fmt::format("--declare {}: heatcap finds no period of {} h in the list (its periods: {})",
+                           options.declare_text, options.declare_text, periods_in_hours(periods)));
   }
 
   section::CalculationSettings settings;
@@ -164,24 +164,25 @@ int run(const SectionOptions& options, std::ostream& out, const std::string& hea
   if (section::needs_grid(description, settings)) check_grid_size(file, options, description, plan);
   const section::CalculationResults results = section::calculate(description, settings, plan);
   if (!results.failure.empty())
-    bad_input(file + ": the section's system of equations cannot be solved: " + results.failure);
+    stop_bad_input(file + ": the section's system of equations cannot be solved: " + results.failure);
   for (const section::PeriodResult& period : results.periods) {
     if (!finite(period.solved)) {
-      bad_input(file +
-                ": the calculation gave numbers that are not finite; the materials' properties are out of "
-                "any usable range");
+      stop_bad_input(file +
+                     ": the calculation gave numbers that are not finite; the materials' properties are out of "
+                     "any usable range");
     }
   }
 
   // The files of the run, all or none.
   const fs::path folder(options.out_dir);
-  output::FileSet files;
-  files.add(folder / "PERIODS", period_list_text(periods));
+  FileSet files;
+  MatrixSet matrices;
   for (const section::PeriodResult& period : results.periods) {
-    const auto bytes = encode_matrix(dynamic::section_conductances(period.solved, description.width_m));
-    files.add(folder / matrix_file_name(static_cast<long>(period.period_s)),
-              std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    const auto period_s = static_cast<std::int32_t>(period.period_s);
+    matrices.entries.push_back(
+        {period_s, matrix_file_name(period_s), section_conductances(period.solved, description.width_m)});
   }
+  add_matrix_folder(files, folder, matrices);
   Answers answers;
   answers.description = description_line(
       fs::path(file).filename().string() + ", matrices by heatcap-section " +
@@ -199,9 +200,9 @@ int run(const SectionOptions& options, std::ostream& out, const std::string& hea
 
   std::error_code ignored;
   const bool made_folder = !fs::exists(folder, ignored) && fs::create_directories(folder, ignored);
-  if (const std::string failure = files.commit(); !failure.empty()) {
+  if (const Status written = files.commit(); !written) {
     if (made_folder) fs::remove(folder, ignored);
-    bad_input(failure);
+    stop_bad_input(written.problem().message);
   }
 
   out << heading_text(file, description, settings, results);

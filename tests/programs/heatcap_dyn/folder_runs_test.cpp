@@ -13,7 +13,7 @@
 #include <sstream>
 
 #include "e2e/program_run.h"
-#include "input/matrix_file.h"
+#include "formats/matrix_file.h"
 #include "support/wall_matrices.h"
 
 namespace heatcap::dyn {
@@ -308,15 +308,15 @@ TEST_F(FolderRuns, BadInputEndsWithAMessageAndWritesNothing) {
   const std::vector<std::string> kWidth = {"--width", "0.25"};
   const std::vector<BadInput> cases = {
       {"missing matrix file", [](const fs::path& folder) { fs::remove(folder / "86400.ILW"); }, kWidth,
-       "Die Leitwert-Datei   86400.ILW\nlaesst sich nicht oeffnen!\n"},
+       "heatcap-dyn: wall/86400.ILW: the matrix file cannot be opened (a missing file, a folder or no data)\n"},
       {"short matrix file", file("3600.ILW", std::string(40, '\0')), kWidth,
-       "Dateiende erreicht!\nLeitwert-Datei    3600.ILW\n"},
+       "heatcap-dyn: wall/3600.ILW: the matrix file is shorter than its 64 bytes\n"},
       {"period list without the steady state", file("PERIODS", "Perioden\n3600\n86400\n"), kWidth,
-       "In der Periodenliste PERIODS fehlt die nullte Harmonische. Programmabbruch!\n"},
+       "heatcap-dyn: wall/PERIODS: the first period of the list is not 0, the steady state\n"},
       {"no period list", [](const fs::path& folder) { fs::remove(folder / "PERIODS"); }, kWidth,
-       "Die Datei PERIODS laesst sich nicht oeffnen!\n"},
+       "heatcap-dyn: wall/PERIODS: the period list cannot be opened (a missing file, a folder or no data)\n"},
       {"period list entry not a number", file("PERIODS", "Perioden\n0\neine Stunde\n"), kWidth,
-       "PERIODS cannot be read: invalid integer\n"},
+       "heatcap-dyn: wall/PERIODS: the period list cannot be read as heatcap reads it: invalid integer\n"},
       {"steady state only", file("PERIODS", "Perioden\n0\n"), kWidth,
        "heatcap-dyn: there is no periodic entry: the period list holds the steady state only\n"},
       {"width of 0",

@@ -1,5 +1,7 @@
 #include "programs/heatcap_section/options.h"
 
+#include "formats/period_list.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -72,7 +74,7 @@ TEST(SectionOptions, DefaultsAndEveryOptionTaken) {
 TEST(SectionOptions, HelpAndVersionAreDone) {
   const OptionsParse version = parsed({"--version"});
   EXPECT_EQ(OptionsParse::Outcome::done, version.outcome);
-  EXPECT_EQ("heatcap-section " HEATCAP_TEST_VERSION "\n", version.text);
+  EXPECT_EQ("heatcap-section " HEATCAP_VERSION "\n", version.text);
   const OptionsParse help = parsed({"--help"});
   EXPECT_EQ(OptionsParse::Outcome::done, help.outcome);
   EXPECT_NE(std::string::npos, help.text.find("Usage: heatcap-section [OPTIONS] FILE"));
@@ -121,7 +123,7 @@ TEST(SectionOptions, BadValuesAreUsageErrorsWithTheirMessage) {
 
 TEST(SectionOptions, DefaultPeriodsAreAValidListFromOneHourToOneWeek) {
   const std::vector<long> periods = default_periods();
-  EXPECT_EQ("", period_list_fault(periods));
+  EXPECT_EQ("", heatcap::period_list_fault(periods));
   EXPECT_EQ(0, periods.front());
   EXPECT_EQ(3600, periods[1]);
   EXPECT_EQ(604800, periods.back());

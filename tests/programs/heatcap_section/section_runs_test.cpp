@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "e2e/program_run.h"
-#include "input/matrix_file.h"
+#include "formats/matrix_file.h"
 
 namespace heatcap::testing {
 namespace {
@@ -223,7 +223,7 @@ TEST_F(SectionRun, UsageErrorsEndWithStatusTwoAndWriteNothing) {
 TEST_F(SectionRun, HelpAndVersion) {
   const ProgramRun version = section({"--version"});
   EXPECT_EQ(0, version.status);
-  EXPECT_EQ("heatcap-section " HEATCAP_TEST_VERSION "\n", version.out);
+  EXPECT_EQ("heatcap-section " HEATCAP_VERSION "\n", version.out);
   const ProgramRun help = section({"--help"});
   EXPECT_EQ(0, help.status);
   EXPECT_EQ(0U, help.out.find("heatcap-section: the conductance matrix files of a wall section for heatcap.\n"));

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace heatcap {
+
+/// Why a step of heatcap-section or heatcap-dyn could not be done, for the
+/// person who ran it. `usage` is a command line that asks for something
+/// impossible (exit status 2); `bad_input` is everything else that stops a
+/// run: a description, a folder or a file that cannot be used, a system
+/// that cannot be solved (exit status 1). The message names what it is
+/// about (a file, an option) and carries no program name.
+struct Problem {
+  enum class Kind { bad_input, usage } kind = Kind::bad_input;
+  std::string message;
+};
+
+inline Problem bad_input(std::string message) { return {Problem::Kind::bad_input, std::move(message)}; }
+inline Problem usage_problem(std::string message) { return {Problem::Kind::usage, std::move(message)}; }
+
+/// A value, or the problem that kept it from being made: the one way the
+/// new programs' steps report failure.
+template <typename T>
+class [[nodiscard]] Result {
+ public:
+  Result(T value) : value_(std::move(value)) {}              // NOLINT(google-explicit-constructor)
+  Result(Problem problem) : problem_(std::move(problem)) {}  // NOLINT(google-explicit-constructor)
+
+  bool ok() const { return value_.has_value(); }
+  explicit operator bool() const { return ok(); }
+
+  const T& value() const& { return *value_; }
+  T& value() & { return *value_; }
+  T&& value() && { return std::move(*value_); }
+  const T& operator*() const& { return *value_; }
+  const T* operator->() const { return &*value_; }
+
+  /// The problem; only meaningful when !ok().
+  const Problem& problem() const { return problem_; }
+
+ private:
+  std::optional<T> value_;
+  Problem problem_;
+};
+
+/// Done, or the problem: a step that makes no value.
+class [[nodiscard]] Status {
+ public:
+  Status() = default;
+  Status(Problem problem) : problem_(std::move(problem)) {}  // NOLINT(google-explicit-constructor)
+
+  bool ok() const { return !problem_; }
+  explicit operator bool() const { return ok(); }
+  const Problem& problem() const { return *problem_; }
+
+ private:
+  std::optional<Problem> problem_;
+};
+
+}  // namespace heatcap
