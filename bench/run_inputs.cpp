@@ -4,7 +4,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "e2e/fixture_setup.h"
+#include "support/fixture_setup.h"
 
 namespace heatcap::bench {
 namespace {

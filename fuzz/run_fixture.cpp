@@ -6,13 +6,27 @@
 
 #include "fuzz_support.h"
 #include "programs/heatcap/program.h"
-#include "support/memory_run.h"
+#include "dynamic/two_port.h"
+#include "formats/matrix_file.h"
+#include "formats/section_conductances.h"
 #include "text/line_source.h"
 
 namespace heatcap::fuzz {
 namespace {
 
 constexpr LineSplitter::Limits kConsoleLimits{130, true};
+
+/// The matrix file of a 30 cm layer (λ 0.2 W/(m·K), ρ 800 kg/m³, c 900
+/// J/(kg·K)) between surface resistances of 0.13 m²·K/W, flows counted out
+/// of it, per m²; L21 scaled by 1 − asymmetry.
+std::string layer_matrix_file(double period_s, double asymmetry) {
+  const dynamic::AdmittanceMatrix surface_to_surface =
+      dynamic::admittance(dynamic::homogeneous_layer_transfer(0.3, 0.2, 800, 900, period_s));
+  CondMatrix matrix = section_conductances(dynamic::with_surface_resistances(surface_to_surface, 0.13, 0.13), 1);
+  matrix.l21 = {matrix.l21.re.value() * (1 - asymmetry), matrix.l21.im.value() * (1 - asymmetry)};
+  const auto bytes = encode_matrix(matrix);
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
 
 /// The standard files by name, made once.
 const std::map<std::string, std::string>& standard_files() {
@@ -21,8 +35,7 @@ const std::map<std::string, std::string>& standard_files() {
     made["PERIODS"] = "Perioden\r\n0\r\n3600\r\n86400\r\n604800\r\n";
     for (const int period : {0, 3600, 86400, 604800}) {
       const double asymmetry = period == 3600 ? 0.002 : 0;
-      made[std::to_string(period) + ".ILW"] = fakes::matrix_file_bytes(
-          heatcap::testing::homogeneous_layer_matrix(0.3, 0.2, 800, 900, 0.13, 1, period, asymmetry));
+      made[std::to_string(period) + ".ILW"] = layer_matrix_file(period, asymmetry);
     }
     return made;
   }();

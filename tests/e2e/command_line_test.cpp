@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "e2e/program_run.h"
+#include "support/program_run.h"
 #include "programs/heatcap/command_line.h"
 
 namespace fs = std::filesystem;

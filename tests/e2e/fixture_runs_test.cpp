@@ -23,8 +23,8 @@
 
 #include <gtest/gtest.h>
 
-#include "e2e/fixture_setup.h"
-#include "e2e/program_run.h"
+#include "support/fixture_setup.h"
+#include "support/program_run.h"
 
 namespace fs = std::filesystem;
 

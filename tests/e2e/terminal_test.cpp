@@ -25,8 +25,8 @@
 
 #include <gtest/gtest.h>
 
-#include "e2e/fixture_setup.h"
-#include "e2e/program_run.h"
+#include "support/fixture_setup.h"
+#include "support/program_run.h"
 #include "support/dialogue_screen.h"
 
 namespace fs = std::filesystem;

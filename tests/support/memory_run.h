@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "e2e/fixture_setup.h"
+#include "support/fixture_setup.h"
 #include "files/memory_file_system.h"
 #include "programs/heatcap/program.h"
 #include "text/line_source.h"

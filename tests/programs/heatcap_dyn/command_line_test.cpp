@@ -39,7 +39,7 @@ CommandLine read(std::vector<std::string> arguments) {
   return read_command_line(static_cast<int>(argv.size()), argv.data(), out, err);
 }
 
-TEST(CommandLine, DefaultsAndWhatTheOptionsSet) {
+TEST(DynCommandLine, DefaultsAndWhatTheOptionsSet) {
   const CommandLine plain = read({"--width", "0.25"});
   ASSERT_EQ(CommandLine::Outcome::run, plain.outcome);
   const Options& defaults = plain.options;
@@ -72,7 +72,7 @@ TEST(CommandLine, DefaultsAndWhatTheOptionsSet) {
   EXPECT_EQ(0, none.included.side2_m2K_per_W);
 }
 
-TEST(CommandLine, HelpAndVersion) {
+TEST(DynCommandLine, HelpAndVersion) {
   const InProcessRun help = run({"--help"});
   EXPECT_EQ(0, help.status);
   EXPECT_EQ("", help.err);
@@ -91,7 +91,7 @@ struct BadOptions {
   std::string err;
 };
 
-TEST(CommandLine, BadOptionValues) {
+TEST(DynCommandLine, BadOptionValues) {
   const fs::path folder = fs::temp_directory_path() / ("heatcap-dyn-options-" + std::to_string(::getpid()));
   fs::remove_all(folder);
   walls::lay_wall_folder(folder, walls::published_external_wall(), {0, 3600, 86400}, {0.13, 0.13, 1.0});

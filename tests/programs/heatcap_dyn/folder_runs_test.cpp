@@ -12,7 +12,7 @@
 #include <map>
 #include <sstream>
 
-#include "e2e/program_run.h"
+#include "support/program_run.h"
 #include "formats/matrix_file.h"
 #include "support/wall_matrices.h"
 

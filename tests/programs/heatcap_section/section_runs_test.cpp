@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/program_run.h"
+#include "support/program_run.h"
 #include "formats/matrix_file.h"
 
 namespace heatcap::testing {

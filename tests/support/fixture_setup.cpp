@@ -1,4 +1,4 @@
-#include "e2e/fixture_setup.h"
+#include "support/fixture_setup.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "e2e/program_run.h"
+#include "support/program_run.h"
 
 #include <fcntl.h>
 #include <signal.h>
