@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <map>
 
-#include "fuzz_support.h"
-#include "programs/heatcap/program.h"
 #include "dynamic/two_port.h"
 #include "formats/matrix_file.h"
 #include "formats/section_conductances.h"
+#include "fuzz_support.h"
+#include "programs/heatcap/program.h"
 #include "text/line_source.h"
 
 namespace heatcap::fuzz {

@@ -22,6 +22,7 @@ bool heatcap_selects(double hours, const std::vector<long>& periods_s) {
   // Hours beyond the single range cannot be answered at all.
   if (!(hours > -3.4e38 && hours < 3.4e38)) return false;
   std::vector<std::int32_t> list;
+  list.reserve(periods_s.size());
   for (const long period : periods_s) {
     // Beyond the 32-bit range no answer can select the entry.
     list.push_back(period >= INT32_MIN && period <= INT32_MAX ? static_cast<std::int32_t>(period) : INT32_MIN);

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/program_run.h"
 #include "programs/heatcap/command_line.h"
+#include "support/program_run.h"
 
 namespace fs = std::filesystem;
 

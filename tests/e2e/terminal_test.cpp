@@ -25,9 +25,9 @@
 
 #include <gtest/gtest.h>
 
+#include "support/dialogue_screen.h"
 #include "support/fixture_setup.h"
 #include "support/program_run.h"
-#include "support/dialogue_screen.h"
 
 namespace fs = std::filesystem;
 

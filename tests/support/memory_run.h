@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "support/fixture_setup.h"
 #include "files/memory_file_system.h"
 #include "programs/heatcap/program.h"
+#include "support/fixture_setup.h"
 #include "text/line_source.h"
 
 namespace heatcap::fakes {

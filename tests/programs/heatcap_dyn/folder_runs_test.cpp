@@ -12,8 +12,8 @@
 #include <map>
 #include <sstream>
 
-#include "support/program_run.h"
 #include "formats/matrix_file.h"
+#include "support/program_run.h"
 #include "support/wall_matrices.h"
 
 namespace heatcap::dyn {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "support/program_run.h"
 #include "formats/matrix_file.h"
+#include "support/program_run.h"
 
 namespace heatcap::testing {
 namespace {
