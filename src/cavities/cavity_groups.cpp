@@ -1,0 +1,109 @@
+#include "cavities/cavity_groups.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+#include <utility>
+
+namespace heatcap::cavities {
+namespace {
+
+bool finite(const AxisRectangle& r) {
+  return std::isfinite(r.x_min_m) && std::isfinite(r.x_max_m) && std::isfinite(r.y_min_m) && std::isfinite(r.y_max_m);
+}
+
+/// Overlap of [a0, a1] and [b0, b1]: negative when apart, zero when they
+/// only touch.
+double overlap(double a0, double a1, double b0, double b1) { return std::min(a1, b1) - std::max(a0, b0); }
+
+bool joined(const AxisRectangle& a, const AxisRectangle& b) {
+  const double along_x = overlap(a.x_min_m, a.x_max_m, b.x_min_m, b.x_max_m);
+  const double along_y = overlap(a.y_min_m, a.y_max_m, b.y_min_m, b.y_max_m);
+  return (along_x > 0 && along_y >= 0) || (along_x >= 0 && along_y > 0);
+}
+
+std::size_t root(std::vector<std::size_t>& parent, std::size_t i) {
+  while (parent[i] != i) {
+    parent[i] = parent[parent[i]];
+    i = parent[i];
+  }
+  return i;
+}
+
+/// The area of the union of the rectangles: strip by strip between the
+/// distinct x coordinates, the merged y intervals of the rectangles that
+/// span the strip.
+double union_area(std::span<const AxisRectangle> all, const std::vector<std::size_t>& members) {
+  std::vector<double> xs;
+  for (std::size_t i : members) {
+    xs.push_back(all[i].x_min_m);
+    xs.push_back(all[i].x_max_m);
+  }
+  std::sort(xs.begin(), xs.end());
+  xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+  double area = 0;
+  std::vector<std::pair<double, double>> spans;
+  for (std::size_t k = 0; k + 1 < xs.size(); ++k) {
+    spans.clear();
+    for (std::size_t i : members) {
+      if (all[i].x_min_m <= xs[k] && all[i].x_max_m >= xs[k + 1]) spans.emplace_back(all[i].y_min_m, all[i].y_max_m);
+    }
+    std::sort(spans.begin(), spans.end());
+    double covered = 0;
+    double top = -std::numeric_limits<double>::infinity();
+    for (const auto& [low, high] : spans) {
+      if (high <= top) continue;
+      covered += high - std::max(low, top);
+      top = high;
+    }
+    area += covered * (xs[k + 1] - xs[k]);
+  }
+  return area;
+}
+
+}  // namespace
+
+Result<std::vector<CavityGroup>> group_cavities(std::span<const AxisRectangle> rectangles) {
+  for (std::size_t i = 0; i < rectangles.size(); ++i) {
+    const AxisRectangle& r = rectangles[i];
+    if (!finite(r) || !(r.x_max_m > r.x_min_m) || !(r.y_max_m > r.y_min_m)) {
+      return bad_input(
+          fmt::format("cavity rectangle {} (x from {} to {} m, y from {} to {} m) is not a rectangle "
+                      "of positive width and height",
+                      i + 1, r.x_min_m, r.x_max_m, r.y_min_m, r.y_max_m));
+    }
+  }
+  std::vector<std::size_t> parent(rectangles.size());
+  std::iota(parent.begin(), parent.end(), std::size_t{0});
+  for (std::size_t i = 0; i < rectangles.size(); ++i) {
+    for (std::size_t j = i + 1; j < rectangles.size(); ++j) {
+      if (joined(rectangles[i], rectangles[j])) parent[root(parent, j)] = root(parent, i);
+    }
+  }
+  // Each cavity in the order of its first rectangle: a root's group is made
+  // when the first rectangle under it comes up.
+  std::vector<CavityGroup> groups;
+  std::vector<std::size_t> group_of_root(rectangles.size(), rectangles.size());
+  for (std::size_t i = 0; i < rectangles.size(); ++i) {
+    const std::size_t r = root(parent, i);
+    const AxisRectangle& rect = rectangles[i];
+    if (group_of_root[r] == rectangles.size()) {
+      group_of_root[r] = groups.size();
+      groups.push_back({{}, 0, rect});
+    }
+    CavityGroup& group = groups[group_of_root[r]];
+    group.rectangles.push_back(i);
+    AxisRectangle& box = group.bounding_box;
+    box.x_min_m = std::min(box.x_min_m, rect.x_min_m);
+    box.x_max_m = std::max(box.x_max_m, rect.x_max_m);
+    box.y_min_m = std::min(box.y_min_m, rect.y_min_m);
+    box.y_max_m = std::max(box.y_max_m, rect.y_max_m);
+  }
+  for (CavityGroup& group : groups) group.area_m2 = union_area(rectangles, group.rectangles);
+  return groups;
+}
+
+}  // namespace heatcap::cavities
