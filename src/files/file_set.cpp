@@ -59,7 +59,6 @@ std::atomic<std::size_t> g_leftover_count{0};
 std::atomic<int> g_holding{0};
 std::atomic<int> g_held_signal{0};
 struct sigaction g_earlier_int, g_earlier_term;
-std::atomic<bool> g_handling{false};
 
 static_assert(std::atomic<std::size_t>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
 
