@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <optional>
 #include <ostream>
 
 #include "characteristics_table/characteristics_table.h"
@@ -55,7 +56,11 @@ int run_heatcap_dyn(int argc, const char* const* argv, std::ostream& out, std::o
   }
 
   PosixFileSystem folder_files;
+  // Held while reading, so that no writer changes the folder half-way;
+  // a folder that cannot be locked is one read_matrix_folder reports.
+  std::optional<Result<FolderLock>> reading(FolderLock::take(options.folder, FolderLock::Kind::shared));
   const Result<MatrixSet> read = read_matrix_folder(folder_files, options.folder);
+  reading.reset();
   if (!read) {
     complain(err, read.problem().message);
     return kBadInput;

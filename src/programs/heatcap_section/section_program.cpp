@@ -198,10 +198,9 @@ int run(const SectionOptions& options, std::ostream& out, const std::string& hea
     files.add(options.svg_file, svg::section_picture(picture_of(file, description, plan.outline, *results.field)));
   }
 
-  std::error_code ignored;
-  const bool made_folder = !fs::exists(folder, ignored) && fs::create_directories(folder, ignored);
+  files.make_folder(folder);
   if (const Status written = files.commit(); !written) {
-    if (made_folder) fs::remove(folder, ignored);
+    if (written.problem().kind == Problem::Kind::usage) stop_usage(written.problem().message);
     stop_bad_input(written.problem().message);
   }
 

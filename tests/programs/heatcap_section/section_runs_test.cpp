@@ -274,5 +274,56 @@ TEST_F(SectionRun, AFailedPictureWritesNoneOfTheFiles) {
   EXPECT_EQ((std::vector<std::string>{"block.section"}), folder_listing(dir));
 }
 
+TEST_F(SectionRun, AFileNamedTwiceIsAUsageErrorAndWritesNothing) {
+  write("wall.section", kWall);
+  fs::create_directory(dir / "old");
+  write("old/1800.ILW", "earlier\n");
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"wall.section", "--out", "new", "--svg", "new/PERIODS", "--periods", "0,1800"},
+       "new/PERIODS names the same file as new/PERIODS"},
+      {{"wall.section", "--out", "old", "--svg", "old/1800.ILW", "--periods", "0,1800"},
+       "old/1800.ILW names the same file as old/1800.ILW"},
+      {{"wall.section", "--out", "old", "--svg", "old/./answers.txt", "--periods", "0"},
+       "old/./answers.txt names the same file as old/answers.txt"},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun run = section(c.arguments);
+    EXPECT_EQ(2, run.status) << c.message;
+    EXPECT_EQ("heatcap-section: " + c.message +
+                  "; a run writes each file once\nRun heatcap-section --help for the "
+                  "options.\n",
+              run.err);
+    EXPECT_EQ((std::vector<std::string>{"old", "wall.section"}), folder_listing(dir)) << c.message;
+    EXPECT_EQ((std::vector<std::string>{"1800.ILW"}), folder_listing(dir / "old")) << c.message;
+  }
+}
+
+TEST_F(SectionRun, AFailedRunRemovesEveryFolderItMade) {
+  write("block.section", kBlock);
+  const ProgramRun run = section({"block.section", "--periods", "0", "--out", "a/b/c", "--svg", "no/b.svg"});
+  EXPECT_EQ(1, run.status);
+  EXPECT_EQ("cannot write no/b.svg: No such file or directory\n", run.err);
+  EXPECT_EQ((std::vector<std::string>{"block.section"}), folder_listing(dir));
+}
+
+TEST_F(SectionRun, ALinkPlantedInTheFolderIsNeverWrittenThrough) {
+  write("wall.section", kWall);
+  write("victim.txt", "mine\n");
+  fs::create_directory(dir / "out");
+  for (const char* name : {".answers.txt.new1", ".PERIODS.new1", "answers.txt"}) {
+    fs::create_symlink("../victim.txt", dir / "out" / name);
+  }
+  const ProgramRun run = section({"wall.section", "--out", "out", "--periods", "0"});
+  ASSERT_EQ(0, run.status) << run.err;
+  EXPECT_EQ("mine\n", read_file(dir / "victim.txt"));
+  EXPECT_FALSE(fs::is_symlink(dir / "out/answers.txt"));
+  EXPECT_EQ(0U, read_file(dir / "out/answers.txt").find("wall.section, matrices by heatcap-section"));
+  EXPECT_EQ((std::vector<std::string>{"out", "victim.txt", "wall.section"}), folder_listing(dir));
+}
+
 }  // namespace
 }  // namespace heatcap::testing
