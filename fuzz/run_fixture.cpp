@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <string_view>
 
 #include "fuzz_support.h"
 #include "programs/heatcap/program.h"
@@ -108,9 +109,18 @@ void check_run_result(const RunResult& result, const fakes::MemoryFileSystem& fi
   const auto context = [&result] {
     return "console [" + visible(result.out) + "]\n  error stream [" + visible(result.err) + "]";
   };
+  // The hints after numbers typed with a decimal comma come first; what
+  // follows them is the error stream of the run's end.
+  std::string_view err = result.err;
+  const std::string_view hint = "Hinweis: \"";
+  while (err.starts_with(hint)) {
+    const std::size_t line_end = err.find("\r\n");
+    if (line_end == std::string_view::npos) fail("a hint on the error stream has no line end", context());
+    err.remove_prefix(line_end + 2);
+  }
   const bool stopped = occurrences(result.out, stop) != 0;
   if (stopped) {
-    if (!result.err.empty()) fail("a run that stopped wrote to the error stream", context());
+    if (!err.empty()) fail("a run that stopped wrote to the error stream", context());
     if (occurrences(result.out, stop) != 1) fail("a run that stopped does not show the stop text once", context());
     if (!result.out.ends_with(stop) && !result.out.ends_with(stop + "\r\n")) {
       fail("a run that stopped wrote more after the stop text", context());
@@ -123,7 +133,7 @@ void check_run_result(const RunResult& result, const fakes::MemoryFileSystem& fi
     if (stopped) {
       if (!shows_failure_message(result.out)) fail("a run that stopped normally ended with exit status 1", context());
     } else {
-      check_error_report(result.err);
+      check_error_report(std::string(err));
     }
   } else {
     fail("a run ended with an exit status other than 0 or 1", std::to_string(result.status) + "\n  " + context());
