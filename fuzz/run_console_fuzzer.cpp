@@ -6,8 +6,9 @@
 // bytes typed on the console.
 //
 // Properties: no crash, no hang; exit status 0 after one stop text and
-// nothing on the error stream, or 1 after one run-time error report of a
-// documented number; no file left open.
+// nothing on the error stream, or 1 after a message of a failure and one
+// stop text, or after one run-time error report of a documented number; no
+// file left open.
 
 #include <cstdint>
 #include <string>

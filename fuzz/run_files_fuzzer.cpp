@@ -14,8 +14,9 @@
 // asymmetry lines.
 //
 // The files are held in memory. Properties: those of every run (exit status
-// 0 after one stop text, or 1 after one documented run-time error report, no
-// file left open), no hang, and no NaN or infinity printed into the result
+// 0 after one stop text and no message of a failure, or 1 after such a
+// message and the stop text or after one documented run-time error report,
+// no file left open), no hang, and no NaN or infinity printed into the result
 // report or the capacity table.
 
 #include <cctype>

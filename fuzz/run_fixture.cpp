@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <string_view>
 
 #include "dynamic/two_port.h"
 #include "formats/matrix_file.h"
@@ -85,6 +86,16 @@ std::size_t occurrences(const std::string& text, const std::string& part) {
   return count;
 }
 
+/// Whether the console shows one of the messages after which a run stops
+/// as a failure.
+bool shows_failure_message(const std::string& console) {
+  for (const char* message :
+       {"Programmabbruch!", "laesst sich nicht oeffnen!", "Dateiende erreicht!", "Einlesefehler!"}) {
+    if (console.find(message) != std::string::npos) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void lay_standard_files(fakes::MemoryFileSystem& files) {
@@ -111,15 +122,32 @@ void check_run_result(const RunResult& result, const fakes::MemoryFileSystem& fi
   const auto context = [&result] {
     return "console [" + visible(result.out) + "]\n  error stream [" + visible(result.err) + "]";
   };
-  if (result.status == 0) {
-    if (!result.err.empty()) fail("a run that stopped wrote to the error stream", context());
+  // The hints after numbers typed with a decimal comma come first; what
+  // follows them is the error stream of the run's end.
+  std::string_view err = result.err;
+  const std::string_view hint = "Hinweis: \"";
+  while (err.starts_with(hint)) {
+    const std::size_t line_end = err.find("\r\n");
+    if (line_end == std::string_view::npos) fail("a hint on the error stream has no line end", context());
+    err.remove_prefix(line_end + 2);
+  }
+  const bool stopped = occurrences(result.out, stop) != 0;
+  if (stopped) {
+    if (!err.empty()) fail("a run that stopped wrote to the error stream", context());
     if (occurrences(result.out, stop) != 1) fail("a run that stopped does not show the stop text once", context());
     if (!result.out.ends_with(stop) && !result.out.ends_with(stop + "\r\n")) {
       fail("a run that stopped wrote more after the stop text", context());
     }
+  }
+  if (result.status == 0) {
+    if (!stopped) fail("a run that ended with exit status 0 does not show the stop text", context());
+    if (shows_failure_message(result.out)) fail("a run that failed ended with exit status 0", context());
   } else if (result.status == 1) {
-    if (occurrences(result.out, stop) != 0) fail("a run that ended with a report shows the stop text", context());
-    check_error_report(result.err);
+    if (stopped) {
+      if (!shows_failure_message(result.out)) fail("a run that stopped normally ended with exit status 1", context());
+    } else {
+      check_error_report(std::string(err));
+    }
   } else {
     fail("a run ended with an exit status other than 0 or 1", std::to_string(result.status) + "\n  " + context());
   }

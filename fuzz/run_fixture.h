@@ -24,11 +24,13 @@ void lay_standard_files(fakes::MemoryFileSystem& files);
 /// One whole run on `files` with `console_input` typed on the console.
 RunResult run_with_console_input(std::string console_input, bool terminals, fakes::MemoryFileSystem& files);
 
-/// The properties every run has: exit status 0 after exactly one stop text
-/// and nothing on the error stream, or 1 after exactly one run-time error
-/// report of a documented number, laid out as such; and no file is left
-/// open. HEATCAP_FUZZ_SHOW in the environment prints the console bytes of
-/// every run.
+/// The properties every run has: exit status 0 after exactly one stop text,
+/// no message of a failure and nothing on the error stream; or 1, either
+/// after a message of a failure and exactly one stop text, with nothing on
+/// the error stream, or after exactly one run-time error report of a
+/// documented number, laid out as such; and no file is left open.
+/// HEATCAP_FUZZ_SHOW in the environment prints the console bytes of every
+/// run.
 void check_run_result(const RunResult& result, const fakes::MemoryFileSystem& files);
 
 }  // namespace heatcap::fuzz

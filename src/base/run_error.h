@@ -4,9 +4,9 @@
 
 namespace heatcap {
 
-/// Thrown to end heatcap's run by a stop after a message that tells why:
-/// the stop text, exit status 0. The normal end after the period loop
-/// needs none.
+/// Thrown to end heatcap's run by a stop after a message that tells why it
+/// fails: the stop text, exit status 1. The normal end after the period
+/// loop needs none and ends with the stop text and exit status 0.
 struct StopRun {};
 
 /// Thrown to end heatcap's run with a run-time error report, exit status 1.

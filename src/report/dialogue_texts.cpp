@@ -29,4 +29,11 @@ void write_input_refused(RecordChannel& console) { write_fmt(console, kInputRefu
 
 void write_period_not_in_list(RecordChannel& console, float seconds) { write_fmt(console, kNotInList, {seconds}); }
 
+std::string decimal_comma_hint(std::string_view field) {
+  const std::string_view read_as = field.substr(0, field.find(','));
+  std::string line = "Hinweis: \"";
+  line.append(field).append("\" wird als ").append(read_as).append(" gelesen; Dezimalzahlen mit Punkt eingeben.\r\n");
+  return line;
+}
+
 }  // namespace heatcap

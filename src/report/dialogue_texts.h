@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "text/channel.h"
 
 namespace heatcap {
@@ -21,5 +24,10 @@ enum class Question {
 void write_question(RecordChannel& console, Question question);
 void write_input_refused(RecordChannel& console);
 void write_period_not_in_list(RecordChannel& console, float seconds);
+
+/// The line for the error stream after a numeric answer typed with a decimal
+/// comma, `field` as typed ("0,13"): it tells which value was read (the part
+/// before the comma) and how to type the number.
+std::string decimal_comma_hint(std::string_view field);
 
 }  // namespace heatcap

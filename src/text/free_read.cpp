@@ -84,7 +84,12 @@ class Scanner {
     }
     const char first = line_[position_];
     if (first == ',' || first == '/') return keeps_value();
-    return value_at(position_);
+    FreeRead read = value_at(position_);
+    if (kind_ != ValueKind::text && read.outcome == Outcome::value) {
+      const std::string_view rest = std::string_view(line_).substr(position_);
+      read.comma_field.assign(rest.substr(0, decimal_comma_length(rest)));
+    }
+    return read;
   }
 
  private:
@@ -169,6 +174,20 @@ class Scanner {
 };
 
 }  // namespace
+
+std::size_t decimal_comma_length(std::string_view rest) {
+  std::size_t i = 0;
+  if (i < rest.size() && (rest[i] == '+' || rest[i] == '-')) ++i;
+  const auto digits = [&rest, &i] {
+    const std::size_t start = i;
+    while (i < rest.size() && is_digit(rest[i])) ++i;
+    return i > start;
+  };
+  if (!digits() || i == rest.size() || rest[i] != ',') return 0;
+  ++i;
+  if (!digits()) return 0;
+  return i == rest.size() || is_blank(rest[i]) ? i : 0;
+}
 
 FreeRead convert_integer(std::string_view value) {
   bool negative = false;

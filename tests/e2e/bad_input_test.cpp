@@ -114,11 +114,11 @@ const std::vector<BadInput>& cases() {
        report_error("F6101: READ(PERIODS)", "invalid integer"), 1, -1, ""},
       {"quoted_period", kGoodAnswers, "Perioden\n'0'\n", "",
        report_error("F6504: READ(PERIODS)", "quoted or parenthesised value where a number is expected"), 1, -1, ""},
-      {"empty_matrix_file", kGoodAnswers, nullptr, "doubles 3600.ILW", "", 0, 23,
+      {"empty_matrix_file", kGoodAnswers, nullptr, "doubles 3600.ILW", "", 1, 23,
        "Dateiende erreicht!\r\nLeitwert-Datei    3600.ILW\r\nStop - Program terminated.\r\n\r\n"},
-      {"matrix_file_cut_inside_an_element", kGoodAnswers, nullptr, "doubles 86400.ILW 1 2 3\npad 86400.ILW 4", "", 0,
+      {"matrix_file_cut_inside_an_element", kGoodAnswers, nullptr, "doubles 86400.ILW 1 2 3\npad 86400.ILW 4", "", 1,
        23, "Dateiende erreicht!\r\nLeitwert-Datei   86400.ILW\r\nStop - Program terminated.\r\n\r\n"},
-      {"matrix_file_is_a_folder", kGoodAnswers, nullptr, "folder 604800.ILW", "", 0, 53,
+      {"matrix_file_is_a_folder", kGoodAnswers, nullptr, "folder 604800.ILW", "", 1, 53,
        "Die Leitwert-Datei  604800.ILW\r\nlaesst sich nicht oeffnen!\r\nStop - Program terminated.\r\n\r\n"},
   };
   return all;

@@ -247,6 +247,59 @@ TEST(FreeRead, TheRestOfTheLineIsDiscarded) {
 }
 
 // ---------------------------------------------------------------------------
+// Numbers typed with a decimal comma: the comma ends the value, and the read
+// keeps the field as typed when it has the shape [+-]digits,digits followed
+// by a blank or the line end.
+
+struct CommaCase {
+  const char* input;
+  const char* field;  // "": no number with a decimal comma
+  float real;         // the value read
+};
+
+const CommaCase kCommaCases[] = {
+    {"0,13", "0,13", 0},
+    {"1254,9", "1254,9", 1254},
+    {"-1,5", "-1,5", -1},
+    {"+007,25", "+007,25", 7},
+    {"   0,13  Rs", "0,13", 0},
+    {"0,13\t", "0,13", 0},
+    {"\n\n  0,13\n", "0,13", 0},  // the first value after empty lines
+    {"0,13,5", "", 0},            // a comma after the decimals: a list
+    {"0,13/", "", 0},
+    {"1,", "", 1},  // no digits after the comma
+    {"1, 5", "", 1},
+    {"1,x", "", 1},
+    {"0.13", "", 0.13F},
+    {"1.5,3", "", 1.5F},
+    {"3 0,13", "", 3},  // not the first value of the line
+};
+
+TEST(FreeRead, NumberWithADecimalCommaIsReadUpToTheComma) {
+  for (const CommaCase& c : kCommaCases) {
+    SCOPED_TRACE(c.input);
+    const FreeRead read = read_one(c.input, ValueKind::real);
+    ASSERT_EQ(Outcome::value, read.outcome) << outcome_name(read.outcome);
+    EXPECT_EQ(c.real, read.real);
+    EXPECT_EQ(c.field, read.comma_field);
+  }
+}
+
+// The same shape answers an integer question; a text keeps no field, and
+// neither does a value that is no number or that holds no value at all.
+TEST(FreeRead, DecimalCommaFieldOnlyForNumbers) {
+  const FreeRead integer = read_one("2,5", ValueKind::integer);
+  EXPECT_EQ(2, integer.integer);
+  EXPECT_EQ("2,5", integer.comma_field);
+  EXPECT_EQ("", read_one("0,13", ValueKind::text).comma_field);
+  EXPECT_EQ("0", read_one("0,13", ValueKind::text).text);
+  EXPECT_EQ("", read_one("'0,13'", ValueKind::real).comma_field);  // a quoted value: an error
+  EXPECT_EQ("", read_one(",5", ValueKind::real).comma_field);      // a null value
+  EXPECT_EQ("", read_one("-,5", ValueKind::real).comma_field);     // "-" alone is no number: an error
+  EXPECT_EQ("", read_one("2*0,13", ValueKind::real).comma_field);  // a repeat count
+}
+
+// ---------------------------------------------------------------------------
 // Failures
 
 struct ErrorCase {

@@ -14,15 +14,23 @@
 namespace heatcap {
 namespace {
 
-float read_real(Session& session, Question question, float current) {
+/// The answer to a numeric question. A number typed with a decimal comma is
+/// read as the part before the comma, as every free-form read does; the
+/// error stream says so, and a failed write there does not end the run.
+FreeRead read_number(Session& session, Question question, ValueKind kind) {
   write_question(session.console, question);
-  const FreeRead answer = session.console.read(ValueKind::real);
+  FreeRead answer = session.console.read(kind);
+  if (!answer.comma_field.empty()) session.err.write_all(decimal_comma_hint(answer.comma_field));
+  return answer;
+}
+
+float read_real(Session& session, Question question, float current) {
+  const FreeRead answer = read_number(session, question, ValueKind::real);
   return answer.outcome == FreeRead::Outcome::value ? answer.real : current;
 }
 
 std::int32_t read_integer(Session& session, Question question, std::int32_t current) {
-  write_question(session.console, question);
-  const FreeRead answer = session.console.read(ValueKind::integer);
+  const FreeRead answer = read_number(session, question, ValueKind::integer);
   return answer.outcome == FreeRead::Outcome::value ? answer.integer : current;
 }
 

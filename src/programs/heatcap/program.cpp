@@ -38,13 +38,15 @@ int report_run_error(Session& session, const RunError& error) {
   return end_run(session, 1);
 }
 
-int stop(Session& session) {
+/// The stop text, then the end of the run with `status`: 0 after the normal
+/// end of the period loop, 1 after a message that stopped the run.
+int stop(Session& session, int status) {
   try {
     session.console.write_stop_text();
   } catch (const RunError& error) {
     return report_run_error(session, error);
   }
-  return end_run(session, 0);
+  return end_run(session, status);
 }
 
 }  // namespace
@@ -56,13 +58,14 @@ int run_program(const ConsoleStreams& streams, FileSystem& files) {
     run_dialogue(session);
     run_period_loop(session);
   } catch (const StopRun&) {
-    // A message on the console has said why the run stops here.
+    // A message on the console has said why the run fails here.
+    return stop(session, 1);
   } catch (const RunError& error) {
     return report_run_error(session, error);
   } catch (const std::bad_alloc&) {
     return report_memory_failure(session);
   }
-  return stop(session);
+  return stop(session, 0);
 }
 
 int run_program(const ConsoleStreams& streams) {

@@ -116,7 +116,7 @@ const std::vector<RunEndCase>& run_end_cases() {
       {"period list missing",
        [](MemoryRun& run) { run.files = {}; },
        kSelectedDay,
-       0,
+       1,
        "Die Datei PERIODS laesst sich nicht oeffnen!\r\n" + kStop + "\r\n",
        "",
        {},
@@ -140,8 +140,20 @@ const std::vector<RunEndCase>& run_end_cases() {
       {"entry 1 not 0",
        [](MemoryRun& run) { run.files.add_file("PERIODS", "Perioden\n3600\n0\n"); },
        kSelectedDay,
-       0,
+       1,
        "In der Periodenliste PERIODS fehlt die nullte Harmonische. Programmabbruch!\r\n" + kStop + "\r\n",
+       "",
+       {"PERIODS"},
+       std::nullopt},
+      {"period list with more than 20 entries",
+       [](MemoryRun& run) {
+         std::string list = "Perioden\n0\n";
+         for (int hours = 1; hours <= 20; ++hours) list += std::to_string(3600 * hours) + "\n";
+         run.files.add_file("PERIODS", list);
+       },
+       kSelectedDay,
+       1,
+       "Die Periodenliste PERIODS hat mehr als 20 Eintraege. Programmabbruch!\r\n" + kStop + "\r\n",
        "",
        {"PERIODS"},
        std::nullopt},
@@ -164,7 +176,7 @@ const std::vector<RunEndCase>& run_end_cases() {
       {"result report cannot be opened",
        [](MemoryRun& run) { run.files.refuse("wand.ERG"); },
        kSelectedDay,
-       0,
+       1,
        "Die Ergebnis-Datei    wand.ERG\r\n" + kCannotBeOpened,
        "",
        {"PERIODS"},
@@ -172,7 +184,7 @@ const std::vector<RunEndCase>& run_end_cases() {
       {"selected period not in the list",
        nullptr,
        "Testwand\nwand\n2\n1\n0.3\n800\n0.13\n2\n",
-       0,
+       1,
        "(   7200. sec befindet sich nicht nicht in der Periodenliste PERIODS! Programmabbruch!\r\n" + kStop + "\r\n",
        "",
        {"PERIODS", "wand.ERG"},
@@ -180,7 +192,7 @@ const std::vector<RunEndCase>& run_end_cases() {
       {"capacity table cannot be opened",
        [](MemoryRun& run) { run.files.refuse("wand.XLS"); },
        kAllPeriods,
-       0,
+       1,
        "Die Ergebnis-Datei    wand.XLS\r\n" + kCannotBeOpened,
        "",
        {"PERIODS", "wand.ERG"},
@@ -192,7 +204,7 @@ const std::vector<RunEndCase>& run_end_cases() {
          run.files.add_file("0.ILW", layer_file(0));
        },
        kAllPeriods,
-       0,
+       1,
        "Die Leitwert-Datei    3600.ILW\r\n" + kCannotBeOpened,
        "",
        {"PERIODS", "wand.ERG", "wand.XLS"},
@@ -200,7 +212,7 @@ const std::vector<RunEndCase>& run_end_cases() {
       {"matrix file shorter than 64 bytes",
        [](MemoryRun& run) { run.files.add_file("3600.ILW", layer_file(3600).substr(0, 32)); },
        kAllPeriods,
-       0,
+       1,
        "Dateiende erreicht!\r\nLeitwert-Datei    3600.ILW\r\n" + kStop + "\r\n",
        "",
        {"3600.ILW", "PERIODS", "wand.ERG", "wand.XLS"},
@@ -208,7 +220,7 @@ const std::vector<RunEndCase>& run_end_cases() {
       {"read error in a matrix file",
        [](MemoryRun& run) { run.files.fail_reads_at("3600.ILW", 16); },
        kAllPeriods,
-       0,
+       1,
        "Einlesefehler!\r\nLeitwert-Datei    3600.ILW\r\n" + kStop + "\r\n",
        "",
        {"3600.ILW", "PERIODS", "wand.ERG", "wand.XLS"},
@@ -267,6 +279,125 @@ TEST(RunEnd, EveryEndClosesTheFilesOpenAtThatMoment) {
       EXPECT_FALSE(run.files.exists("wand.ERG"));
     }
   }
+}
+
+// ---------------------------------------------------------------------------
+// Numbers typed with a decimal comma: the comma ends the free-form value, so
+// the part before it is read; the error stream says so, and the console, the
+// files and the exit status are those of the same run without the hint.
+
+std::string hint(const std::string& field, const std::string& read_as) {
+  return "Hinweis: \"" + field + "\" wird als " + read_as + " gelesen; Dezimalzahlen mit Punkt eingeben.\r\n";
+}
+
+// The dialogue's answers, one per line: description, result name, dimension,
+// width, thickness, density, surface resistance, period.
+std::string answer_lines(const std::vector<std::string>& answers) {
+  std::string typed;
+  for (const std::string& answer : answers) typed += answer + "\n";
+  return typed;
+}
+
+struct CommaCase {
+  const char* what;
+  std::vector<std::string> answers;
+  std::string errors;  // every byte of the error stream
+  int status;
+  std::string result_name;                            // the report's name
+  std::string echo;                                   // a line of the report's input echo
+  std::optional<std::string> console = std::nullopt;  // a part of the console output
+};
+
+const std::vector<CommaCase>& comma_cases() {
+  static const std::vector<CommaCase> cases = {
+      {"surface resistance 0,13",
+       {"Testwand", "wand", "2", "1", "0.3", "800", "0,13", "24"},
+       hint("0,13", "0"),
+       0,
+       "wand.ERG",
+       "(beidseits):  .000 qm*K/W\r\n"},
+      {"density 1254,9",
+       {"Testwand", "wand", "2", "1", "0.3", "1254,9", "0.13", "0"},
+       hint("1254,9", "1254"),
+       0,
+       "wand.ERG",
+       "Ersatzkonstruktion: 1254. kg/cbm\r\n"},
+      {"period -1,5, read as -1 h, which is not in the list",
+       {"Testwand", "wand", "2", "1", "0.3", "800", "0.13", "  -1,5  h"},
+       hint("-1,5", "-1"),
+       1,
+       "wand.ERG",
+       "(beidseits):  .130 qm*K/W\r\n",  // a negative period has no echo
+       "(  -3600. sec befindet sich nicht nicht in der Periodenliste PERIODS!"},
+      {"dimension 2,5 of the integer question",
+       {"Testwand", "wand", "2,5", "1", "0.3", "800", "0.13", "0"},
+       hint("2,5", "2"),
+       0,
+       "wand.ERG",
+       "Berechnungsausschnitts: 1.000 m\r\n"},
+      {"a hint for each answer with a comma, in the order of the questions",
+       {"Testwand", "wand", "2", "1,0", "0.3", "+800,5", "0,13", "0"},
+       hint("1,0", "1") + hint("+800,5", "+800") + hint("0,13", "0"),
+       0,
+       "wand.ERG",
+       "Ersatzkonstruktion:  800. kg/cbm\r\n"},
+      {"0,13,5: a comma after the decimals is a list, no hint",
+       {"Testwand", "wand", "2", "1", "0.3", "800", "0,13,5", "0"},
+       "",
+       0,
+       "wand.ERG",
+       "(beidseits):  .000 qm*K/W\r\n"},
+      {"1, without decimals and ,5 without a number before the comma: no hint",
+       {"Testwand", "wand", "2", "1,", "0.3", "800", "0.13", ",5"},
+       "",
+       0,
+       "wand.ERG",
+       "Es sind alle berechneten Periodenlaengen abzuarbeiten.\r\n"},
+      {"a quoted number is an unreadable answer, not a hint",
+       {"Testwand", "wand", "2", "1", "0.3", "800", "'0,13'", "0"},
+       report_error("F6504: READ(CON)", "quoted or parenthesised value where a number is expected"),
+       1,
+       "wand.ERG",
+       "Ersatzkonstruktion:  800. kg/cbm\r\n"},
+      {"commas in the description and the result name, texts: no hint",
+       {"Wand 0,13 m", "0,13", "2", "1", "0.3", "800", "0.13", "0"},
+       "",
+       0,
+       "0.ERG",
+       "Bauteil Wand 0,13 m"},
+  };
+  return cases;
+}
+
+TEST(DecimalComma, HintOnTheErrorStreamOnlyForANumberWithADecimalComma) {
+  for (const CommaCase& c : comma_cases()) {
+    SCOPED_TRACE(c.what);
+    MemoryRun run;
+    run.lay_standard_files();
+    run.run(answer_lines(c.answers));
+    EXPECT_EQ(c.errors, run.err);
+    EXPECT_EQ(c.status, run.status);
+    EXPECT_EQ(std::string::npos, run.out.find("Hinweis")) << "the console shows no hint";
+    ASSERT_TRUE(run.files.exists(c.result_name));
+    EXPECT_NE(std::string::npos, run.files.contents(c.result_name).find(c.echo)) << run.files.contents(c.result_name);
+    if (c.console) {
+      EXPECT_NE(std::string::npos, run.out.find(*c.console)) << run.out;
+    }
+  }
+}
+
+// The hint changes nothing else: a run with 0,13 shows the console bytes and
+// writes the files of the same run answered 0.
+TEST(DecimalComma, RunIsTheRunOfThePartBeforeTheComma) {
+  MemoryRun with_comma, with_part;
+  for (MemoryRun* run : {&with_comma, &with_part}) run->lay_standard_files();
+  with_comma.run(answer_lines({"Testwand", "wand", "2", "1", "0.3", "1254,9", "0,13", "24"}));
+  with_part.run(answer_lines({"Testwand", "wand", "2", "1", "0.3", "1254", "0", "24"}));
+  EXPECT_EQ(hint("1254,9", "1254") + hint("0,13", "0"), with_comma.err);
+  EXPECT_EQ("", with_part.err);
+  EXPECT_EQ(with_part.status, with_comma.status);
+  EXPECT_EQ(with_part.out, with_comma.out);
+  EXPECT_EQ(with_part.files.contents("wand.ERG"), with_comma.files.contents("wand.ERG"));
 }
 
 }  // namespace
