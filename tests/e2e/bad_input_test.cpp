@@ -15,6 +15,7 @@
 
 #include "support/fixture_setup.h"
 #include "support/program_run.h"
+#include "support/scratch_folder.h"
 
 namespace fs = std::filesystem;
 using heatcap::testing::read_file;
@@ -26,14 +27,11 @@ namespace {
 const fs::path kGoodRun = fs::path(HEATCAP_CASES) / "typical_selected_period";
 const std::vector<std::string> kGoodAnswers = {"Testwand", "wand", "2", "1", "0.3", "800", "0.13", "24"};
 
-/// A scratch folder whose run/ holds the files of the good run.
-fs::path lay_good_run(const std::string& name) {
-  const fs::path scratch = fs::temp_directory_path() / ("heatcap-" + name + "-" + std::to_string(getpid()));
-  fs::remove_all(scratch);
+/// Lays the files of the good run into the scratch folder's run/.
+void lay_good_run(const fs::path& scratch) {
   fs::create_directories(scratch / "run");
   fs::copy(kGoodRun / "input", scratch / "run", fs::copy_options::recursive);
   EXPECT_EQ("", heatcap::testing::apply_setup(kGoodRun / "setup", scratch / "run"));
-  return scratch;
 }
 
 struct BadInput {
@@ -128,7 +126,9 @@ class BadInputRun : public ::testing::TestWithParam<BadInput> {};
 
 TEST_P(BadInputRun, ReportsAndKeepsEveryRecord) {
   const BadInput& c = GetParam();
-  const fs::path scratch = lay_good_run("bad-" + std::string(c.name));
+  const heatcap::testing::ScratchFolder scratch_folder;
+  const fs::path& scratch = scratch_folder.path();
+  lay_good_run(scratch);
   const fs::path run_dir = scratch / "run";
   if (c.periods != nullptr) write_file(run_dir / "PERIODS", c.periods);
   if (*c.setup != '\0') {
@@ -162,7 +162,6 @@ TEST_P(BadInputRun, ReportsAndKeepsEveryRecord) {
     EXPECT_EQ(visible(good.substr(0, cut)), visible(read_file(report)));
   }
   EXPECT_FALSE(fs::exists(run_dir / "wand.XLS")) << "the selected-period mode opens no capacity table";
-  if (!HasFailure()) fs::remove_all(scratch);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadInputRun, ::testing::ValuesIn(cases()),
@@ -175,7 +174,9 @@ namespace {
 // A result file on a full disk: its name is a link to the device that is
 // always full. The run ends with F6422 and every other file keeps its records.
 TEST(DiskFull, ResultReportEndsTheRunWithTheDiskFullReport) {
-  const fs::path scratch = lay_good_run("full-erg");
+  const heatcap::testing::ScratchFolder scratch_folder;
+  const fs::path& scratch = scratch_folder.path();
+  lay_good_run(scratch);
   const fs::path run_dir = scratch / "run";
   fs::create_symlink("/dev/full", run_dir / "wand.ERG");
   write_file(scratch / "answers", "Testwand\nwand\n2\n1\n0.3\n800\n0.13\n24\n");
@@ -185,11 +186,12 @@ TEST(DiskFull, ResultReportEndsTheRunWithTheDiskFullReport) {
             visible(run.err));
   EXPECT_EQ(1, run.status);
   EXPECT_EQ("Perioden\n0\n3600\n86400\n604800\n", read_file(run_dir / "PERIODS")) << "input files stay as they are";
-  if (!HasFailure()) fs::remove_all(scratch);
 }
 
 TEST(DiskFull, CapacityTableEndsTheRunAndTheReportKeepsItsRecords) {
-  const fs::path scratch = lay_good_run("full-xls");
+  const heatcap::testing::ScratchFolder scratch_folder;
+  const fs::path& scratch = scratch_folder.path();
+  lay_good_run(scratch);
   const fs::path run_dir = scratch / "run";
   fs::create_symlink("/dev/full", run_dir / "wand.XLS");
   write_file(scratch / "answers", "Testwand\nwand\n2\n1\n0.3\n800\n0.13\n0\n");
@@ -205,7 +207,6 @@ TEST(DiskFull, CapacityTableEndsTheRunAndTheReportKeepsItsRecords) {
   ASSERT_GE(report.size(), last.size());
   EXPECT_EQ(last, report.substr(report.size() - last.size()));
   EXPECT_EQ(1U, std::count(report.begin(), report.end(), '%')) << "one corrected matrix block";
-  if (!HasFailure()) fs::remove_all(scratch);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "programs/heatcap/command_line.h"
 #include "support/program_run.h"
+#include "support/scratch_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -25,12 +26,10 @@ using heatcap::testing::visible;
 class CommandLine : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    scratch_ = fs::temp_directory_path() / ("heatcap-command-line-" + test + "-" + std::to_string(getpid()));
-    fs::remove_all(scratch_);
+    scratch_ = scratch_folder_.path();
     fs::create_directories(run_dir());
   }
-  void TearDown() override { fs::remove_all(scratch_); }
+  heatcap::testing::ScratchFolder scratch_folder_;
 
   fs::path run_dir() const { return scratch_ / "run"; }
 

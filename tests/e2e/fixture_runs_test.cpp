@@ -25,6 +25,7 @@
 
 #include "support/fixture_setup.h"
 #include "support/program_run.h"
+#include "support/scratch_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -66,9 +67,9 @@ class FixtureRun : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(FixtureRun, MatchesExpectedBytes) {
   const fs::path case_dir = fs::path(HEATCAP_CASES) / GetParam();
-  const fs::path scratch = fs::temp_directory_path() / ("heatcap-e2e-" + GetParam() + "-" + std::to_string(getpid()));
+  const heatcap::testing::ScratchFolder scratch_folder;
+  const fs::path& scratch = scratch_folder.path();
   const fs::path run_dir = scratch / "run";
-  fs::remove_all(scratch);
   fs::create_directories(run_dir);
   if (fs::exists(case_dir / "input")) fs::copy(case_dir / "input", run_dir, fs::copy_options::recursive);
   if (fs::exists(case_dir / "input_from")) {
@@ -116,7 +117,6 @@ TEST_P(FixtureRun, MatchesExpectedBytes) {
   for (const auto& [name, bytes] : left) {
     if (!wanted.count(name)) ADD_FAILURE() << name << " was written but is not expected";
   }
-  if (!::testing::Test::HasFailure()) fs::remove_all(scratch);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FixtureRun, ::testing::ValuesIn(case_names()),

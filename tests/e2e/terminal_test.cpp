@@ -28,6 +28,7 @@
 #include "support/dialogue_screen.h"
 #include "support/fixture_setup.h"
 #include "support/program_run.h"
+#include "support/scratch_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -267,9 +268,9 @@ class TerminalRunTest : public ::testing::TestWithParam<TerminalCase> {};
 
 TEST_P(TerminalRunTest, ShowsExpectedBytes) {
   const TerminalCase& c = GetParam();
-  const fs::path scratch = fs::temp_directory_path() / ("heatcap-terminal-" + c.name + "-" + std::to_string(getpid()));
+  const heatcap::testing::ScratchFolder scratch_folder;
+  const fs::path& scratch = scratch_folder.path();
   const fs::path run_dir = scratch / "run";
-  fs::remove_all(scratch);
   fs::create_directories(run_dir);
   const fs::path case_dir = fs::path(HEATCAP_CASES) / c.case_dir;
   if (!c.case_dir.empty()) {
@@ -294,7 +295,6 @@ TEST_P(TerminalRunTest, ShowsExpectedBytes) {
       EXPECT_EQ(visible(read_file(entry.path())), visible(read_file(left))) << "file " << left.filename();
     }
   }
-  if (!::testing::Test::HasFailure()) fs::remove_all(scratch);
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminal, TerminalRunTest, ::testing::ValuesIn(terminal_cases()),

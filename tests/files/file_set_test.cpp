@@ -1,4 +1,5 @@
 #include "files/file_set.h"
+#include "support/scratch_folder.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -20,13 +21,8 @@ namespace fs = std::filesystem;
 
 class FileSetTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("heatcap-file-set-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
+  void SetUp() override { folder_ = scratch_.path(); }
+  heatcap::testing::ScratchFolder scratch_;
 
   static std::string read(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

@@ -1,4 +1,5 @@
 #include "files/posix_file_system.h"
+#include "support/scratch_folder.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,13 +20,8 @@ namespace fs = std::filesystem;
 /// A folder of its own for each test, removed afterwards.
 class PosixFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("heatcap-posix-" + std::to_string(getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
+  void SetUp() override { folder_ = scratch_.path(); }
+  heatcap::testing::ScratchFolder scratch_;
 
   std::string path(const std::string& name) const { return (folder_ / name).string(); }
   std::string fifo(const std::string& name) const {

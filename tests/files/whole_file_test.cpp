@@ -8,6 +8,7 @@
 
 #include "files/memory_file_system.h"
 #include "files/posix_file_system.h"
+#include "support/scratch_folder.h"
 
 namespace heatcap {
 namespace {
@@ -48,10 +49,10 @@ TEST(WholeFile, SpecialFilesNeitherHangNorGrowWithoutBound) {
             endless.problem().message);
 
   // A FIFO that no process writes: refused at once instead of waiting.
-  const fs::path fifo = fs::temp_directory_path() / ("heatcap-whole-file-" + std::to_string(::getpid()));
+  const heatcap::testing::ScratchFolder scratch;
+  const fs::path fifo = scratch.path() / "fifo";
   ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
   const Result<std::string> unwritten = read_whole_file(files, fifo.string(), 1 << 20);
-  fs::remove(fifo);
   ASSERT_FALSE(unwritten.ok());
   EXPECT_EQ("cannot read " + fifo.string() + ": it holds no data to read (a FIFO or device without a writer)",
             unwritten.problem().message);

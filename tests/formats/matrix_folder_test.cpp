@@ -8,6 +8,7 @@
 
 #include "files/posix_file_system.h"
 #include "formats/matrix_file.h"
+#include "support/scratch_folder.h"
 #include "support/wall_matrices.h"
 
 namespace heatcap {
@@ -23,13 +24,10 @@ void write_file(const fs::path& path, const std::string& bytes) { std::ofstream(
 class ReadMatrixFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("heatcap-folder-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-               std::to_string(::getpid()));
-    fs::remove_all(folder_);
+    folder_ = scratch_.path() / "wall";
     walls::lay_wall_folder(folder_, kWall, {0, 3600, 86400}, kFiles);
   }
-  void TearDown() override { fs::remove_all(folder_); }
+  heatcap::testing::ScratchFolder scratch_;
   fs::path folder_;
   PosixFileSystem files_;
 };

@@ -34,19 +34,6 @@ std::vector<std::string> folder_listing(const std::filesystem::path& folder) {
   return names;
 }
 
-ScratchFolder::ScratchFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "heatcap-test.XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "no scratch folder";
-  path_ = pattern;
-}
-
-ScratchFolder::~ScratchFolder() {
-  // A test may have taken the write permission away to make a write fail.
-  std::error_code ignored;
-  std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
-  std::filesystem::remove_all(path_, ignored);
-}
-
 std::string visible(const std::string& bytes) {
   std::string out;
   for (unsigned char c : bytes) {

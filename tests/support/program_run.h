@@ -31,19 +31,6 @@ void write_file(const std::filesystem::path& path, const std::string& bytes);
 /// The names in a folder, sorted.
 std::vector<std::string> folder_listing(const std::filesystem::path& folder);
 
-/// A fresh empty folder for one test, removed with the object.
-class ScratchFolder {
- public:
-  ScratchFolder();
-  ~ScratchFolder();
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
 /// Control bytes shown as \r, \n and \xNN so that a failing comparison reads well.
 std::string visible(const std::string& bytes);
 

@@ -11,6 +11,7 @@
 
 #include "formats/matrix_file.h"
 #include "support/program_run.h"
+#include "support/scratch_folder.h"
 
 namespace heatcap::testing {
 namespace {
