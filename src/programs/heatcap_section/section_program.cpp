@@ -10,15 +10,15 @@
 #include <filesystem>
 
 #include "dynamic/section_conductances.h"
+#include "grid/cell_size_rule.h"
 #include "input/matrix_file.h"
 #include "input/period_list.h"
 #include "output/file_set.h"
 #include "programs/heatcap_section/console_texts.h"
 #include "programs/heatcap_section/options.h"
 #include "programs/heatcap_section/output_files.h"
-#include "section/cell_size_rule.h"
-#include "section/description_reader.h"
 #include "section/section_calculation.h"
+#include "section_description/description_reader.h"
 #include "svg/section_picture.h"
 #include "text/line_source.h"
 #include "text/run_end.h"

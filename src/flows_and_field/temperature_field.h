@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "section/assembly.h"
-#include "section/grid.h"
-#include "section/section_solver.h"
+#include "assembly/system.h"
+#include "grid/grid.h"
+#include "solvers/solver.h"
 
 namespace heatcap::section {
 
@@ -21,9 +21,6 @@ struct TemperatureField {
 
 TemperatureField steady_temperature_field(const Grid& grid, const SectionSystem& system, const SteadySolution& solution,
                                           double theta1_C, double theta2_C);
-
-/// True when the point (m) lies in the section, its edges included.
-bool contains(const Grid& grid, double x_m, double y_m);
 
 /// The temperature at a point of the section (m), °C: the bilinear
 /// interpolation of the four nodes of the cell that holds it. The field is

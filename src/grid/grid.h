@@ -3,7 +3,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "section/description.h"
+#include "grid/lattice.h"
+#include "section_description/description.h"
 
 namespace heatcap::section {
 
@@ -55,6 +56,7 @@ struct Grid {
   std::size_t nodes_x() const { return x_m.size(); }
   std::size_t nodes_y() const { return y_m.size(); }
   std::size_t node_count() const { return nodes_x() * nodes_y(); }
+  Lattice nodes() const { return {{nodes_x(), nodes_y()}}; }
   const Material& material_at(std::size_t i, std::size_t j) const {
     return materials[static_cast<std::size_t>(cell_material[j * cells_x() + i])];
   }

@@ -1,4 +1,4 @@
-#include "section/node_order.h"
+#include "solvers/nested_dissection.h"
 
 #include <gtest/gtest.h>
 
@@ -6,15 +6,15 @@
 #include <algorithm>
 #include <numeric>
 
-#include "section/assembly.h"
-#include "section/section_fixtures.h"
+#include "assembly/system.h"
+#include "support/section_fixtures.h"
 
 namespace heatcap::section {
 namespace {
 
 TEST(NestedDissection, EveryNodeOnceInTheOrder) {
   for (const auto& [nx, ny] : {std::pair<std::size_t, std::size_t>{1, 1}, {2, 7}, {33, 5}, {64, 64}, {101, 3}}) {
-    std::vector<int> order = nested_dissection_order(nx, ny);
+    std::vector<int> order = nested_dissection_order(Lattice{{nx, ny}});
     ASSERT_EQ(nx * ny, order.size());
     std::sort(order.begin(), order.end());
     std::vector<int> expected(nx * ny);
@@ -29,8 +29,12 @@ long factor_size(std::size_t n, bool dissected) {
   const SectionDescription d = testing::described("width 1\nmaterial m 1 1 1\nlayer m 1\nrect m 0 0.5 0 0.5\n");
   const SectionOutline o = outline(d);
   const Grid grid = build_grid(d, o, uniform_spacing(o, 1.0 / static_cast<double>(n)));
-  const std::vector<int> order = dissected ? nested_dissection_order(grid.nodes_x(), grid.nodes_y())
-                                           : natural_order(grid.nodes_x(), grid.nodes_y());
+  std::vector<int> order(grid.node_count());
+  if (dissected) {
+    order = nested_dissection_order(grid.nodes());
+  } else {
+    std::iota(order.begin(), order.end(), 0);  // row by row
+  }
   const SectionSystem system = assemble(grid, {0.1, 0.1}, order);
   Eigen::SparseLU<Eigen::SparseMatrix<double>, Eigen::NaturalOrdering<int>> lu;
   lu.compute(system.stiffness);

@@ -1,4 +1,4 @@
-#include "section/cell_size_rule.h"
+#include "grid/cell_size_rule.h"
 
 #include <algorithm>
 #include <cmath>

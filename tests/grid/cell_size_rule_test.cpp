@@ -1,11 +1,11 @@
-#include "section/cell_size_rule.h"
+#include "grid/cell_size_rule.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 
-#include "section/section_fixtures.h"
+#include "support/section_fixtures.h"
 
 namespace heatcap::section {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "section/description.h"
+#include "section_description/description.h"
 
 namespace heatcap::section {
 

@@ -2,6 +2,9 @@
 
 #include <complex>
 
+#include <Eigen/Core>
+
+#include "assembly/system.h"
 #include "dynamic/two_port.h"
 
 namespace heatcap::section {
@@ -25,5 +28,10 @@ dynamic::AdmittanceMatrix admittance_per_m2(const SectionFlows& flows, double wi
 /// The flows of a section whose admittance matrix per m² is known (a
 /// layered wall), width_m wide.
 SectionFlows section_flows(const dynamic::AdmittanceMatrix& y, double width_m);
+
+/// The flows into the section from both environments for a period's (or
+/// the steady state's) two solutions; period 0 is the steady state.
+SectionFlows flows_of(const SectionSystem& system, double period_s, const Eigen::VectorXcd& from1,
+                      const Eigen::VectorXcd& from2);
 
 }  // namespace heatcap::section

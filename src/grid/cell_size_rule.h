@@ -2,8 +2,8 @@
 
 #include <cstddef>
 
-#include "section/description.h"
-#include "section/grid.h"
+#include "grid/grid.h"
+#include "section_description/description.h"
 
 namespace heatcap::section {
 

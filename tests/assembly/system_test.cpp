@@ -1,10 +1,11 @@
-#include "section/assembly.h"
+#include "assembly/system.h"
 
 #include <gtest/gtest.h>
 
-#include "section/node_order.h"
-#include "section/section_fixtures.h"
-#include "section/section_solver.h"
+#include "flows_and_field/section_flows.h"
+#include "solvers/nested_dissection.h"
+#include "solvers/supernodal_lu.h"
+#include "support/section_fixtures.h"
 
 namespace heatcap::section {
 namespace {
@@ -14,8 +15,16 @@ namespace {
 struct Slab : ::testing::Test {
   SectionDescription d = testing::described("width 0.1\nmaterial m 2 2000 1000\nlayer m 0.2\n");
   Grid grid = build_grid(d, outline(d), GridSpacing{{0.025}, {0.04}});
-  std::vector<int> order = nested_dissection_order(grid.nodes_x(), grid.nodes_y());
+  std::vector<int> order = nested_dissection_order(grid.nodes());
 };
+
+SteadySolution steady_solution(const SectionSystem& system) {
+  SupernodalLu<> solver;
+  solver.prepare(system);
+  Solved<SteadySolution> solved = solver.solve_steady();
+  EXPECT_TRUE(solved.solution) << solved.failure;
+  return solved.solution.value_or(SteadySolution{});
+}
 
 TEST_F(Slab, SymmetricWithTheWholeHeatCapacityLumpedOnTheNodes) {
   const SectionSystem system = assemble(grid, {0.13, 0.04}, order);
@@ -30,9 +39,7 @@ TEST_F(Slab, SymmetricWithTheWholeHeatCapacityLumpedOnTheNodes) {
 
 TEST_F(Slab, SteadyFieldIsLinearAndTheFlowThatOfTheResistancesInSeries) {
   const SectionSystem system = assemble(grid, {0.13, 0.04}, order);
-  SteadySolution solution;
-  std::string failure;
-  ASSERT_TRUE(solve_steady(system, solution, failure)) << failure;
+  const SteadySolution solution = steady_solution(system);
   const double u = 1 / (0.13 + 0.1 + 0.04);
   const SectionFlows flows = flows_of(system, 0, solution.from1.cast<Complexd>(), solution.from2.cast<Complexd>());
   EXPECT_NEAR(u * 0.1, flows.into_1_from_1.real(), 1e-13);
@@ -48,9 +55,7 @@ TEST_F(Slab, SteadyFieldIsLinearAndTheFlowThatOfTheResistancesInSeries) {
 
 TEST_F(Slab, ImposedFaceKeepsItsTemperatureAndTakesTheFlow) {
   const SectionSystem system = assemble(grid, {0, 0.04}, order);
-  SteadySolution solution;
-  std::string failure;
-  ASSERT_TRUE(solve_steady(system, solution, failure)) << failure;
+  const SteadySolution solution = steady_solution(system);
   for (std::size_t i = 0; i < grid.nodes_x(); ++i) {
     EXPECT_EQ(1.0, solution.from1[system.unknown_of_node[i]]);
     EXPECT_EQ(0.0, solution.from2[system.unknown_of_node[i]]);

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "section/cell_size_rule.h"
-#include "section/grid.h"
-#include "section/section_fixtures.h"
+#include "grid/cell_size_rule.h"
+#include "grid/grid.h"
+#include "support/section_fixtures.h"
 
 namespace heatcap::section {
 namespace {

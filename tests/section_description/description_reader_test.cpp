@@ -1,4 +1,4 @@
-#include "section/description_reader.h"
+#include "section_description/description_reader.h"
 
 #include <gtest/gtest.h>
 

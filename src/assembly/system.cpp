@@ -1,7 +1,8 @@
-#include "section/assembly.h"
+#include "assembly/system.h"
 
 #include <algorithm>
 #include <array>
+#include <numbers>
 #include <utility>
 
 namespace heatcap::section {
@@ -13,6 +14,8 @@ struct Face {
 };
 
 }  // namespace
+
+double angular_frequency(double period_s) { return period_s > 0 ? 2 * std::numbers::pi / period_s : 0.0; }
 
 SectionSystem assemble(const Grid& grid, const SurfaceResistances& surfaces, const std::vector<int>& node_order) {
   const std::size_t nx = grid.nodes_x(), ny = grid.nodes_y(), cx = grid.cells_x();

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "section/grid.h"
+#include "grid/grid.h"
 
 namespace heatcap::section {
 
@@ -52,5 +52,8 @@ struct SectionSystem {
 };
 
 SectionSystem assemble(const Grid& grid, const SurfaceResistances& surfaces, const std::vector<int>& node_order);
+
+/// ω = 2π / T in 1/s, 0 for the steady state (T = 0).
+double angular_frequency(double period_s);
 
 }  // namespace heatcap::section

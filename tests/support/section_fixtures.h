@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "section/description_reader.h"
+#include "section_description/description_reader.h"
 
 namespace heatcap::section::testing {
 

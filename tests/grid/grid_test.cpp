@@ -1,10 +1,10 @@
-#include "section/grid.h"
+#include "grid/grid.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "section/section_fixtures.h"
+#include "support/section_fixtures.h"
 
 namespace heatcap::section {
 namespace {

@@ -1,6 +1,8 @@
-#include "section/temperature_field.h"
+#include "flows_and_field/temperature_field.h"
 
 #include <algorithm>
+
+#include "flows_and_field/section_flows.h"
 
 namespace heatcap::section {
 namespace {
@@ -31,10 +33,6 @@ TemperatureField steady_temperature_field(const Grid& grid, const SectionSystem&
   const SectionFlows flows = flows_of(system, 0, solution.from1.cast<Complexd>(), solution.from2.cast<Complexd>());
   field.heat_flow_W_per_m = theta1_C * flows.into_1_from_1.real() + theta2_C * flows.into_1_from_2.real();
   return field;
-}
-
-bool contains(const Grid& grid, double x_m, double y_m) {
-  return x_m >= 0 && x_m <= grid.x_m.back() && y_m >= 0 && y_m <= grid.y_m.back();
 }
 
 double temperature_at(const TemperatureField& field, double x_m, double y_m) {
