@@ -24,8 +24,8 @@
 
 #include "fuzz_support.h"
 #include "grid/cell_size_rule.h"
-#include "section_description/description_reader.h"
 #include "grid/grid.h"
+#include "section_description/description_reader.h"
 
 namespace heatcap::fuzz {
 namespace {

@@ -21,13 +21,14 @@ struct SectionFlows {
   Complexd into_1_from_1, into_2_from_1, into_1_from_2, into_2_from_2;
 };
 
-/// The admittance matrix per m² of surface of a section `width_m` wide:
-/// the flows over the width, the off-diagonal element the mean of the two.
-dynamic::AdmittanceMatrix admittance_per_m2(const SectionFlows& flows, double width_m);
+/// The admittance matrix per m² of surface of a section whose faces have
+/// face_area_m2 (m² per metre of section length: its width): the flows
+/// over the area, the off-diagonal element the mean of the two.
+dynamic::AdmittanceMatrix admittance_per_m2(const SectionFlows& flows, double face_area_m2);
 
 /// The flows of a section whose admittance matrix per m² is known (a
-/// layered wall), width_m wide.
-SectionFlows section_flows(const dynamic::AdmittanceMatrix& y, double width_m);
+/// layered wall), of face_area_m2 per metre of section length.
+SectionFlows section_flows(const dynamic::AdmittanceMatrix& y, double face_area_m2);
 
 /// The flows into the section from both environments for a period's (or
 /// the steady state's) two solutions; period 0 is the steady state.

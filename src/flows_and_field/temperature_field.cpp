@@ -1,6 +1,7 @@
 #include "flows_and_field/temperature_field.h"
 
 #include <algorithm>
+#include <array>
 
 #include "flows_and_field/section_flows.h"
 
@@ -37,12 +38,27 @@ TemperatureField steady_temperature_field(const Grid& grid, const SectionSystem&
 
 double temperature_at(const TemperatureField& field, double x_m, double y_m) {
   const Grid& grid = field.grid;
-  const auto [i, s] = locate(grid.x_m, x_m);
-  const auto [j, t] = locate(grid.y_m, y_m);
-  const std::size_t nx = grid.nodes_x();
-  auto node = [&](std::size_t a, std::size_t b) { return field.node_C[b * nx + a]; };
-  return (1 - s) * (1 - t) * node(i, j) + s * (1 - t) * node(i + 1, j) + (1 - s) * t * node(i, j + 1) +
-         s * t * node(i + 1, j + 1);
+  const Lattice nodes = grid.nodes();
+  const std::array<double, kAxes> at_m = {x_m, y_m};
+  std::array<std::pair<std::size_t, double>, kAxes> where{};
+  for (std::size_t axis = 0; axis < kAxes; ++axis) where[axis] = locate(grid.lines_m(axis), at_m[axis]);
+  // Multilinear: every corner of the cell, weighted by the product over the
+  // axes of the fraction towards it.
+  constexpr std::size_t kCorners = std::size_t{1} << kAxes;
+  double sum = 0;
+  for (std::size_t corner = 0; corner < kCorners; ++corner) {
+    double weight = 1;
+    LatticePoint point{};
+    for (std::size_t axis = 0; axis < kAxes; ++axis) {
+      const bool high = ((corner >> axis) & 1) != 0;
+      const auto [cell, fraction] = where[axis];
+      weight *= high ? fraction : 1 - fraction;
+      point[axis] = cell + (high ? 1 : 0);
+    }
+    const double term = weight * field.node_C[nodes.flat(point)];
+    sum = corner == 0 ? term : sum + term;
+  }
+  return sum;
 }
 
 }  // namespace heatcap::section

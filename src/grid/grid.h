@@ -56,7 +56,10 @@ struct Grid {
   std::size_t nodes_x() const { return x_m.size(); }
   std::size_t nodes_y() const { return y_m.size(); }
   std::size_t node_count() const { return nodes_x() * nodes_y(); }
+  /// The lines along an axis (0: x, 1: y).
+  const std::vector<double>& lines_m(std::size_t axis) const { return axis == 0 ? x_m : y_m; }
   Lattice nodes() const { return {{nodes_x(), nodes_y()}}; }
+  Lattice cells() const { return {{cells_x(), cells_y()}}; }
   const Material& material_at(std::size_t i, std::size_t j) const {
     return materials[static_cast<std::size_t>(cell_material[j * cells_x() + i])];
   }

@@ -10,6 +10,10 @@ namespace heatcap::section {
 /// axes, so that a third axis is one more entry here.
 inline constexpr std::size_t kAxes = 2;
 
+/// The axis through the section, from side 1 to side 2; the others run
+/// along its surfaces.
+inline constexpr std::size_t kThroughAxis = kAxes - 1;
+
 /// The indices of a point of a lattice, one per axis.
 using LatticePoint = std::array<std::size_t, kAxes>;
 

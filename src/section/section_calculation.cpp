@@ -107,7 +107,7 @@ GridRun solve_grid(const Grid& grid, const SectionDescription& description, cons
   work(*solver);
   for (std::thread& thread : threads) thread.join();
 
-  for (PeriodResult& result : run.periods) result.solved = admittance_per_m2(result.flows, description.width_m);
+  for (PeriodResult& result : run.periods) result.solved = admittance_per_m2(result.flows, description.face_area_m2());
   return run;
 }
 
@@ -154,7 +154,7 @@ CalculationResults calculate(const SectionDescription& description, const Calcul
       result.period_s = period;
       result.solved = dynamic::with_surface_resistances(layered_admittance(description, period),
                                                         surfaces.side1_m2K_per_W, surfaces.side2_m2K_per_W);
-      result.flows = section_flows(result.solved, description.width_m);
+      result.flows = section_flows(result.solved, description.face_area_m2());
       results.periods.push_back(result);
     }
   }

@@ -54,6 +54,9 @@ struct SectionDescription {
   std::optional<double> cell_m;
   SourcePosition cell_position;
 
+  /// The area of each face, m² per metre of section length: the width.
+  double face_area_m2() const { return width_m; }
+
   /// Without rectangles the section is a layered wall (one layer when it
   /// is drawn with a fill): its matrices have a closed form.
   bool layered() const { return rectangles.empty(); }

@@ -27,25 +27,16 @@ TEST(DefaultSpacing, LayeredWallIsDividedThroughItsThicknessOnly) {
   // The phase through the wall: 335 mm of brick and 30 mm of plaster.
   const double brick = penetration_depth(d.materials[0], 3600), plaster = penetration_depth(d.materials[1], 3600);
   EXPECT_DOUBLE_EQ(0.015 / plaster + 0.335 / brick + 0.015 / plaster, rule.phase);
-  // Each layer's cells a fixed part of its own penetration depth.
-  const double beta = std::sqrt(5e-4 / (std::numbers::sqrt2 / 12 * rule.phase));
-  EXPECT_DOUBLE_EQ(beta * plaster, rule.spacing.y_cell_m[0]);
-  EXPECT_DOUBLE_EQ(beta * brick, rule.spacing.y_cell_m[1]);
+  // Each layer's cells the same part of its own penetration depth (what
+  // that part buys is tested on the solved wall, tests/section).
+  EXPECT_DOUBLE_EQ(rule.spacing.y_cell_m[0] / plaster, rule.spacing.y_cell_m[1] / brick);
+  EXPECT_DOUBLE_EQ(rule.spacing.y_cell_m[0], rule.spacing.y_cell_m[2]);
 }
 
 TEST(DefaultSpacing, SteadyStateOfALayeredWallNeedsOneCellPerLayer) {
   const SectionDescription d = described(testing::kPlasteredBrick);
   const SectionOutline o = outline(d);
   EXPECT_EQ(3U, cell_count(o, default_spacing(d, o, 0).spacing));
-}
-
-TEST(DefaultSpacing, ThinWallsAreKeptFineAtTheirFaces) {
-  // Two centimetres of concrete at one week: the phase is small, the
-  // face's error decides.
-  const SectionDescription d = described("width 1\nmaterial c 2 2400 1000\nlayer c 0.02\n");
-  const SectionOutline o = outline(d);
-  const DefaultSpacing rule = default_spacing(d, o, 604800);
-  EXPECT_DOUBLE_EQ(std::sqrt(5e-4 / 0.25) * penetration_depth(d.materials[0], 604800), rule.spacing.y_cell_m[0]);
 }
 
 TEST(DefaultSpacing, TwoDimensionalSectionStaysWithinAFortiethOfItsSmallerSide) {

@@ -95,8 +95,9 @@ TEST(LayeredWallOnTheGrid, ErrorFallsFourfoldWhenTheCellHalves) {
       const Solved<PeriodSolution> solved = solver.solve_period(c.period_s);
       ASSERT_TRUE(solved.solution) << solved.failure;
       const PeriodSolution& solution = *solved.solution;
-      table.push_back(errors(admittance_per_m2(flows_of(system, c.period_s, solution.from1, solution.from2), d.width_m),
-                             reference));
+      table.push_back(
+          errors(admittance_per_m2(flows_of(system, c.period_s, solution.from1, solution.from2), d.face_area_m2()),
+                 reference));
     }
     for (std::size_t k = 0; k + 1 < table.size(); ++k) {
       for (const auto& [coarse, fine] :

@@ -1,6 +1,7 @@
 #pragma once
 
-// Descriptions shared by the section tests.
+// Section descriptions shared by the unit tests of the solver and the
+// tests of the heatcap-section program.
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,21 @@ inline const char* const kConcreteSlab =
     "width 0.5\n"
     "material concrete 2.0 2400 1000\n"
     "layer concrete 0.12\n";
+
+/// One material throughout: heatcap's equivalent layer is that material.
+inline const char* const kHomogeneousBrick =
+    "width 0.25\n"
+    "material brick 0.45 1600 1000\n"
+    "layer brick 0.365\n";
+
+/// A small block with a cavity, 2 mm cells.
+inline const char* const kBlockWithCavity =
+    "width 0.06\n"
+    "material clay 0.45 1600 1000\n"
+    "material air 0.09 1.2 1000\n"
+    "layer clay 0.09\n"
+    "rect air 0.01 0.05 0.03 0.05\n"
+    "cell 0.002\n";
 
 /// A small two-dimensional section: a brick with two cavities of still
 /// air, one of them touching the end x = 0, plastered on side 2 only.
