@@ -6,15 +6,17 @@
 // Solves the steady state and N − 1 periods (default 20 entries in all,
 // 1 h to 4 weeks) on a grid of cells no larger than CELL_M, one thread,
 // and prints one line per period and a summary line (factors: the
-// non-zeros of a period's LU factors):
+// non-zeros of a period's LU factors; steady: the solver's prepare, which
+// analyses the pattern once, and the steady state):
 //
 //   cells <n> nodes <n> order <name> factors <non-zeros> assemble <s> steady <s>
 //   periodic <s> per-period <s> total <s> peak <MiB>
 //
-// ORDER: nested-dissection (the program's), colamd or amd (Eigen's
-// orderings of the assembled pattern) or natural (row by row). The steady
-// state, solved in real arithmetic, always keeps the nodes' numbering: for
-// colamd and natural that is row by row.
+// ORDER: nested-dissection (the program's solver, from its factory), colamd
+// or amd (Eigen's orderings of the assembled pattern) or natural (row by
+// row): the same supernodal LU behind the solver interface, each with its
+// own node order. The steady state, solved in real arithmetic, always keeps
+// the nodes' numbering: for colamd and natural that is row by row.
 //
 // --export DIR writes the system in the nodes' row-by-row order, as a
 // user of a general sparse solver would assemble it: stiffness.mtx (K with
@@ -38,11 +40,13 @@
 #include <string>
 #include <vector>
 
-#include "section/assembly.h"
-#include "section/description_reader.h"
-#include "section/grid.h"
-#include "section/node_order.h"
-#include "section/section_solver.h"
+#include <numeric>
+
+#include "assembly/system.h"
+#include "flows_and_field/section_flows.h"
+#include "grid/grid.h"
+#include "section_description/description_reader.h"
+#include "solvers/supernodal_lu.h"
 
 namespace {
 
@@ -65,10 +69,17 @@ std::vector<double> bench_periods(int count) {
   return {all.begin(), all.begin() + std::min<std::ptrdiff_t>(count, static_cast<std::ptrdiff_t>(all.size()))};
 }
 
+/// Row by row: node n at position n.
+std::vector<int> natural_order(std::size_t nodes) {
+  std::vector<int> position(nodes);
+  std::iota(position.begin(), position.end(), 0);
+  return position;
+}
+
 /// The position of every node in Eigen's approximate minimum degree order
 /// of the row-by-row system's pattern (A + Aᵀ).
 std::vector<int> minimum_degree_order(const Grid& grid, const SurfaceResistances& surfaces) {
-  const SectionSystem natural = assemble(grid, surfaces, natural_order(grid.nodes_x(), grid.nodes_y()));
+  const SectionSystem natural = assemble(grid, surfaces, natural_order(grid.node_count()));
   Eigen::PermutationMatrix<Eigen::Dynamic, Eigen::Dynamic, int> inverse;
   Eigen::AMDOrdering<int>()(natural.stiffness, inverse);
   // Eigen's AMD gives the inverse permutation: new position → node.
@@ -76,6 +87,18 @@ std::vector<int> minimum_degree_order(const Grid& grid, const SurfaceResistances
   for (int k = 0; k < inverse.indices().size(); ++k) position[static_cast<std::size_t>(inverse.indices()[k])] = k;
   return position;
 }
+
+/// The program's supernodal LU with another node order, and with the
+/// periods' columns ordered by Ordering.
+template <typename Ordering>
+class OrderedLu : public SupernodalLu<Ordering> {
+ public:
+  explicit OrderedLu(std::vector<int> order) : order_(std::move(order)) {}
+  std::vector<int> node_order(const Lattice& /*nodes*/) const override { return order_; }
+
+ private:
+  std::vector<int> order_;
+};
 
 void write_market(const std::filesystem::path& path, const Eigen::SparseMatrix<double>& m) {
   std::ofstream out(path);
@@ -103,35 +126,37 @@ Eigen::SparseMatrix<double> face_rows(const SectionSystem& system, bool capacity
   return rows;
 }
 
-template <typename Ordering>
-int run(const Grid& grid, const SectionSystem& system, const std::vector<double>& periods, const char* order,
+/// Solves through the solver interface; Lu is a SupernodalLu, for the size of its factors.
+template <typename Lu>
+int run(const Grid& grid, Lu& lu, const SectionSystem& system, const std::vector<double>& periods, const char* order,
         double assemble_s, const std::filesystem::path& export_dir, const SectionSystem* exported) {
+  SectionSolver& solver = lu;
   const Clock::time_point start = Clock::now();
-  SteadySolution steady;
-  std::string failure;
-  std::size_t factors = 0;
-  if (!solve_steady(system, steady, failure, &factors)) {
-    std::fprintf(stderr, "steady state: %s\n", failure.c_str());
+  solver.prepare(system);
+  const Solved<SteadySolution> steady = solver.solve_steady();
+  if (!steady.solution) {
+    std::fprintf(stderr, "steady state: %s\n", steady.failure.c_str());
     return 1;
   }
   const double steady_s = seconds_since(start);
-  std::vector<SectionFlows> flows = {flows_of(system, 0, steady.from1.cast<Complexd>(), steady.from2.cast<Complexd>())};
+  std::vector<SectionFlows> flows = {
+      flows_of(system, 0, steady.solution->from1.cast<Complexd>(), steady.solution->from2.cast<Complexd>())};
 
   const Clock::time_point periodic_start = Clock::now();
-  PeriodicSolver<Ordering> solver(system);
-  PeriodSolution solution;
   for (std::size_t k = 1; k < periods.size(); ++k) {
     const Clock::time_point period_start = Clock::now();
-    if (!solver.solve(periods[k], solution)) {
-      std::fprintf(stderr, "period %g s: %s\n", periods[k], solver.failure().c_str());
+    const Solved<PeriodSolution> solved = solver.solve_period(periods[k]);
+    if (!solved.solution) {
+      std::fprintf(stderr, "period %g s: %s\n", periods[k], solved.failure.c_str());
       return 1;
     }
-    flows.push_back(flows_of(system, periods[k], solution.from1, solution.from2));
+    flows.push_back(flows_of(system, periods[k], solved.solution->from1, solved.solution->from2));
     std::printf("period %.0f s: %.3f s\n", periods[k], seconds_since(period_start));
     std::fflush(stdout);
   }
   const double periodic_s = seconds_since(periodic_start);
-  if (periods.size() > 1) factors = solver.factor_non_zeros();
+  // The last period's factors, or the steady state's without periods.
+  const std::size_t factors = lu.factor_non_zeros();
   const std::size_t periodic = periods.size() - 1;
   std::printf(
       "cells %zu nodes %zu order %s factors %zu assemble %.3f steady %.3f periodic %.3f per-period %.3f total %.3f "
@@ -192,26 +217,21 @@ int main(int argc, char** argv) {
   const std::vector<double> periods = bench_periods(count);
   const SurfaceResistances surfaces{0.13, 0.13};
 
-  const Clock::time_point start = Clock::now();
-  std::vector<int> node_order;
-  if (order == "nested-dissection") {
-    node_order = nested_dissection_order(grid.nodes_x(), grid.nodes_y());
-  } else if (order == "amd") {
-    node_order = minimum_degree_order(grid, surfaces);
-  } else if (order == "colamd" || order == "natural") {
-    node_order = natural_order(grid.nodes_x(), grid.nodes_y());
-  } else {
-    std::fprintf(stderr, "no order %s\n", order.c_str());
-    return 2;
-  }
-  const SectionSystem system = assemble(grid, surfaces, node_order);
-  const double assemble_s = seconds_since(start);
-  // The export is in the row-by-row numbering whatever the solver's order.
-  std::optional<SectionSystem> exported;
-  if (!export_dir.empty()) exported = assemble(grid, surfaces, natural_order(grid.nodes_x(), grid.nodes_y()));
-  const SectionSystem* export_system = exported ? &*exported : nullptr;
-  if (order == "colamd") {
-    return run<Eigen::COLAMDOrdering<int>>(grid, system, periods, order.c_str(), assemble_s, export_dir, export_system);
-  }
-  return run<Eigen::NaturalOrdering<int>>(grid, system, periods, order.c_str(), assemble_s, export_dir, export_system);
+  // The program's solver, or the same LU with another order; the system is
+  // assembled in the order the solver asks for.
+  auto solve = [&](auto&& lu) {
+    const Clock::time_point start = Clock::now();
+    const SectionSystem system = assemble(grid, surfaces, lu.node_order(grid.nodes()));
+    const double assemble_s = seconds_since(start);
+    // The export is in the row-by-row numbering whatever the solver's order.
+    std::optional<SectionSystem> exported;
+    if (!export_dir.empty()) exported = assemble(grid, surfaces, natural_order(grid.node_count()));
+    return run(grid, lu, system, periods, order.c_str(), assemble_s, export_dir, exported ? &*exported : nullptr);
+  };
+  if (order == "nested-dissection") return solve(SupernodalLu<>());
+  if (order == "amd") return solve(OrderedLu<Eigen::NaturalOrdering<int>>(minimum_degree_order(grid, surfaces)));
+  if (order == "natural") return solve(OrderedLu<Eigen::NaturalOrdering<int>>(natural_order(grid.node_count())));
+  if (order == "colamd") return solve(OrderedLu<Eigen::COLAMDOrdering<int>>(natural_order(grid.node_count())));
+  std::fprintf(stderr, "no order %s\n", order.c_str());
+  return 2;
 }

@@ -23,9 +23,9 @@
 #include <string_view>
 
 #include "fuzz_support.h"
-#include "section/cell_size_rule.h"
-#include "section/description_reader.h"
-#include "section/grid.h"
+#include "grid/cell_size_rule.h"
+#include "grid/grid.h"
+#include "section_description/description_reader.h"
 
 namespace heatcap::fuzz {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dynamic/two_port.h"
-#include "section/description.h"
+#include "section_description/description.h"
 
 namespace heatcap::section {
 

@@ -6,19 +6,14 @@
 #include <mutex>
 #include <thread>
 
-#include "section/cell_size_rule.h"
+#include <memory>
+
+#include "grid/cell_size_rule.h"
 #include "section/layered_wall.h"
-#include "section/node_order.h"
-#include "section/section_solver.h"
 
 namespace heatcap::section {
 namespace {
 
-/// The memory that one complex factorisation takes, per non-zero of the
-/// real steady-state factors of the same pattern: a complex value, its
-/// index and the working space of the supernodal factorisation (measured:
-/// about 28 to 35 bytes).
-constexpr double kBytesPerFactorNonZero = 40;
 /// The memory that the periods solved side by side may take together.
 constexpr double kWorkerMemoryBytes = 2.5 * 1024 * 1024 * 1024;
 /// At most this many threads unless more are asked for.
@@ -48,11 +43,10 @@ double balance_error_of(const SectionFlows& steady) {
 
 /// The threads asked for (0: the processors, at most kMostThreads), no more
 /// than the periods and than the memory holds, at least one.
-unsigned worker_count(const CalculationSettings& settings, std::size_t periodic, std::size_t factor_non_zeros) {
+unsigned worker_count(const CalculationSettings& settings, std::size_t periodic, double per_worker) {
   if (periodic == 0) return 1;
   unsigned workers = settings.threads;
   if (workers == 0) workers = std::clamp(std::thread::hardware_concurrency(), 1U, kMostThreads);
-  const double per_worker = kBytesPerFactorNonZero * static_cast<double>(factor_non_zeros);
   const double fit = std::floor(kWorkerMemoryBytes / std::max(per_worker, 1.0));
   workers = static_cast<unsigned>(std::clamp(fit, 1.0, static_cast<double>(workers)));
   return static_cast<unsigned>(std::min<std::size_t>(workers, periodic));
@@ -60,9 +54,15 @@ unsigned worker_count(const CalculationSettings& settings, std::size_t periodic,
 
 GridRun solve_grid(const Grid& grid, const SectionDescription& description, const CalculationSettings& settings) {
   GridRun run;
-  run.system = assemble(grid, solved_surfaces(settings), nested_dissection_order(grid.nodes_x(), grid.nodes_y()));
-  std::size_t factor_non_zeros = 0;
-  if (!solve_steady(run.system, run.steady, run.failure, &factor_non_zeros)) return run;
+  const std::unique_ptr<SectionSolver> solver = make_solver(settings.solver);
+  run.system = assemble(grid, solved_surfaces(settings), solver->node_order(grid.nodes()));
+  solver->prepare(run.system);
+  Solved<SteadySolution> steady = solver->solve_steady();
+  if (!steady.solution) {
+    run.failure = std::move(steady.failure);
+    return run;
+  }
+  run.steady = std::move(*steady.solution);
 
   run.periods.resize(settings.periods_s.size());
   std::vector<std::size_t> periodic;
@@ -78,30 +78,36 @@ GridRun solve_grid(const Grid& grid, const SectionDescription& description, cons
   run.balance_error =
       balance_error_of(flows_of(run.system, 0, run.steady.from1.cast<Complexd>(), run.steady.from2.cast<Complexd>()));
 
-  // The periods are independent: each worker makes its own solver, which
-  // analyses the pattern once, and takes the next period until none is left.
+  // The periods are independent: the first worker goes on with the solver
+  // of the steady state, every other makes and prepares its own; each takes
+  // the next period until none is left.
   std::atomic<std::size_t> next{0};
   std::mutex failure_lock;
-  auto work = [&] {
-    PeriodicSolver<> solver(run.system);
-    PeriodSolution solution;
+  auto work = [&](SectionSolver& own) {
     for (std::size_t n = next++; n < periodic.size(); n = next++) {
       PeriodResult& result = run.periods[periodic[n]];
-      if (!solver.solve(result.period_s, solution)) {
+      const Solved<PeriodSolution> solved = own.solve_period(result.period_s);
+      if (!solved.solution) {
         const std::lock_guard<std::mutex> guard(failure_lock);
-        run.failure = solver.failure();
+        run.failure = solved.failure;
         return;
       }
-      result.flows = flows_of(run.system, result.period_s, solution.from1, solution.from2);
+      result.flows = flows_of(run.system, result.period_s, solved.solution->from1, solved.solution->from2);
     }
   };
-  const unsigned workers = worker_count(settings, periodic.size(), factor_non_zeros);
+  const unsigned workers = worker_count(settings, periodic.size(), solver->period_memory_bytes());
   std::vector<std::thread> threads;
-  for (unsigned w = 1; w < workers; ++w) threads.emplace_back(work);
-  work();
+  for (unsigned w = 1; w < workers; ++w) {
+    threads.emplace_back([&] {
+      const std::unique_ptr<SectionSolver> own = make_solver(settings.solver);
+      own->prepare(run.system);
+      work(*own);
+    });
+  }
+  work(*solver);
   for (std::thread& thread : threads) thread.join();
 
-  for (PeriodResult& result : run.periods) result.solved = admittance_per_m2(result.flows, description.width_m);
+  for (PeriodResult& result : run.periods) result.solved = admittance_per_m2(result.flows, description.face_area_m2());
   return run;
 }
 
@@ -148,7 +154,7 @@ CalculationResults calculate(const SectionDescription& description, const Calcul
       result.period_s = period;
       result.solved = dynamic::with_surface_resistances(layered_admittance(description, period),
                                                         surfaces.side1_m2K_per_W, surfaces.side2_m2K_per_W);
-      result.flows = section_flows(result.solved, description.width_m);
+      result.flows = section_flows(result.solved, description.face_area_m2());
       results.periods.push_back(result);
     }
   }

@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "assembly/system.h"
 #include "dynamic/two_port.h"
-#include "section/assembly.h"
-#include "section/description.h"
-#include "section/grid.h"
-#include "section/section_flows.h"
-#include "section/temperature_field.h"
+#include "flows_and_field/section_flows.h"
+#include "flows_and_field/temperature_field.h"
+#include "grid/grid.h"
+#include "section_description/description.h"
+#include "solvers/solver_factory.h"
 
 namespace heatcap::section {
 
@@ -41,6 +42,8 @@ struct CalculationSettings {
   /// Threads for the periods, at most; 0 takes the processors (up to 8).
   /// Either way no more run than the memory holds.
   unsigned threads = 0;
+  /// The solver of the grid's system.
+  SolverKind solver = SolverKind::supernodal_lu;
 };
 
 /// Where the grid's cell size comes from.

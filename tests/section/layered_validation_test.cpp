@@ -10,11 +10,10 @@
 
 #include "dynamic/characteristics.h"
 #include "section/layered_wall.h"
-#include "section/node_order.h"
 #include "section/section_calculation.h"
-#include "section/section_fixtures.h"
-#include "section/section_solver.h"
+#include "solvers/supernodal_lu.h"
 #include "support/published_wall.h"
+#include "support/section_fixtures.h"
 
 namespace heatcap::section {
 namespace {
@@ -90,13 +89,15 @@ TEST(LayeredWallOnTheGrid, ErrorFallsFourfoldWhenTheCellHalves) {
     spacing.x_cell_m.assign(spacing.x_cell_m.size(), std::numeric_limits<double>::infinity());
     Grid grid = build_grid(d, o, spacing);
     for (int refinement = 0; refinement < 3; ++refinement, grid = halved(grid)) {
-      const SectionSystem system =
-          assemble(grid, {c.rs, c.rs}, nested_dissection_order(grid.nodes_x(), grid.nodes_y()));
-      PeriodicSolver<> solver(system);
-      PeriodSolution solution;
-      ASSERT_TRUE(solver.solve(c.period_s, solution));
-      table.push_back(errors(admittance_per_m2(flows_of(system, c.period_s, solution.from1, solution.from2), d.width_m),
-                             reference));
+      SupernodalLu<> solver;
+      const SectionSystem system = assemble(grid, {c.rs, c.rs}, solver.node_order(grid.nodes()));
+      solver.prepare(system);
+      const Solved<PeriodSolution> solved = solver.solve_period(c.period_s);
+      ASSERT_TRUE(solved.solution) << solved.failure;
+      const PeriodSolution& solution = *solved.solution;
+      table.push_back(
+          errors(admittance_per_m2(flows_of(system, c.period_s, solution.from1, solution.from2), d.face_area_m2()),
+                 reference));
     }
     for (std::size_t k = 0; k + 1 < table.size(); ++k) {
       for (const auto& [coarse, fine] :

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "section/section_calculation.h"
-#include "section/section_fixtures.h"
+#include "support/section_fixtures.h"
 
 namespace heatcap::section {
 namespace {

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "programs/heatcap_section/options.h"
-#include "section/description.h"
 #include "section/section_calculation.h"
+#include "section_description/description.h"
 
 namespace heatcap::section_program {
 

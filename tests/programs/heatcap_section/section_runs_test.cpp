@@ -12,6 +12,7 @@
 #include "formats/matrix_file.h"
 #include "support/program_run.h"
 #include "support/scratch_folder.h"
+#include "support/section_fixtures.h"
 
 namespace heatcap::testing {
 namespace {
@@ -21,28 +22,10 @@ namespace fs = std::filesystem;
 const std::string kSection = HEATCAP_SECTION_BINARY;
 const std::string kHeatcap = HEATCAP_BINARY;
 
-const char* const kWall =
-    "width 0.25                       # m\n"
-    "material brick  0.45 1600 1000\n"
-    "material plaster 0.70 1400 1000\n"
-    "layer plaster 0.015\n"
-    "layer brick 0.335\n"
-    "layer plaster 0.015\n";
-
-// One material throughout: heatcap's equivalent layer is that material.
-const char* const kHomogeneous =
-    "width 0.25\n"
-    "material brick 0.45 1600 1000\n"
-    "layer brick 0.365\n";
-
-// A small block with a cavity, 2 mm cells.
-const char* const kBlock =
-    "width 0.06\n"
-    "material clay 0.45 1600 1000\n"
-    "material air 0.09 1.2 1000\n"
-    "layer clay 0.09\n"
-    "rect air 0.01 0.05 0.03 0.05\n"
-    "cell 0.002\n";
+// The README's wall, one material throughout, a small block with a cavity.
+const char* const kWall = section::testing::kPlasteredBrick;
+const char* const kHomogeneous = section::testing::kHomogeneousBrick;
+const char* const kBlock = section::testing::kBlockWithCavity;
 
 struct SectionRun : ::testing::Test {
   ScratchFolder scratch;

@@ -1,0 +1,221 @@
+#include "assembly/system.h"
+
+#include <algorithm>
+#include <array>
+#include <numbers>
+#include <utility>
+
+namespace heatcap::section {
+namespace {
+
+/// A face of the section that meets an environment: the nodes at the low
+/// or the high end of an axis. The other ends are adiabatic.
+struct Face {
+  std::size_t axis;
+  bool high;
+  double rs;  // m²·K/W
+};
+
+/// Side 1 at the low end of the axis through the section, side 2 at its high end.
+std::array<Face, 2> environment_faces(const SurfaceResistances& surfaces) {
+  return {Face{kThroughAxis, false, surfaces.side1_m2K_per_W}, Face{kThroughAxis, true, surfaces.side2_m2K_per_W}};
+}
+
+bool on_face(const Face& face, const Lattice& nodes, const LatticePoint& point) {
+  return point[face.axis] == (face.high ? nodes.extent[face.axis] - 1 : 0);
+}
+
+/// A neighbour of a node and the conductance to it.
+struct Neighbour {
+  std::size_t node;
+  double conductance;
+};
+
+/// The stencil of a node: its neighbours one step down and one step up
+/// along every axis, in that order, as far as they lie in the grid.
+/// edge[axis][n] is the conductance from node n to the next node up along the axis.
+using Stencil = std::array<Neighbour, 2 * kAxes>;
+std::size_t neighbours(const Lattice& nodes, const std::array<std::vector<double>, kAxes>& edge, std::size_t node,
+                       Stencil& out) {
+  const LatticePoint point = nodes.point(node);
+  std::size_t count = 0;
+  for (std::size_t axis = 0; axis < kAxes; ++axis) {
+    if (point[axis] > 0) {
+      const std::size_t below = nodes.flat(Lattice::step(point, axis, -1));
+      out[count++] = {below, edge[axis][below]};
+    }
+    if (point[axis] + 1 < nodes.extent[axis])
+      out[count++] = {nodes.flat(Lattice::step(point, axis, 1)), edge[axis][node]};
+  }
+  return count;
+}
+
+}  // namespace
+
+double angular_frequency(double period_s) { return period_s > 0 ? 2 * std::numbers::pi / period_s : 0.0; }
+
+SectionSystem assemble(const Grid& grid, const SurfaceResistances& surfaces, const std::vector<int>& node_order) {
+  const Lattice nodes = grid.nodes(), cells = grid.cells();
+  const std::size_t n = nodes.size();
+  constexpr std::size_t kCorners = std::size_t{1} << kAxes;
+
+  // Conductances of the edges between neighbouring nodes and the lumped
+  // capacities, cell by cell: a cell gives each of its edges along an axis
+  // the conductance of its part next to that edge, λ · (the cell's cross
+  // section across the axis, shared among its edges) / (its length along
+  // the axis), and each corner its share of the cell's heat capacity.
+  std::array<std::vector<double>, kAxes> edge;
+  edge.fill(std::vector<double>(n, 0.0));
+  std::vector<double> capacity(n, 0.0);
+  for (std::size_t c = 0; c < cells.size(); ++c) {
+    const LatticePoint cell = cells.point(c);
+    std::array<double, kAxes> length{};
+    for (std::size_t axis = 0; axis < kAxes; ++axis) {
+      length[axis] = grid.lines_m(axis)[cell[axis] + 1] - grid.lines_m(axis)[cell[axis]];
+    }
+    const Material& m = grid.materials[static_cast<std::size_t>(grid.cell_material[c])];
+    std::array<LatticePoint, kCorners> corner{};
+    for (std::size_t k = 0; k < kCorners; ++k) {
+      for (std::size_t axis = 0; axis < kAxes; ++axis) corner[k][axis] = cell[axis] + ((k >> axis) & 1);
+    }
+    for (std::size_t axis = 0; axis < kAxes; ++axis) {
+      double along = m.conductivity_W_per_mK;
+      for (std::size_t across = 0; across < kAxes; ++across) {
+        if (across != axis) along *= length[across] / 2;
+      }
+      along /= length[axis];
+      for (const LatticePoint& at : corner) {
+        if (at[axis] == cell[axis]) edge[axis][nodes.flat(at)] += along;
+      }
+    }
+    double share = m.density_kg_per_m3 * m.specific_heat_J_per_kgK;
+    for (std::size_t axis = 0; axis < kAxes; ++axis) share *= length[axis];
+    share /= static_cast<double>(kCorners);
+    for (const LatticePoint& at : corner) capacity[nodes.flat(at)] += share;
+  }
+
+  // The share of every node of a face in the face's area, per metre of
+  // section length: half of each cell beside it along every other axis.
+  std::array<std::vector<double>, kAxes> half_cells;
+  for (std::size_t axis = 0; axis < kAxes; ++axis) {
+    const std::vector<double>& lines = grid.lines_m(axis);
+    half_cells[axis].assign(lines.size(), 0.0);
+    for (std::size_t k = 0; k + 1 < lines.size(); ++k) {
+      const double half = (lines[k + 1] - lines[k]) / 2;
+      half_cells[axis][k] += half;
+      half_cells[axis][k + 1] += half;
+    }
+  }
+  const std::array<Face, 2> faces = environment_faces(surfaces);
+  std::vector<double> surface(n, 0.0);  // to the environment, W/(m·K)
+  std::vector<int> fixed_by(n, -1);     // the face whose environment fixes the node
+  for (std::size_t f = 0; f < faces.size(); ++f) {
+    for (std::size_t k = 0; k < n; ++k) {
+      const LatticePoint point = nodes.point(k);
+      if (!on_face(faces[f], nodes, point)) continue;
+      if (faces[f].rs > 0) {
+        double area = 1;
+        for (std::size_t axis = 0; axis < kAxes; ++axis) {
+          if (axis != faces[f].axis) area *= half_cells[axis][point[axis]];
+        }
+        surface[k] += area / faces[f].rs;
+      } else {
+        fixed_by[k] = static_cast<int>(f);
+      }
+    }
+  }
+
+  SectionSystem system;
+  system.unknown_of_node = node_order;
+  std::vector<std::size_t> node_of_unknown(n);
+  for (std::size_t k = 0; k < n; ++k) node_of_unknown[static_cast<std::size_t>(node_order[k])] = k;
+
+  // The matrix column by column in the unknowns' order; the pattern is the
+  // full stencil, fixed nodes included, so that it is the same whatever the
+  // surface resistances.
+  std::vector<int> outer(n + 1, 0);
+  std::vector<int> inner;
+  std::vector<double> values;
+  inner.reserve((2 * kAxes + 1) * n);
+  values.reserve((2 * kAxes + 1) * n);
+  system.capacity = Eigen::VectorXd::Zero(static_cast<Eigen::Index>(n));
+  system.load1 = Eigen::VectorXd::Zero(static_cast<Eigen::Index>(n));
+  system.load2 = Eigen::VectorXd::Zero(static_cast<Eigen::Index>(n));
+  Stencil around{};
+  std::vector<std::pair<int, double>> column;
+  for (std::size_t u = 0; u < n; ++u) {
+    const std::size_t k = node_of_unknown[u];
+    const std::size_t count = neighbours(nodes, edge, k, around);
+    column.clear();
+    double diagonal = surface[k];
+    for (std::size_t c = 0; c < count; ++c) {
+      const auto [other, g] = around[c];
+      diagonal += g;
+      const bool either_fixed = fixed_by[k] >= 0 || fixed_by[other] >= 0;
+      column.emplace_back(node_order[other], either_fixed ? 0.0 : -g);
+    }
+    column.emplace_back(static_cast<int>(u), fixed_by[k] >= 0 ? 1.0 : diagonal);
+    std::sort(column.begin(), column.end());
+    for (const auto& [row, value] : column) {
+      inner.push_back(row);
+      values.push_back(value);
+    }
+    outer[u + 1] = static_cast<int>(inner.size());
+
+    const auto uu = static_cast<Eigen::Index>(u);
+    if (fixed_by[k] >= 0) {
+      (fixed_by[k] == 0 ? system.load1 : system.load2)[uu] = 1;
+      continue;
+    }
+    system.capacity[uu] = capacity[k];
+    const LatticePoint point = nodes.point(k);
+    if (on_face(faces[0], nodes, point) && surface[k] > 0) system.load1[uu] += surface[k];
+    if (on_face(faces[1], nodes, point) && surface[k] > 0) system.load2[uu] += surface[k];
+    // A fixed neighbour's known temperature moves to the right-hand side.
+    for (std::size_t c = 0; c < count; ++c) {
+      const auto [other, g] = around[c];
+      if (fixed_by[other] == 0) system.load1[uu] += g;
+      if (fixed_by[other] == 1) system.load2[uu] += g;
+    }
+  }
+  const auto size = static_cast<Eigen::Index>(n);
+  system.stiffness = Eigen::Map<const Eigen::SparseMatrix<double>>(size, size, static_cast<Eigen::Index>(inner.size()),
+                                                                   outer.data(), inner.data(), values.data());
+
+  // The heat balance of the face nodes, with the full conductances of the
+  // grid (whether the face is fixed or not).
+  for (std::size_t f = 0; f < faces.size(); ++f) {
+    FaceFlow& flow = f == 0 ? system.face1 : system.face2;
+    std::vector<std::size_t> face_nodes;
+    for (std::size_t k = 0; k < n; ++k) {
+      if (on_face(faces[f], nodes, nodes.point(k))) face_nodes.push_back(k);
+    }
+    std::vector<std::pair<int, double>> terms;
+    for (const std::size_t k : face_nodes) {
+      const std::size_t count = neighbours(nodes, edge, k, around);
+      double diagonal = 0;
+      for (std::size_t c = 0; c < count; ++c) {
+        diagonal += around[c].conductance;
+        terms.emplace_back(node_order[around[c].node], -around[c].conductance);
+      }
+      terms.emplace_back(node_order[k], diagonal);
+    }
+    std::sort(terms.begin(), terms.end());
+    for (const auto& [unknown, g] : terms) {
+      if (!flow.unknown.empty() && flow.unknown.back() == unknown) {
+        flow.conductance_W_per_mK.back() += g;
+        continue;
+      }
+      flow.unknown.push_back(unknown);
+      flow.conductance_W_per_mK.push_back(g);
+      flow.capacity_J_per_mK.push_back(0);
+    }
+    for (const std::size_t k : face_nodes) {
+      const auto at = std::lower_bound(flow.unknown.begin(), flow.unknown.end(), node_order[k]);
+      flow.capacity_J_per_mK[static_cast<std::size_t>(at - flow.unknown.begin())] = capacity[k];
+    }
+  }
+  return system;
+}
+
+}  // namespace heatcap::section

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <Eigen/SparseCore>
+#include <cstddef>
+#include <vector>
+
+#include "grid/grid.h"
+
+namespace heatcap::section {
+
+/// The surface resistances of the two faces in m²·K/W: side 1 (y = 0) and
+/// side 2 (y = thickness). 0 imposes the environment's temperature on the
+/// face itself.
+struct SurfaceResistances {
+  double side1_m2K_per_W = 0.13;
+  double side2_m2K_per_W = 0.13;
+};
+
+/// The heat flow from one environment into the section for a solution θ
+/// of the system: Σ over the face's nodes of the discrete heat balance of
+/// each node, (K θ)_j + iω C_j θ_j, which is the flow through the surface
+/// resistance, or, at an imposed face temperature, the flow that the face
+/// must take up. W/m per K of θ.
+struct FaceFlow {
+  std::vector<int> unknown;
+  std::vector<double> conductance_W_per_mK;
+  std::vector<double> capacity_J_per_mK;
+};
+
+/// The linear system of the periodic steady state of −∇·(λ∇θ) + iωρc θ = 0
+/// on a grid, for any ω: (stiffness + iω · diag(capacity)) θ = load,
+/// per metre of section length. Vertex-centred finite volumes: one unknown
+/// per node, its control volume reaching half way to the neighbouring
+/// nodes; the conductance between two neighbours sums λ · (half cell
+/// width) / (node distance) of the cells on both sides of their edge, the
+/// capacity sums ρc of the quarter cells around the node (lumped). Faces
+/// with a surface resistance couple each face node to its environment
+/// through (node's share of the face) / Rs; a face without one fixes its
+/// nodes (their rows and columns become those of the identity, which keeps
+/// the matrix symmetric). The ends x = 0 and x = width are adiabatic.
+///
+/// The unknowns are numbered in the elimination order given for the nodes.
+/// The loads are the right-hand sides for unit temperature in environment 1
+/// (and 0 in environment 2), and the other way round.
+struct SectionSystem {
+  Eigen::SparseMatrix<double> stiffness;  // W/(m·K)
+  Eigen::VectorXd capacity;               // J/(m·K), 0 at fixed nodes
+  Eigen::VectorXd load1, load2;           // W/(m·K) per K of the environment
+  FaceFlow face1, face2;
+  /// The unknown of node (i, j) of the grid, at j · nodes_x + i.
+  std::vector<int> unknown_of_node;
+};
+
+SectionSystem assemble(const Grid& grid, const SurfaceResistances& surfaces, const std::vector<int>& node_order);
+
+/// ω = 2π / T in 1/s, 0 for the steady state (T = 0).
+double angular_frequency(double period_s);
+
+}  // namespace heatcap::section

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <vector>
+
+#include "assembly/system.h"
+#include "grid/grid.h"
+#include "solvers/solver.h"
+
+namespace heatcap::section {
+
+/// The steady temperature field of a section between two environments at
+/// θ1 (side 1) and θ2 (side 2), °C: the temperature of every node of the
+/// grid (node (i, j) at j · nodes_x + i) and the heat flow from environment
+/// 1 into the section, W per metre of section length.
+struct TemperatureField {
+  Grid grid;
+  std::vector<double> node_C;
+  double theta1_C = 20, theta2_C = 0;
+  double heat_flow_W_per_m = 0;
+};
+
+TemperatureField steady_temperature_field(const Grid& grid, const SectionSystem& system, const SteadySolution& solution,
+                                          double theta1_C, double theta2_C);
+
+/// The temperature at a point of the section (m), °C: the multilinear
+/// interpolation of the corner nodes of the cell that holds it (bilinear
+/// in a plane section). The field is
+/// continuous: a point on a grid line (a face, a material boundary) takes
+/// the linear interpolation between the two nodes of that line, a grid
+/// crossing its node's own value, whichever cell it is read from.
+double temperature_at(const TemperatureField& field, double x_m, double y_m);
+
+}  // namespace heatcap::section

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace heatcap::section {
+
+/// Where a word stands in a description file: 1-based line and column
+/// (bytes, a tab counts as one).
+struct SourcePosition {
+  int line = 0;
+  int column = 0;
+};
+
+/// A material of the section: conductivity λ in W/(m·K), density ρ in
+/// kg/m³, specific heat capacity c in J/(kg·K).
+struct Material {
+  std::string name;
+  double conductivity_W_per_mK = 0;
+  double density_kg_per_m3 = 0;
+  double specific_heat_J_per_kgK = 0;
+};
+
+/// A layer of the stack from side 1 (y = 0) towards side 2, by the index of
+/// its material, and its thickness in m.
+struct Layer {
+  int material = 0;
+  double thickness_m = 0;
+};
+
+/// A rectangle of one material, in m: x along the surfaces, y through the
+/// section from side 1. It overwrites what lies under it.
+struct Rectangle {
+  int material = 0;
+  double x0_m = 0, x1_m = 0, y0_m = 0, y1_m = 0;
+};
+
+/// A wall section as its description file states it, checked: a width
+/// (x, both ends adiabatic) and a thickness (y, side 1 at y = 0, side 2 at
+/// y = thickness), a background made either of layers or of one fill
+/// material, and rectangles painted over it in the order written.
+struct SectionDescription {
+  double width_m = 0;
+  /// The sum of the layers, or the stated thickness.
+  double thickness_m = 0;
+  std::vector<Material> materials;
+  std::vector<Layer> layers;
+  /// The background material when the section is drawn with `thickness`
+  /// and `fill` instead of layers.
+  std::optional<int> fill;
+  std::vector<Rectangle> rectangles;
+  /// The largest cell edge asked for by a `cell` statement, m, and where.
+  std::optional<double> cell_m;
+  SourcePosition cell_position;
+
+  /// The area of each face, m² per metre of section length: the width.
+  double face_area_m2() const { return width_m; }
+
+  /// Without rectangles the section is a layered wall (one layer when it
+  /// is drawn with a fill): its matrices have a closed form.
+  bool layered() const { return rectangles.empty(); }
+
+  /// The background as layers: the layers, or the fill as one layer.
+  std::vector<Layer> background_layers() const {
+    if (fill) return {{*fill, thickness_m}};
+    return layers;
+  }
+};
+
+}  // namespace heatcap::section

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <Eigen/Core>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "assembly/system.h"
+#include "grid/lattice.h"
+
+namespace heatcap::section {
+
+/// The two steady solutions (ω = 0) in real arithmetic: the temperature of
+/// every unknown for unit temperature in environment 1, and in environment 2.
+struct SteadySolution {
+  Eigen::VectorXd from1, from2;
+};
+
+/// The two solutions of one period, complex amplitudes, as above.
+struct PeriodSolution {
+  Eigen::VectorXcd from1, from2;
+};
+
+/// A solution, or why the system could not be solved.
+template <typename Solution>
+struct Solved {
+  std::optional<Solution> solution;
+  std::string failure;
+};
+
+/// Solves the system of a section for the steady state and one period
+/// after another: (K + iω C) θ = load for both environments' loads.
+///
+/// The driver asks the solver for the order in which it wants the nodes
+/// numbered, assembles the system in that order and hands it to prepare();
+/// then it asks for the steady state, for the memory that a period needs,
+/// and for the periods. The system must outlive the solver's use of it.
+/// A solver is not shared between threads; each thread makes its own.
+class SectionSolver {
+ public:
+  virtual ~SectionSolver() = default;
+
+  /// The position in the solver's elimination order of every node of a
+  /// grid's nodes: the numbering of the unknowns it wants assembled.
+  virtual std::vector<int> node_order(const Lattice& nodes) const = 0;
+
+  /// Takes the system and does what is the same for every period (e.g.
+  /// analysing the pattern of the matrix).
+  virtual void prepare(const SectionSystem& system) = 0;
+
+  /// The steady state, ω = 0, in real arithmetic.
+  virtual Solved<SteadySolution> solve_steady() = 0;
+
+  /// The period of period_s seconds (> 0).
+  virtual Solved<PeriodSolution> solve_period(double period_s) = 0;
+
+  /// The memory in bytes that one more solver solving periods side by side
+  /// with this one takes, estimated after the steady state has been solved.
+  virtual double period_memory_bytes() const = 0;
+};
+
+}  // namespace heatcap::section

@@ -1,0 +1,74 @@
+#pragma once
+
+// Section descriptions shared by the unit tests of the solver and the
+// tests of the heatcap-section program.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "section_description/description_reader.h"
+
+namespace heatcap::section::testing {
+
+inline SectionDescription described(const std::string& text) {
+  const DescriptionRead read = read_description(text);
+  EXPECT_TRUE(read.description.has_value()) << located("test", read.error);
+  return read.description.value_or(SectionDescription{});
+}
+
+/// The example of the README: plaster, brick, plaster, 365 mm.
+inline const char* const kPlasteredBrick =
+    "width 0.25\n"
+    "material brick  0.45 1600 1000\n"
+    "material plaster 0.70 1400 1000\n"
+    "layer plaster 0.015\n"
+    "layer brick 0.335\n"
+    "layer plaster 0.015\n";
+
+/// The external wall of the published ISO 13786 example, inside first.
+inline const char* const kInsulatedWall =
+    "width 1\n"
+    "material plaster_in 0.6 1500 1000\n"
+    "material insulation 0.035 70 1030\n"
+    "material hollow_brick 0.53 1000 840\n"
+    "material plaster_out 0.9 1800 1000\n"
+    "layer plaster_in 0.015\n"
+    "layer insulation 0.12\n"
+    "layer hollow_brick 0.2\n"
+    "layer plaster_out 0.015\n";
+
+/// A thin heavy layer: concrete, 120 mm.
+inline const char* const kConcreteSlab =
+    "width 0.5\n"
+    "material concrete 2.0 2400 1000\n"
+    "layer concrete 0.12\n";
+
+/// One material throughout: heatcap's equivalent layer is that material.
+inline const char* const kHomogeneousBrick =
+    "width 0.25\n"
+    "material brick 0.45 1600 1000\n"
+    "layer brick 0.365\n";
+
+/// A small block with a cavity, 2 mm cells.
+inline const char* const kBlockWithCavity =
+    "width 0.06\n"
+    "material clay 0.45 1600 1000\n"
+    "material air 0.09 1.2 1000\n"
+    "layer clay 0.09\n"
+    "rect air 0.01 0.05 0.03 0.05\n"
+    "cell 0.002\n";
+
+/// A small two-dimensional section: a brick with two cavities of still
+/// air, one of them touching the end x = 0, plastered on side 2 only.
+inline const char* const kSmallBlock =
+    "width 0.06\n"
+    "material clay 0.45 1600 1000\n"
+    "material air 0.09 1.2 1000\n"
+    "material plaster 0.7 1400 1000\n"
+    "layer clay 0.08\n"
+    "layer plaster 0.01\n"
+    "rect air 0 0.02 0.02 0.035\n"
+    "rect air 0.03 0.05 0.045 0.06\n";
+
+}  // namespace heatcap::section::testing
