@@ -9,8 +9,9 @@
 # The package's copyright file (packaging/copyright, machine-readable:
 # heatcap's licence and those of the code linked into the static programs)
 # and its Debian changelog (packaging/changelog) are installed by
-# cmake --install as well, into the documentation folder, so that the
-# package holds exactly what an install puts in place. The version of the
+# cmake --install as well, into the documentation folder, and so are the
+# manual pages (share/man/man1), so that the package holds exactly what an
+# install puts in place. The version of the
 # changelog's first entry is <PROJECT_VERSION>-<Debian revision>: a new
 # project version needs a new changelog entry, or the configuration stops.
 
@@ -49,6 +50,30 @@ add_custom_command(OUTPUT ${heatcap_changelog_gz}
   VERBATIM)
 add_custom_target(heatcap_debian_changelog ALL DEPENDS ${heatcap_changelog_gz})
 install(FILES packaging/copyright ${heatcap_changelog_gz} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# A manual page per program: its --help text, so that the page says no
+# more and no less than the program (built programs run, so not when
+# cross-compiling).
+if(NOT CMAKE_CROSSCOMPILING)
+  set(heatcap_summary "product declaration of a building component from its conductance matrices")
+  set(heatcap-section_summary "conductance matrix files of a wall section for heatcap")
+  set(heatcap-dyn_summary "dynamic thermal characteristics of a building component from its matrix files")
+  set(heatcap_manual_pages)
+  foreach(program IN ITEMS heatcap heatcap-section heatcap-dyn)
+    set(page ${CMAKE_CURRENT_BINARY_DIR}/man/${program}.1)
+    add_custom_command(OUTPUT ${page}.gz
+      COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${program}> -DNAME=${program}
+        "-DSUMMARY=${${program}_summary}" -DVERSION=${PROJECT_VERSION} -DOUTPUT=${page}
+        -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/manual_page.cmake
+      COMMAND ${HEATCAP_GZIP} -9nf ${page}
+      DEPENDS ${program} ${CMAKE_CURRENT_SOURCE_DIR}/cmake/manual_page.cmake
+      COMMENT "Writing the manual page of ${program}"
+      VERBATIM)
+    list(APPEND heatcap_manual_pages ${page}.gz)
+  endforeach()
+  add_custom_target(heatcap_manual_pages ALL DEPENDS ${heatcap_manual_pages})
+  install(FILES ${heatcap_manual_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
 
 # lintian takes a static-pie program for a shared library without the
 # libc it would need (shared-library-lacks-prerequisites): it has a dynamic
