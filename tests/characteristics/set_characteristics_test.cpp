@@ -1,4 +1,4 @@
-#include "matrix_set/set_characteristics.h"
+#include "characteristics/set_characteristics.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "support/published_wall.h"
 #include "support/wall_matrices.h"
 
-namespace heatcap::matrix_set {
+namespace heatcap::characteristics {
 namespace {
 
 using dynamic::DynamicCharacteristics;
@@ -181,4 +181,4 @@ TEST(EvaluateSet, UnusableSetsAreNamed) {
 }
 
 }  // namespace
-}  // namespace heatcap::matrix_set
+}  // namespace heatcap::characteristics

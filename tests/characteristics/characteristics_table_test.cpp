@@ -1,16 +1,16 @@
-#include "characteristics_table/characteristics_table.h"
+#include "characteristics/characteristics_table.h"
 
 #include <gtest/gtest.h>
 
 #include <numbers>
 
-namespace heatcap::characteristics_table {
+namespace heatcap::characteristics {
 namespace {
 
 /// Two periods with values that show every rule of the cells: significant
 /// digits, time shifts to 4 decimals, a lead that is negative.
-matrix_set::SetCharacteristics two_periods() {
-  matrix_set::SetCharacteristics set;
+SetCharacteristics two_periods() {
+  SetCharacteristics set;
   set.u_W_per_m2K = 0.2513165;
   dynamic::DynamicCharacteristics hour;
   hour.period_s = 3600;
@@ -69,4 +69,4 @@ TEST(CharacteristicsTable, ConsoleColumnsRightAligned) {
 }
 
 }  // namespace
-}  // namespace heatcap::characteristics_table
+}  // namespace heatcap::characteristics

@@ -1,4 +1,4 @@
-#include "matrix_set/set_characteristics.h"
+#include "characteristics/set_characteristics.h"
 
 #include <fmt/format.h>
 
@@ -7,7 +7,7 @@
 
 #include "formats/section_conductances.h"
 
-namespace heatcap::matrix_set {
+namespace heatcap::characteristics {
 namespace {
 
 using dynamic::AdmittanceMatrix;
@@ -146,4 +146,4 @@ SetEvaluation evaluate_set(const MatrixSet& set, const Situation& situation) {
   return evaluation;
 }
 
-}  // namespace heatcap::matrix_set
+}  // namespace heatcap::characteristics

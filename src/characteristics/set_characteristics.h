@@ -6,7 +6,7 @@
 #include "dynamic/characteristics.h"
 #include "formats/matrix_set.h"
 
-namespace heatcap::matrix_set {
+namespace heatcap::characteristics {
 
 /// The surface resistances of side 1 and side 2, m²·K/W.
 struct SurfaceResistances {
@@ -59,4 +59,4 @@ struct SetEvaluation {
 /// in series with that.
 SetEvaluation evaluate_set(const MatrixSet& set, const Situation& situation);
 
-}  // namespace heatcap::matrix_set
+}  // namespace heatcap::characteristics

@@ -5,10 +5,10 @@
 #include <string_view>
 #include <vector>
 
+#include "characteristics/set_characteristics.h"
 #include "dynamic/characteristics.h"
-#include "matrix_set/set_characteristics.h"
 
-namespace heatcap::characteristics_table {
+namespace heatcap::characteristics {
 
 /// A column of the characteristics table: its name and unit, plain ASCII
 /// so that any console and spreadsheet shows them.
@@ -31,10 +31,10 @@ std::vector<std::string> row_cells(const dynamic::DynamicCharacteristics& period
 /// line per period; fields separated by ';', lines ended by CR LF. With
 /// `decimal_comma` the numbers carry a comma, as spreadsheets set to German
 /// read them.
-std::string csv_text(const matrix_set::SetCharacteristics& set, bool decimal_comma);
+std::string csv_text(const SetCharacteristics& set, bool decimal_comma);
 
 /// The table for the console: names on the first line, units on the second,
 /// one line per period, every column right-aligned, lines ended by LF.
-std::string console_text(const matrix_set::SetCharacteristics& set);
+std::string console_text(const SetCharacteristics& set);
 
-}  // namespace heatcap::characteristics_table
+}  // namespace heatcap::characteristics

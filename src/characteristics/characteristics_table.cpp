@@ -1,4 +1,4 @@
-#include "characteristics_table/characteristics_table.h"
+#include "characteristics/characteristics_table.h"
 
 #include <fmt/format.h>
 
@@ -6,9 +6,9 @@
 #include <array>
 #include <cmath>
 
-#include "characteristics_table/decimal_text.h"
+#include "characteristics/decimal_text.h"
 
-namespace heatcap::characteristics_table {
+namespace heatcap::characteristics {
 namespace {
 
 constexpr int kSignificantDigits = 7;
@@ -69,7 +69,7 @@ std::vector<std::string> row_cells(const dynamic::DynamicCharacteristics& period
   };
 }
 
-std::string csv_text(const matrix_set::SetCharacteristics& set, bool decimal_comma) {
+std::string csv_text(const SetCharacteristics& set, bool decimal_comma) {
   std::vector<std::string> header;
   header.reserve(kColumns.size());
   for (const Column& column : kColumns) header.push_back(fmt::format("{} [{}]", column.name, column.unit));
@@ -80,7 +80,7 @@ std::string csv_text(const matrix_set::SetCharacteristics& set, bool decimal_com
   return text;
 }
 
-std::string console_text(const matrix_set::SetCharacteristics& set) {
+std::string console_text(const SetCharacteristics& set) {
   std::vector<std::vector<std::string>> lines(2);
   for (const Column& column : kColumns) {
     lines[0].emplace_back(column.name);
@@ -102,4 +102,4 @@ std::string console_text(const matrix_set::SetCharacteristics& set) {
   return text;
 }
 
-}  // namespace heatcap::characteristics_table
+}  // namespace heatcap::characteristics
