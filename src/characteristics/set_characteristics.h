@@ -4,15 +4,12 @@
 #include <vector>
 
 #include "dynamic/characteristics.h"
+#include "dynamic/surface_resistances.h"
 #include "formats/matrix_set.h"
 
 namespace heatcap::characteristics {
 
-/// The surface resistances of side 1 and side 2, m²·K/W.
-struct SurfaceResistances {
-  double side1_m2K_per_W = 0;
-  double side2_m2K_per_W = 0;
-};
+using dynamic::SurfaceResistances;
 
 /// What the matrix files do not say about themselves, and the building
 /// situation for which the characteristics are stated.
