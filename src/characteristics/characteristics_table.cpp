@@ -42,8 +42,6 @@ std::string joined(const std::vector<std::string>& fields, std::string_view sepa
 
 }  // namespace
 
-std::span<const Column> columns() { return kColumns; }
-
 std::vector<std::string> row_cells(const dynamic::DynamicCharacteristics& period, double u_W_per_m2K,
                                    char decimal_separator) {
   auto significant = [decimal_separator](double value) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,13 +16,11 @@ struct Column {
   std::string_view unit;
 };
 
-/// The columns in order: the period in s and in h, U, then for Y11, Y22 and
-/// Y12 the modulus and time shift, the decrement factor, κ1, κ2 and the
-/// effective κ from surface to surface.
-std::span<const Column> columns();
-
-/// The cells of one period's row, in the order of columns(): moduli, f, U
-/// and capacities to 7 significant digits, time shifts in h to 4 decimals.
+/// The cells of one period's row, in the order of the columns: the period
+/// in s and in h, U, then for Y11, Y22 and Y12 the modulus and time shift,
+/// the decrement factor, κ1, κ2 and the effective κ from surface to
+/// surface. Moduli, f, U and capacities to 7 significant digits, time
+/// shifts in h to 4 decimals.
 std::vector<std::string> row_cells(const dynamic::DynamicCharacteristics& period, double u_W_per_m2K,
                                    char decimal_separator);
 

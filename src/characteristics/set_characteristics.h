@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "dynamic/characteristics.h"
 #include "dynamic/surface_resistances.h"
 #include "formats/matrix_set.h"
@@ -35,16 +36,11 @@ struct SetCharacteristics {
   std::vector<std::string> warnings;
 };
 
-/// The evaluation of a set: the characteristics, or what makes the set
-/// unusable (one line, naming the matrix file where there is one).
-struct SetEvaluation {
-  SetCharacteristics characteristics;
-  std::string problem;
-  bool ok() const { return problem.empty(); }
-};
-
 /// Derives the characteristics of every periodic entry of the set in the
-/// building situation of `situation`.
+/// building situation of `situation`, or names what makes the set unusable
+/// (one line, naming the matrix file where there is one). The surface
+/// resistances of `situation` are finite and 0 m²·K/W or more: the
+/// programs' command lines refuse others.
 ///
 /// The matrices are read as conductances of the whole section with the heat
 /// flows counted out of the component (into the environments), as heatcap
@@ -54,6 +50,6 @@ struct SetEvaluation {
 /// resistances are taken out of every matrix, which gives the component
 /// from surface to surface; the building situation's resistances are put
 /// in series with that.
-SetEvaluation evaluate_set(const MatrixSet& set, const Situation& situation);
+Result<SetCharacteristics> evaluate_set(const MatrixSet& set, const Situation& situation);
 
 }  // namespace heatcap::characteristics

@@ -61,12 +61,12 @@ int run_heatcap_dyn(int argc, const char* const* argv, std::ostream& out, std::o
     return kBadInput;
   }
   const characteristics::Situation situation{options.width_m * options.length_m, options.included, options.building};
-  const characteristics::SetEvaluation evaluation = characteristics::evaluate_set(read.value(), situation);
-  if (!evaluation.ok()) {
-    complain(err, evaluation.problem);
+  const Result<characteristics::SetCharacteristics> evaluation = characteristics::evaluate_set(read.value(), situation);
+  if (!evaluation) {
+    complain(err, evaluation.problem().message);
     return kBadInput;
   }
-  const characteristics::SetCharacteristics& set = evaluation.characteristics;
+  const characteristics::SetCharacteristics& set = evaluation.value();
   for (const std::string& warning : set.warnings) complain(err, "warning: " + warning);
 
   const std::filesystem::path target = options.out.empty() ? options.folder : options.out;
