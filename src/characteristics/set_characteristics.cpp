@@ -62,9 +62,6 @@ Result<SetCharacteristics> evaluate_set(const MatrixSet& set, const Situation& s
   if (set.entries.empty() || set.entries.front().period_s != 0) {
     return bad_input("the first matrix must be that of the steady state (period 0 s)");
   }
-  if (set.entries.size() < 2) {
-    return bad_input("there is no periodic entry: the period list holds the steady state only");
-  }
 
   SetCharacteristics result;
   for (std::size_t k = 0; k < set.entries.size(); ++k) {

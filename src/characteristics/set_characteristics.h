@@ -37,7 +37,8 @@ struct SetCharacteristics {
 };
 
 /// Derives the characteristics of every periodic entry of the set in the
-/// building situation of `situation`, or names what makes the set unusable
+/// building situation of `situation` (a set of the steady state alone
+/// gives U and no periods), or names what makes the set unusable
 /// (one line, naming the matrix file where there is one). The surface
 /// resistances of `situation` are finite and 0 m²·K/W or more: the
 /// programs' command lines refuse others.

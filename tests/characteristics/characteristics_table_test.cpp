@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <numbers>
 
 namespace heatcap::characteristics {
@@ -66,6 +67,27 @@ TEST(CharacteristicsTable, ConsoleColumnsRightAligned) {
       "86400   24  0.2513165   1.744000    0.1704   12.50000   -0.0070    0.08840000     9.0911     0.3517000  "
       "  25.09120    7.161900    4.804012\n",
       console_text(two_periods()));
+}
+
+TEST(CharacteristicsTable, ChosenColumnsInTheirOrderWithTheSameCells) {
+  const std::array columns = {Column::effective_kappa, Column::period_h, Column::transmittance};
+  EXPECT_EQ(
+      " kappa eff    T         |Y12|\n"
+      "[kJ/(m2K)]  [h]     [W/(m2K)]\n"
+      "  4.804012    1  3.200000e-05\n"
+      "  4.804012   24    0.08840000\n",
+      console_text(two_periods(), columns));
+  // No periods: the heading alone.
+  SetCharacteristics none = two_periods();
+  none.periods.clear();
+  EXPECT_EQ(" kappa eff    T      |Y12|\n[kJ/(m2K)]  [h]  [W/(m2K)]\n", console_text(none, columns));
+}
+
+TEST(CharacteristicsTable, ULineShowsTheCellOfTheUColumn) {
+  SetCharacteristics set = two_periods();
+  EXPECT_EQ("U = 0.2513165 W/(m2K)\n", u_line(set));
+  set.u_W_per_m2K = 4.1573176e-3;
+  EXPECT_EQ("U = 0.004157318 W/(m2K)\n", u_line(set));
 }
 
 }  // namespace

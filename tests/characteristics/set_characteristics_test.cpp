@@ -106,6 +106,17 @@ TEST(EvaluateSet, BuildingSituationChangesItsOwnValuesOnly) {
   }
 }
 
+TEST(EvaluateSet, SteadyStateAloneGivesTheSameUAndNoPeriods) {
+  const std::vector<walls::Layer> wall = walls::published_external_wall();
+  MatrixSet set = walls::wall_set(wall, kPeriods, {0.13, 0.04, kWidth});
+  const Result<SetCharacteristics> whole = evaluate_set(set, situation(0.13, 0.04));
+  set.entries.resize(1);
+  const Result<SetCharacteristics> steady = evaluate_set(set, situation(0.13, 0.04));
+  ASSERT_TRUE(whole.ok() && steady.ok());
+  EXPECT_EQ(whole->u_W_per_m2K, steady->u_W_per_m2K);
+  EXPECT_TRUE(steady->periods.empty());
+}
+
 TEST(EvaluateSet, AsymmetricOffDiagonalIsRemarkedFromATenthOfAPercent) {
   MatrixSet set = walls::wall_set({{0.3, 0.2, 800, 900}}, kPeriods, {0.13, 0.13, 1.0});
   Complex& l21 = set.entries[1].section_W_per_K.l21;
@@ -140,8 +151,6 @@ TEST(EvaluateSet, UnusableSetsAreNamed) {
        "0.ILW: the real part of L11 is not a finite number"},
       {"no area", [](MatrixSet&, Situation& f) { f.section_area_m2 = 0; },
        "the area of the calculated section must be greater than 0 m², not 0"},
-      {"steady state only", [](MatrixSet& s, Situation&) { s.entries.resize(1); },
-       "there is no periodic entry: the period list holds the steady state only"},
       {"no steady state first", [](MatrixSet& s, Situation&) { s.entries.erase(s.entries.begin()); },
        "the first matrix must be that of the steady state (period 0 s)"},
       {"a periodic entry of 0 s", [](MatrixSet& s, Situation&) { s.entries[1].period_s = 0; },

@@ -60,6 +60,12 @@ int run_heatcap_dyn(int argc, const char* const* argv, std::ostream& out, std::o
     complain(err, read.problem().message);
     return kBadInput;
   }
+  // The table and the chart show periods; the folder reader has seen to
+  // the steady state first.
+  if (read->entries.size() < 2) {
+    complain(err, "there is no periodic entry: the period list holds the steady state only");
+    return kBadInput;
+  }
   const characteristics::Situation situation{options.width_m * options.length_m, options.included, options.building};
   const Result<characteristics::SetCharacteristics> evaluation = characteristics::evaluate_set(read.value(), situation);
   if (!evaluation) {
