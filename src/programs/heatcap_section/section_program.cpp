@@ -42,7 +42,7 @@ struct RunEnd {
 
 /// Descriptions and period lists are text files of a few kB; the bound
 /// keeps an endless input (a device, a link to /dev/zero) from exhausting memory.
-constexpr std::size_t kMostInputBytes = 64 * 1024 * 1024;
+constexpr std::size_t kMostInputBytes = std::size_t{64} * 1024 * 1024;
 
 /// The whole file, or the end of the run with the reason it cannot be read.
 std::string read_input(FileSystem& files, const std::string& path) {
