@@ -15,6 +15,7 @@ set(heatcap_room_dynamic base)
 set(heatcap_room_formats base files text thermal dynamic)
 set(heatcap_room_report base text thermal)
 set(heatcap_room_cavities base)
+set(heatcap_room_characteristics base thermal dynamic formats)
 
 # The room of a path below src/: "text", or "programs/heatcap".
 function(heatcap_room_of path out)

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "dynamic/surface_resistances.h"
 #include "grid/grid.h"
 
 namespace heatcap::section {
@@ -11,10 +12,7 @@ namespace heatcap::section {
 /// The surface resistances of the two faces in m²·K/W: side 1 (y = 0) and
 /// side 2 (y = thickness). 0 imposes the environment's temperature on the
 /// face itself.
-struct SurfaceResistances {
-  double side1_m2K_per_W = 0.13;
-  double side2_m2K_per_W = 0.13;
-};
+using SurfaceResistances = dynamic::SurfaceResistances;
 
 /// The heat flow from one environment into the section for a solution θ
 /// of the system: Σ over the face's nodes of the discrete heat balance of

@@ -24,7 +24,7 @@ struct CalculationSettings {
   /// Period lengths in s, the steady state (0) first.
   std::vector<double> periods_s = {0};
   /// The surface resistances of the building situation.
-  SurfaceResistances surfaces;
+  SurfaceResistances surfaces{0.13, 0.13};
   /// Solve without the surface resistances (imposed surface temperatures):
   /// the matrices from surface to surface.
   bool surface_to_surface = false;

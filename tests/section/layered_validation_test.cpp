@@ -150,6 +150,7 @@ TEST(LayeredWall, RectanglesAcrossTheWholeWidthAreLayers) {
       "rect plaster 0 0.25 0 0.015\nrect plaster 0 0.25 0.35 0.365\n");
   CalculationSettings settings;
   settings.periods_s = {0, 3600, 86400};
+  settings.surfaces = {0.13, 0.13};
   settings.numeric = true;
   settings.cell_m = 0.005;
   const CalculationResults a = calculate(layers, settings, plan_grid(layers, settings));

@@ -11,7 +11,7 @@
 namespace heatcap {
 
 float evaluate_steady_state(RecordChannel& report, const CondMatrix& steady, const Component& component,
-                            const SurfaceResistances& surface) {
+                            const AnsweredSurfaceResistance& surface) {
   const Transmittance transmittance = steady_transmittance(steady);
   write_steady_state_heading(report);
   write_length_related_conductance(report,
@@ -25,7 +25,7 @@ float evaluate_steady_state(RecordChannel& report, const CondMatrix& steady, con
 }
 
 ArealHeatCapacity evaluate_periodic_entry(RecordChannel& report, const CondMatrix& matrix,
-                                          const SurfaceResistances& surface, std::int32_t period, float pi) {
+                                          const AnsweredSurfaceResistance& surface, std::int32_t period, float pi) {
   const CorrectedMatrix corrected = correct_for_surface_resistances(matrix, surface.rs1, surface.rs2);
   write_corrected_matrix(report, corrected.mean_diagonal, corrected.l12);
   write_surface_difference(report, surface_difference(corrected));

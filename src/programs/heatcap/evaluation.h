@@ -12,12 +12,12 @@ namespace heatcap {
 /// The steady state of list entry 1: the steady-state block, each record
 /// written as soon as its value is formed. Returns lambda_eq.
 float evaluate_steady_state(RecordChannel& report, const CondMatrix& steady, const Component& component,
-                            const SurfaceResistances& surface);
+                            const AnsweredSurfaceResistance& surface);
 
 /// An evaluated periodic entry: the corrected matrix block, then the areal
 /// heat capacities that are handed on.
 ArealHeatCapacity evaluate_periodic_entry(RecordChannel& report, const CondMatrix& matrix,
-                                          const SurfaceResistances& surface, std::int32_t period, float pi);
+                                          const AnsweredSurfaceResistance& surface, std::int32_t period, float pi);
 
 /// The selected period's equivalent homogeneous layer: its specific heat
 /// capacity, the product declaration on the console and the equivalent

@@ -20,8 +20,12 @@ struct Component {
   float density = 0;    // kg/m3
 };
 
-/// The surface resistances of both sides, m2 K/W; the dialogue sets both alike.
-struct SurfaceResistances {
+/// The surface resistance answered in the dialogue, m2 K/W, for side 1 and
+/// side 2 alike. Single precision, as heatcap reads every answer and does
+/// all the arithmetic of its reports: its results depend on it to the last
+/// printed digit, so this is not the double-precision
+/// dynamic::SurfaceResistances of the other programs.
+struct AnsweredSurfaceResistance {
   float rs1 = 0;
   float rs2 = 0;
 };
@@ -61,7 +65,7 @@ struct Session {
   PeriodList periods;
   Text8 result_name;
   Component component;
-  SurfaceResistances surface;
+  AnsweredSurfaceResistance surface;
   SelectedPeriod selected;
   float lambda_eq = 0;  // W/(m K), from the steady state
 };

@@ -5,8 +5,8 @@
 #include <optional>
 #include <ostream>
 
-#include "characteristics_table/characteristics_table.h"
-#include "characteristics_table/decimal_text.h"
+#include "characteristics/characteristics_table.h"
+#include "characteristics/decimal_text.h"
 #include "files/file_set.h"
 #include "files/posix_file_system.h"
 #include "formats/matrix_folder.h"
@@ -30,11 +30,11 @@ std::string folder_name(const std::filesystem::path& folder) {
   return name.empty() ? folder.string() : name;
 }
 
-svg::ChartCaption caption(const Options& options, const matrix_set::SetCharacteristics& set) {
+svg::ChartCaption caption(const Options& options, const characteristics::SetCharacteristics& set) {
   return {fmt::format("Dynamic thermal characteristics: {}", folder_name(options.folder)),
           fmt::format("Building situation: Rs1 = {} m²K/W (side 1), Rs2 = {} m²K/W (side 2); U = {} W/(m²K)",
                       options.building.side1_m2K_per_W, options.building.side2_m2K_per_W,
-                      characteristics_table::significant_digits(set.u_W_per_m2K, 4, '.'))};
+                      characteristics::significant_digits(set.u_W_per_m2K, 4, '.'))};
 }
 
 }  // namespace
@@ -65,24 +65,30 @@ int run_heatcap_dyn(int argc, const char* const* argv, std::ostream& out, std::o
     complain(err, read.problem().message);
     return kBadInput;
   }
-  const matrix_set::Situation situation{options.width_m * options.length_m, options.included, options.building};
-  const matrix_set::SetEvaluation evaluation = matrix_set::evaluate_set(read.value(), situation);
-  if (!evaluation.ok()) {
-    complain(err, evaluation.problem);
+  // The table and the chart show periods; the folder reader has seen to
+  // the steady state first.
+  if (read->entries.size() < 2) {
+    complain(err, "there is no periodic entry: the period list holds the steady state only");
     return kBadInput;
   }
-  const matrix_set::SetCharacteristics& set = evaluation.characteristics;
+  const characteristics::Situation situation{options.width_m * options.length_m, options.included, options.building};
+  const Result<characteristics::SetCharacteristics> evaluation = characteristics::evaluate_set(read.value(), situation);
+  if (!evaluation) {
+    complain(err, evaluation.problem().message);
+    return kBadInput;
+  }
+  const characteristics::SetCharacteristics& set = evaluation.value();
   for (const std::string& warning : set.warnings) complain(err, "warning: " + warning);
 
   const std::filesystem::path target = options.out.empty() ? options.folder : options.out;
   FileSet files;
-  files.add(target / "characteristics.csv", characteristics_table::csv_text(set, options.decimal_comma));
+  files.add(target / "characteristics.csv", characteristics::csv_text(set, options.decimal_comma));
   files.add(target / "characteristics.svg", svg::characteristics_chart(set.periods, caption(options, set)));
   if (const Status written = files.commit(); !written) {
     complain(err, written.problem().message);
     return kBadInput;
   }
-  out << characteristics_table::console_text(set);
+  out << characteristics::console_text(set);
   return kDone;
 }
 

@@ -4,7 +4,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "matrix_set/set_characteristics.h"
+#include "characteristics/set_characteristics.h"
 
 namespace heatcap::dyn {
 
@@ -19,9 +19,9 @@ struct Options {
   double length_m = 1;
   /// What the matrices include: by default environment to environment with
   /// 0.13 m²·K/W on both sides, as heatcap-section writes them.
-  matrix_set::SurfaceResistances included{0.13, 0.13};
+  dynamic::SurfaceResistances included{0.13, 0.13};
   /// The building situation: inside and outside of an external wall.
-  matrix_set::SurfaceResistances building{0.13, 0.04};
+  dynamic::SurfaceResistances building{0.13, 0.04};
   bool decimal_comma = false;
 };
 

@@ -3,21 +3,21 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 
-#include "dynamic/characteristics.h"
+#include "characteristics/characteristics_table.h"
 
 namespace heatcap::section_program {
 namespace {
 
-using dynamic::AdmittanceMatrix;
-
-/// The section's matrix from surface to surface: as solved, or with the
-/// surface resistances taken out again, the way heatcap takes them out.
-AdmittanceMatrix surface_to_surface(const section::CalculationSettings& settings, const AdmittanceMatrix& solved) {
-  if (settings.surface_to_surface) return solved;
-  return dynamic::without_surface_resistances(solved, settings.surfaces.side1_m2K_per_W,
-                                              settings.surfaces.side2_m2K_per_W);
-}
+/// The columns of the summary: the period in h, |Y12| (the periodic thermal
+/// transmittance), the decrement factor, κ1, κ2 and the effective κ that
+/// heatcap declares, last.
+constexpr std::array kSummaryColumns = {
+    characteristics::Column::period_h,         characteristics::Column::transmittance,
+    characteristics::Column::decrement_factor, characteristics::Column::kappa1,
+    characteristics::Column::kappa2,           characteristics::Column::effective_kappa,
+};
 
 std::string shell_quoted(const std::string& text) {
   const bool plain = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
@@ -61,24 +61,9 @@ std::string heading_text(const std::string& file, const section::SectionDescript
   return text;
 }
 
-std::string summary_text(const section::CalculationSettings& settings, const section::CalculationResults& results) {
-  const double rs1 = settings.surfaces.side1_m2K_per_W, rs2 = settings.surfaces.side2_m2K_per_W;
-  std::string text =
-      "  period   U, |Y12|  decrement        κ1        κ2         κ\n"
-      "       h    W/(m²K)     factor  kJ/(m²K)  kJ/(m²K)  kJ/(m²K)\n";
-  double u = 0;
-  for (const section::PeriodResult& period : results.periods) {
-    const AdmittanceMatrix y = surface_to_surface(settings, period.solved);
-    if (period.period_s == 0) {
-      u = dynamic::thermal_transmittance(y, rs1, rs2);
-      text += fmt::format("{:>8} {:>10.4g}\n", period_hours(0), u);
-      continue;
-    }
-    const dynamic::DynamicCharacteristics c = dynamic::dynamic_characteristics(y, period.period_s, u, rs1, rs2);
-    text += fmt::format("{:>8} {:>10.4g} {:>10.4g} {:>9.3f} {:>9.3f} {:>9.3f}\n", period_hours(period.period_s),
-                        std::abs(c.transmittance), c.decrement_factor, c.kappa1 / 1000, c.kappa2 / 1000,
-                        c.effective_kappa / 1000);
-  }
+std::string summary_text(const characteristics::SetCharacteristics& set) {
+  std::string text = characteristics::u_line(set);
+  if (!set.periods.empty()) text += characteristics::console_text(set, kSummaryColumns);
   return text;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "characteristics/set_characteristics.h"
 #include "programs/heatcap_section/options.h"
 #include "section/section_calculation.h"
 #include "section_description/description.h"
@@ -13,12 +14,12 @@ namespace heatcap::section_program {
 std::string heading_text(const std::string& file, const section::SectionDescription& description,
                          const section::CalculationSettings& settings, const section::CalculationResults& results);
 
-/// The table of the characteristics per period for the building situation
-/// of the run's surface resistances: U (steady state) or |Y12| (the periodic
-/// thermal transmittance), the decrement factor, the areal heat capacities
-/// κ1 and κ2 of the sides and the effective κ that heatcap declares (from
-/// surface to surface).
-std::string summary_text(const section::CalculationSettings& settings, const section::CalculationResults& results);
+/// The characteristics of the section's matrices in the building situation
+/// of the run's surface resistances, as heatcap-dyn shows them: U, then
+/// per period |Y12| (the periodic thermal transmittance), the decrement
+/// factor, the areal heat capacities κ1 and κ2 of the sides and the
+/// effective κ that heatcap declares (from surface to surface).
+std::string summary_text(const characteristics::SetCharacteristics& set);
 
 /// The changes on the halved grid, per period, and the energy balance.
 std::string convergence_text(const section::ConvergenceReport& report,

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "characteristics/set_characteristics.h"
 #include "files/file_set.h"
 #include "files/posix_file_system.h"
 #include "files/whole_file.h"
@@ -183,6 +184,12 @@ int run(const SectionOptions& options, std::ostream& out, const std::string& hea
         {period_s, matrix_file_name(period_s), section_conductances(period.solved, description.width_m)});
   }
   add_matrix_folder(files, folder, matrices);
+  // The matrices as heatcap-dyn reads them from the folder: the section's
+  // width as the area, with the resistances they were solved with.
+  const characteristics::Situation situation{description.width_m, section::solved_surfaces(settings),
+                                             settings.surfaces};
+  const Result<characteristics::SetCharacteristics> summary = characteristics::evaluate_set(matrices, situation);
+  if (!summary) stop_bad_input(file + ": " + summary.problem().message);
   Answers answers;
   answers.description = description_line(
       fs::path(file).filename().string() + ", matrices by heatcap-section " +
@@ -209,7 +216,7 @@ int run(const SectionOptions& options, std::ostream& out, const std::string& hea
     out << fmt::format("note: the default grid is limited to {} cells; a 'cell' statement or --cell makes it finer\n",
                        section::kDefaultCellBudget);
   }
-  out << "\n" << summary_text(settings, results);
+  out << "\n" << summary_text(summary.value());
   if (options.convergence) {
     out << "\n";
     if (results.convergence) {

@@ -1,10 +1,12 @@
 // Runs of the built heatcap-section: exit statuses, messages, the files
-// written (or not), and heatcap run on what it writes.
+// written (or not), and heatcap and heatcap-dyn run on what it writes.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,6 +23,7 @@ namespace fs = std::filesystem;
 
 const std::string kSection = HEATCAP_SECTION_BINARY;
 const std::string kHeatcap = HEATCAP_BINARY;
+const std::string kDyn = HEATCAP_DYN_BINARY;
 
 // The README's wall, one material throughout, a small block with a cavity.
 const char* const kWall = section::testing::kPlasteredBrick;
@@ -53,12 +56,12 @@ TEST_F(SectionRun, LayeredWallWritesTheFolderAndTellsHowToRunHeatcap) {
       "surface resistances 0.13 m²K/W (side 1) and 0.13 m²K/W (side 2); the matrices are from environment to "
       "environment, with them\n"
       "\n"
-      "  period   U, |Y12|  decrement        κ1        κ2         κ\n"
-      "       h    W/(m²K)     factor  kJ/(m²K)  kJ/(m²K)  kJ/(m²K)\n"
-      "  steady     0.9548\n"
-      "       1  5.017e-09  5.255e-09     3.879     3.879    23.373\n"
-      "      24    0.07811     0.0818    57.231    57.231   105.594\n"
-      "     168     0.7226     0.7568   224.883   224.883   263.244\n"
+      "U = 0.9548348 W/(m2K)\n"
+      "  T         |Y12|             f      kappa1      kappa2   kappa eff\n"
+      "[h]     [W/(m2K)]           [-]  [kJ/(m2K)]  [kJ/(m2K)]  [kJ/(m2K)]\n"
+      "  1  5.017381e-09  5.254711e-09    3.879166    3.879166    23.37334\n"
+      " 24    0.07810894    0.08180361    57.23064    57.23064    105.5942\n"
+      "168     0.7226457     0.7568280    224.8826    224.8826    263.2440\n"
       "\n"
       "wrote out/PERIODS, 4 matrix files and out/answers.txt\n"
       "run heatcap on them: (cd out && " +
@@ -136,6 +139,89 @@ TEST_F(SectionRun, HeatcapsKappaOfATwoDimensionalSectionIsHeatcapSections) {
   ASSERT_EQ(0, heatcap.status) << heatcap.err;
   EXPECT_NEAR(section_kappa_at_one_day(made.out), heatcap_value(heatcap.out, "wirksame Waermespeicherkapazitaet:"),
               0.0011);
+}
+
+/// A console table of the characteristics: per row, the cells by the
+/// column's "name [unit]". Names are apart by two spaces or more, cells
+/// hold none.
+std::vector<std::map<std::string, std::string>> table_rows(const std::string& table) {
+  std::istringstream lines(table);
+  std::string names_line, units_line;
+  std::getline(lines, names_line);
+  std::getline(lines, units_line);
+  static const std::regex kApart(" {2,}");
+  std::vector<std::string> names(std::sregex_token_iterator(names_line.begin(), names_line.end(), kApart, -1), {});
+  std::vector<std::string> units;
+  std::istringstream unit_words(units_line);
+  for (std::string unit; unit_words >> unit;) units.push_back(unit);
+  if (!names.empty() && names.front().empty()) names.erase(names.begin());
+  EXPECT_EQ(names.size(), units.size()) << table;
+  std::vector<std::map<std::string, std::string>> rows;
+  for (std::string line; std::getline(lines, line) && !line.empty();) {
+    std::istringstream words(line);
+    std::map<std::string, std::string>& row = rows.emplace_back();
+    for (std::size_t i = 0; i < names.size() && i < units.size(); ++i) words >> row[names[i] + " " + units[i]];
+  }
+  return rows;
+}
+
+TEST_F(SectionRun, SummaryShowsWhatHeatcapDynShowsOfTheFolder) {
+  // heatcap-dyn on the folder, told the resistances the matrices include
+  // and the run's building situation: the same U and the same cells in
+  // every column of the summary.
+  write("wall.section", kWall);
+  write("block.section", kBlock);
+  struct Case {
+    std::vector<std::string> section;
+    std::vector<std::string> dyn;
+  };
+  const Case cases[] = {
+      {{"wall.section", "--rs1", "0.13", "--rs2", "0.04"},
+       {"--width", "0.25", "--included-rs", "0.13,0.04", "--rs1", "0.13", "--rs2", "0.04"}},
+      {{"wall.section", "--rs1", "0.1", "--rs2", "0.04", "--surface-to-surface"},
+       {"--width", "0.25", "--surface-to-surface", "--rs1", "0.1", "--rs2", "0.04"}},
+      {{"block.section", "--periods", "0,3600,86400"},
+       {"--width", "0.06", "--included-rs", "0.13,0.13", "--rs1", "0.13", "--rs2", "0.13"}},
+  };
+  for (const Case& c : cases) {
+    std::string trace;
+    for (const std::string& argument : c.section) trace += argument + " ";
+    SCOPED_TRACE(trace);
+    std::vector<std::string> section_arguments = c.section;
+    section_arguments.insert(section_arguments.end(), {"--out", "out"});
+    const ProgramRun made = section(section_arguments);
+    ASSERT_EQ(0, made.status) << made.err;
+    std::vector<std::string> dyn_arguments = {"out", "--out", "dyn"};
+    dyn_arguments.insert(dyn_arguments.end(), c.dyn.begin(), c.dyn.end());
+    fs::create_directories(dir / "dyn");
+    const ProgramRun dyn = run(kDyn, dyn_arguments, dir, {});
+    ASSERT_EQ(0, dyn.status) << dyn.err;
+
+    const std::size_t u_at = made.out.find("\nU = ");
+    ASSERT_NE(std::string::npos, u_at) << made.out;
+    const std::size_t table_at = made.out.find('\n', u_at + 1) + 1;
+    const std::string u = made.out.substr(u_at + 5, made.out.find(' ', u_at + 5) - (u_at + 5));
+    const std::vector<std::map<std::string, std::string>> shown = table_rows(made.out.substr(table_at));
+    const std::vector<std::map<std::string, std::string>> wanted = table_rows(dyn.out);
+    ASSERT_EQ(wanted.size(), shown.size()) << made.out << dyn.out;
+    ASSERT_FALSE(shown.empty());
+    for (std::size_t k = 0; k < shown.size(); ++k) {
+      EXPECT_EQ(wanted[k].at("U [W/(m2K)]"), u);
+      EXPECT_EQ(6U, shown[k].size());
+      for (const auto& [column, cell] : shown[k]) {
+        ASSERT_EQ(1U, wanted[k].count(column)) << column;
+        EXPECT_EQ(wanted[k].at(column), cell) << column << " of row " << k;
+      }
+    }
+  }
+}
+
+TEST_F(SectionRun, SteadyStateAloneShowsU) {
+  write("wall.section", kWall);
+  const ProgramRun run = section({"wall.section", "--out", "out", "--periods", "0", "--declare", "0"});
+  ASSERT_EQ(0, run.status) << run.err;
+  EXPECT_NE(std::string::npos, run.out.find("\n\nU = 0.9548348 W/(m2K)\n\nwrote out/PERIODS, 1 matrix files"))
+      << run.out;
 }
 
 TEST_F(SectionRun, BadInputEndsWithAMessageAndLeavesTheFolderAsItWas) {

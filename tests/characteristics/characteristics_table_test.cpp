@@ -1,16 +1,17 @@
-#include "characteristics_table/characteristics_table.h"
+#include "characteristics/characteristics_table.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <numbers>
 
-namespace heatcap::characteristics_table {
+namespace heatcap::characteristics {
 namespace {
 
 /// Two periods with values that show every rule of the cells: significant
 /// digits, time shifts to 4 decimals, a lead that is negative.
-matrix_set::SetCharacteristics two_periods() {
-  matrix_set::SetCharacteristics set;
+SetCharacteristics two_periods() {
+  SetCharacteristics set;
   set.u_W_per_m2K = 0.2513165;
   dynamic::DynamicCharacteristics hour;
   hour.period_s = 3600;
@@ -68,5 +69,26 @@ TEST(CharacteristicsTable, ConsoleColumnsRightAligned) {
       console_text(two_periods()));
 }
 
+TEST(CharacteristicsTable, ChosenColumnsInTheirOrderWithTheSameCells) {
+  const std::array columns = {Column::effective_kappa, Column::period_h, Column::transmittance};
+  EXPECT_EQ(
+      " kappa eff    T         |Y12|\n"
+      "[kJ/(m2K)]  [h]     [W/(m2K)]\n"
+      "  4.804012    1  3.200000e-05\n"
+      "  4.804012   24    0.08840000\n",
+      console_text(two_periods(), columns));
+  // No periods: the heading alone.
+  SetCharacteristics none = two_periods();
+  none.periods.clear();
+  EXPECT_EQ(" kappa eff    T      |Y12|\n[kJ/(m2K)]  [h]  [W/(m2K)]\n", console_text(none, columns));
+}
+
+TEST(CharacteristicsTable, ULineShowsTheCellOfTheUColumn) {
+  SetCharacteristics set = two_periods();
+  EXPECT_EQ("U = 0.2513165 W/(m2K)\n", u_line(set));
+  set.u_W_per_m2K = 4.1573176e-3;
+  EXPECT_EQ("U = 0.004157318 W/(m2K)\n", u_line(set));
+}
+
 }  // namespace
-}  // namespace heatcap::characteristics_table
+}  // namespace heatcap::characteristics

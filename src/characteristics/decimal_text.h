@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace heatcap::characteristics_table {
+namespace heatcap::characteristics {
 
 /// `value` with `digits` significant digits, trailing zeros kept so that a
 /// column of them reads evenly: in fixed notation from 10^-4 to below
@@ -17,4 +17,4 @@ std::string fixed_decimals(double value, int decimals, char decimal_separator);
 /// 24 h as "24", a sixth of an hour as "0.1667".
 std::string trimmed_decimals(double value, int decimals, char decimal_separator);
 
-}  // namespace heatcap::characteristics_table
+}  // namespace heatcap::characteristics

@@ -3,16 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "dynamic/characteristics.h"
+#include "dynamic/surface_resistances.h"
 #include "formats/matrix_set.h"
 
-namespace heatcap::matrix_set {
+namespace heatcap::characteristics {
 
-/// The surface resistances of side 1 and side 2, m²·K/W.
-struct SurfaceResistances {
-  double side1_m2K_per_W = 0;
-  double side2_m2K_per_W = 0;
-};
+using dynamic::SurfaceResistances;
 
 /// What the matrix files do not say about themselves, and the building
 /// situation for which the characteristics are stated.
@@ -38,16 +36,12 @@ struct SetCharacteristics {
   std::vector<std::string> warnings;
 };
 
-/// The evaluation of a set: the characteristics, or what makes the set
-/// unusable (one line, naming the matrix file where there is one).
-struct SetEvaluation {
-  SetCharacteristics characteristics;
-  std::string problem;
-  bool ok() const { return problem.empty(); }
-};
-
 /// Derives the characteristics of every periodic entry of the set in the
-/// building situation of `situation`.
+/// building situation of `situation` (a set of the steady state alone
+/// gives U and no periods), or names what makes the set unusable
+/// (one line, naming the matrix file where there is one). The surface
+/// resistances of `situation` are finite and 0 m²·K/W or more: the
+/// programs' command lines refuse others.
 ///
 /// The matrices are read as conductances of the whole section with the heat
 /// flows counted out of the component (into the environments), as heatcap
@@ -57,6 +51,6 @@ struct SetEvaluation {
 /// resistances are taken out of every matrix, which gives the component
 /// from surface to surface; the building situation's resistances are put
 /// in series with that.
-SetEvaluation evaluate_set(const MatrixSet& set, const Situation& situation);
+Result<SetCharacteristics> evaluate_set(const MatrixSet& set, const Situation& situation);
 
-}  // namespace heatcap::matrix_set
+}  // namespace heatcap::characteristics

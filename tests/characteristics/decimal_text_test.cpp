@@ -1,11 +1,11 @@
-#include "characteristics_table/decimal_text.h"
+#include "characteristics/decimal_text.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
 
-namespace heatcap::characteristics_table {
+namespace heatcap::characteristics {
 namespace {
 
 TEST(SignificantDigits, SevenDigitsFixedOrScientific) {
@@ -67,4 +67,4 @@ TEST(FixedDecimals, NoNegativeZeroAndTheSeparatorAsAsked) {
 }
 
 }  // namespace
-}  // namespace heatcap::characteristics_table
+}  // namespace heatcap::characteristics

@@ -1,11 +1,11 @@
-#include "characteristics_table/decimal_text.h"
+#include "characteristics/decimal_text.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
 
-namespace heatcap::characteristics_table {
+namespace heatcap::characteristics {
 namespace {
 
 /// Below 10^-4 fixed notation would show more zeros than digits.
@@ -47,4 +47,4 @@ std::string trimmed_decimals(double value, int decimals, char decimal_separator)
   return with_separator(std::move(text), decimal_separator);
 }
 
-}  // namespace heatcap::characteristics_table
+}  // namespace heatcap::characteristics

@@ -1,13 +1,15 @@
-#include "matrix_set/set_characteristics.h"
+#include "characteristics/set_characteristics.h"
 
 #include <fmt/format.h>
 
 #include <array>
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include "formats/section_conductances.h"
 
-namespace heatcap::matrix_set {
+namespace heatcap::characteristics {
 namespace {
 
 using dynamic::AdmittanceMatrix;
@@ -19,24 +21,6 @@ using dynamic::DynamicCharacteristics;
 constexpr double kAsymmetryRemark_percent = 0.1;
 
 bool finite_and_positive(double value) { return std::isfinite(value) && value > 0; }
-bool finite_and_not_negative(double value) { return std::isfinite(value) && value >= 0; }
-
-std::string situation_problem(const Situation& situation) {
-  if (!finite_and_positive(situation.section_area_m2)) {
-    return fmt::format("the area of the calculated section must be greater than 0 m², not {}",
-                       situation.section_area_m2);
-  }
-  const std::array<std::pair<const char*, double>, 4> resistances = {{
-      {"included surface resistance of side 1", situation.included.side1_m2K_per_W},
-      {"included surface resistance of side 2", situation.included.side2_m2K_per_W},
-      {"surface resistance Rs1", situation.building.side1_m2K_per_W},
-      {"surface resistance Rs2", situation.building.side2_m2K_per_W},
-  }};
-  for (const auto& [name, value] : resistances) {
-    if (!finite_and_not_negative(value)) return fmt::format("the {} must be 0 m²·K/W or more, not {}", name, value);
-  }
-  return {};
-}
 
 /// Names the first part of the matrix that is not a finite number.
 std::string non_finite_part(const PeriodMatrix& entry) {
@@ -68,33 +52,29 @@ bool all_finite(const DynamicCharacteristics& c) {
   return true;
 }
 
-SetEvaluation failed(std::string problem) {
-  SetEvaluation evaluation;
-  evaluation.problem = std::move(problem);
-  return evaluation;
-}
-
 }  // namespace
 
-SetEvaluation evaluate_set(const MatrixSet& set, const Situation& situation) {
-  if (std::string problem = situation_problem(situation); !problem.empty()) return failed(std::move(problem));
-  if (set.entries.empty() || set.entries.front().period_s != 0) {
-    return failed("the first matrix must be that of the steady state (period 0 s)");
+Result<SetCharacteristics> evaluate_set(const MatrixSet& set, const Situation& situation) {
+  if (!finite_and_positive(situation.section_area_m2)) {
+    return bad_input(
+        fmt::format("the area of the calculated section must be greater than 0 m², not {}", situation.section_area_m2));
   }
-  if (set.entries.size() < 2) return failed("there is no periodic entry: the period list holds the steady state only");
+  if (set.entries.empty() || set.entries.front().period_s != 0) {
+    return bad_input("the first matrix must be that of the steady state (period 0 s)");
+  }
 
-  SetEvaluation evaluation;
+  SetCharacteristics result;
   for (std::size_t k = 0; k < set.entries.size(); ++k) {
     const PeriodMatrix& entry = set.entries[k];
     if (const std::string part = non_finite_part(entry); !part.empty()) {
-      return failed(fmt::format("{}: {} is not a finite number", entry.source, part));
+      return bad_input(fmt::format("{}: {} is not a finite number", entry.source, part));
     }
     if (k > 0 && entry.period_s <= 0) {
-      return failed(
+      return bad_input(
           fmt::format("{}: a periodic entry needs a period greater than 0 s, not {} s", entry.source, entry.period_s));
     }
     if (const double asymmetry = asymmetry_percent(entry.section_W_per_K); asymmetry >= kAsymmetryRemark_percent) {
-      evaluation.characteristics.warnings.push_back(
+      result.warnings.push_back(
           fmt::format("{}: L12 and L21 differ by {:.4f} %; their mean is used", entry.source, asymmetry));
     }
   }
@@ -105,8 +85,8 @@ SetEvaluation evaluate_set(const MatrixSet& set, const Situation& situation) {
   const double steady_off_diagonal =
       (steady.section_W_per_K.l12.re.value() + steady.section_W_per_K.l21.re.value()) / 2;
   if (steady_off_diagonal == 0) {
-    return failed(fmt::format("{}: the steady-state off-diagonal element is 0: no heat passes from side 1 to side 2",
-                              steady.source));
+    return bad_input(fmt::format("{}: the steady-state off-diagonal element is 0: no heat passes from side 1 to side 2",
+                                 steady.source));
   }
   // Flows counted out of the component make the steady-state off-diagonal
   // element positive: a warmer environment 2 drives heat out at side 1.
@@ -119,7 +99,7 @@ SetEvaluation evaluate_set(const MatrixSet& set, const Situation& situation) {
   const AdmittanceMatrix steady_environment = environment_to_environment(steady);
   const double total_resistance = 1 / std::abs(steady_environment.y12);
   if (total_resistance - included.side1_m2K_per_W - included.side2_m2K_per_W <= 0) {
-    return failed(fmt::format(
+    return bad_input(fmt::format(
         "{}: the matrices cannot include surface resistances of {} and {} m²·K/W: the steady-state resistance "
         "from environment to environment is {:.4g} m²·K/W",
         steady.source, included.side1_m2K_per_W, included.side2_m2K_per_W, total_resistance));
@@ -128,9 +108,9 @@ SetEvaluation evaluate_set(const MatrixSet& set, const Situation& situation) {
       dynamic::without_surface_resistances(steady_environment, included.side1_m2K_per_W, included.side2_m2K_per_W),
       building.side1_m2K_per_W, building.side2_m2K_per_W);
   if (!finite_and_positive(u)) {
-    return failed(fmt::format("{}: the steady-state matrix gives no thermal transmittance", steady.source));
+    return bad_input(fmt::format("{}: the steady-state matrix gives no thermal transmittance", steady.source));
   }
-  evaluation.characteristics.u_W_per_m2K = u;
+  result.u_W_per_m2K = u;
 
   for (std::size_t k = 1; k < set.entries.size(); ++k) {
     const PeriodMatrix& entry = set.entries[k];
@@ -139,11 +119,11 @@ SetEvaluation evaluate_set(const MatrixSet& set, const Situation& situation) {
     const DynamicCharacteristics characteristics = dynamic::dynamic_characteristics(
         surface_to_surface, entry.period_s, u, building.side1_m2K_per_W, building.side2_m2K_per_W);
     if (!all_finite(characteristics)) {
-      return failed(fmt::format("{}: the matrix gives characteristics that are not finite numbers", entry.source));
+      return bad_input(fmt::format("{}: the matrix gives characteristics that are not finite numbers", entry.source));
     }
-    evaluation.characteristics.periods.push_back(characteristics);
+    result.periods.push_back(characteristics);
   }
-  return evaluation;
+  return result;
 }
 
-}  // namespace heatcap::matrix_set
+}  // namespace heatcap::characteristics

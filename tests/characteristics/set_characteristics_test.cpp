@@ -1,4 +1,4 @@
-#include "matrix_set/set_characteristics.h"
+#include "characteristics/set_characteristics.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "support/published_wall.h"
 #include "support/wall_matrices.h"
 
-namespace heatcap::matrix_set {
+namespace heatcap::characteristics {
 namespace {
 
 using dynamic::DynamicCharacteristics;
@@ -48,10 +48,10 @@ TEST(EvaluateSet, PublishedWallWhateverSurfaceResistancesTheMatricesInclude) {
   std::vector<SetCharacteristics> results;
   for (const auto& [rs1, rs2] : {std::pair{0.0, 0.0}, {0.13, 0.13}, {0.13, 0.04}}) {
     SCOPED_TRACE(testing::Message() << "included " << rs1 << ", " << rs2);
-    const SetEvaluation evaluation =
+    const Result<SetCharacteristics> evaluation =
         evaluate_set(walls::wall_set(wall, kPeriods, {rs1, rs2, kWidth}), situation(rs1, rs2));
-    ASSERT_TRUE(evaluation.ok()) << evaluation.problem;
-    const SetCharacteristics& set = evaluation.characteristics;
+    ASSERT_TRUE(evaluation.ok()) << evaluation.problem().message;
+    const SetCharacteristics& set = evaluation.value();
     ASSERT_EQ(3U, set.periods.size());
     const DynamicCharacteristics& day = set.periods[1];
     EXPECT_EQ(86400, day.period_s);
@@ -78,13 +78,12 @@ TEST(EvaluateSet, FlowsCountedIntoTheComponentReadTheSame) {
       *element = {-element->re.value(), -element->im.value()};
     }
   }
-  const SetEvaluation out = evaluate_set(walls::wall_set(wall, kPeriods, files), situation(0.13, 0.13));
-  const SetEvaluation in = evaluate_set(into, situation(0.13, 0.13));
-  ASSERT_TRUE(in.ok()) << in.problem;
-  EXPECT_EQ(out.characteristics.u_W_per_m2K, in.characteristics.u_W_per_m2K);
-  for (std::size_t k = 0; k < out.characteristics.periods.size(); ++k) {
-    expect_same(out.characteristics.periods[k], in.characteristics.periods[k]);
-  }
+  const Result<SetCharacteristics> out = evaluate_set(walls::wall_set(wall, kPeriods, files), situation(0.13, 0.13));
+  const Result<SetCharacteristics> in = evaluate_set(into, situation(0.13, 0.13));
+  ASSERT_TRUE(out.ok() && in.ok());
+  EXPECT_EQ(out->u_W_per_m2K, in->u_W_per_m2K);
+  ASSERT_EQ(out->periods.size(), in->periods.size());
+  for (std::size_t k = 0; k < out->periods.size(); ++k) expect_same(out->periods[k], in->periods[k]);
 }
 
 TEST(EvaluateSet, BuildingSituationChangesItsOwnValuesOnly) {
@@ -92,19 +91,30 @@ TEST(EvaluateSet, BuildingSituationChangesItsOwnValuesOnly) {
   // effective capacity from surface to surface does not.
   const std::vector<walls::Layer> wall = {{0.24, 0.8, 1800, 1000}, {0.1, 0.04, 30, 1400}};
   const MatrixSet set = walls::wall_set(wall, kPeriods, {0.13, 0.13, 1.0});
-  const SetEvaluation usual = evaluate_set(set, {1.0, {0.13, 0.13}, {0.13, 0.04}});
-  const SetEvaluation other = evaluate_set(set, {1.0, {0.13, 0.13}, {0.25, 0.10}});
+  const Result<SetCharacteristics> usual = evaluate_set(set, {1.0, {0.13, 0.13}, {0.13, 0.04}});
+  const Result<SetCharacteristics> other = evaluate_set(set, {1.0, {0.13, 0.13}, {0.25, 0.10}});
   ASSERT_TRUE(usual.ok() && other.ok());
   const double resistance = 0.24 / 0.8 + 0.1 / 0.04;
-  EXPECT_NEAR(1 / (0.13 + resistance + 0.04), usual.characteristics.u_W_per_m2K, 1e-12);
-  EXPECT_NEAR(1 / (0.25 + resistance + 0.10), other.characteristics.u_W_per_m2K, 1e-12);
+  EXPECT_NEAR(1 / (0.13 + resistance + 0.04), usual->u_W_per_m2K, 1e-12);
+  EXPECT_NEAR(1 / (0.25 + resistance + 0.10), other->u_W_per_m2K, 1e-12);
   for (std::size_t k = 0; k < 3; ++k) {
-    const DynamicCharacteristics& a = usual.characteristics.periods[k];
-    const DynamicCharacteristics& b = other.characteristics.periods[k];
+    const DynamicCharacteristics& a = usual->periods[k];
+    const DynamicCharacteristics& b = other->periods[k];
     EXPECT_NEAR(a.effective_kappa, b.effective_kappa, 1e-9 * a.effective_kappa);
     EXPECT_GT(std::abs(a.kappa1 - b.kappa1), 1e-3 * a.kappa1);
     EXPECT_GT(std::abs(std::abs(a.admittance1) - std::abs(b.admittance1)), 1e-3 * std::abs(a.admittance1));
   }
+}
+
+TEST(EvaluateSet, SteadyStateAloneGivesTheSameUAndNoPeriods) {
+  const std::vector<walls::Layer> wall = walls::published_external_wall();
+  MatrixSet set = walls::wall_set(wall, kPeriods, {0.13, 0.04, kWidth});
+  const Result<SetCharacteristics> whole = evaluate_set(set, situation(0.13, 0.04));
+  set.entries.resize(1);
+  const Result<SetCharacteristics> steady = evaluate_set(set, situation(0.13, 0.04));
+  ASSERT_TRUE(whole.ok() && steady.ok());
+  EXPECT_EQ(whole->u_W_per_m2K, steady->u_W_per_m2K);
+  EXPECT_TRUE(steady->periods.empty());
 }
 
 TEST(EvaluateSet, AsymmetricOffDiagonalIsRemarkedFromATenthOfAPercent) {
@@ -113,10 +123,10 @@ TEST(EvaluateSet, AsymmetricOffDiagonalIsRemarkedFromATenthOfAPercent) {
   l21 = {l21.re.value() * 0.998, l21.im.value() * 0.998};
   Complex& week = set.entries[3].section_W_per_K.l21;
   week = {week.re.value() * 0.99901, week.im.value() * 0.99901};  // just under 0.1 %
-  const SetEvaluation evaluation = evaluate_set(set, situation(0.13, 0.13, 1.0));
+  const Result<SetCharacteristics> evaluation = evaluate_set(set, situation(0.13, 0.13, 1.0));
   ASSERT_TRUE(evaluation.ok());
   EXPECT_EQ(std::vector<std::string>{"3600.ILW: L12 and L21 differ by 0.2002 %; their mean is used"},
-            evaluation.characteristics.warnings);
+            evaluation->warnings);
 }
 
 struct BadSet {
@@ -141,10 +151,6 @@ TEST(EvaluateSet, UnusableSetsAreNamed) {
        "0.ILW: the real part of L11 is not a finite number"},
       {"no area", [](MatrixSet&, Situation& f) { f.section_area_m2 = 0; },
        "the area of the calculated section must be greater than 0 m², not 0"},
-      {"negative building resistance", [](MatrixSet&, Situation& f) { f.building.side2_m2K_per_W = -0.04; },
-       "the surface resistance Rs2 must be 0 m²·K/W or more, not -0.04"},
-      {"steady state only", [](MatrixSet& s, Situation&) { s.entries.resize(1); },
-       "there is no periodic entry: the period list holds the steady state only"},
       {"no steady state first", [](MatrixSet& s, Situation&) { s.entries.erase(s.entries.begin()); },
        "the first matrix must be that of the steady state (period 0 s)"},
       {"a periodic entry of 0 s", [](MatrixSet& s, Situation&) { s.entries[1].period_s = 0; },
@@ -174,11 +180,12 @@ TEST(EvaluateSet, UnusableSetsAreNamed) {
     MatrixSet set = walls::wall_set({{0.3, 0.2, 800, 900}}, kPeriods, {0.13, 0.13, 1.0});
     Situation spoilt = situation(0.13, 0.13, 1.0);
     bad.spoil(set, spoilt);
-    const SetEvaluation evaluation = evaluate_set(set, spoilt);
-    EXPECT_EQ(bad.problem, evaluation.problem);
-    EXPECT_TRUE(evaluation.characteristics.periods.empty());
+    const Result<SetCharacteristics> evaluation = evaluate_set(set, spoilt);
+    ASSERT_FALSE(evaluation.ok());
+    EXPECT_EQ(bad.problem, evaluation.problem().message);
+    EXPECT_EQ(Problem::Kind::bad_input, evaluation.problem().kind);
   }
 }
 
 }  // namespace
-}  // namespace heatcap::matrix_set
+}  // namespace heatcap::characteristics
