@@ -115,7 +115,7 @@ void write_market(const std::filesystem::path& path, const Eigen::SparseMatrix<d
 Eigen::SparseMatrix<double> face_rows(const SectionSystem& system, bool capacity) {
   std::vector<Eigen::Triplet<double>> entries;
   for (int face = 0; face < 2; ++face) {
-    const FaceFlow& flow = face == 0 ? system.face1 : system.face2;
+    const FaceFlow& flow = system.faces[face];
     for (std::size_t k = 0; k < flow.unknown.size(); ++k) {
       const double value = capacity ? flow.capacity_J_per_mK[k] : flow.conductance_W_per_mK[k];
       if (value != 0) entries.emplace_back(face, flow.unknown[k], value);
@@ -139,8 +139,7 @@ int run(const Grid& grid, Lu& lu, const SectionSystem& system, const std::vector
     return 1;
   }
   const double steady_s = seconds_since(start);
-  std::vector<SectionFlows> flows = {
-      flows_of(system, 0, steady.solution->from1.cast<Complexd>(), steady.solution->from2.cast<Complexd>())};
+  std::vector<SectionFlows> flows = {flows_of(system, 0, steady.solution->temperatures.cast<Complexd>())};
 
   const Clock::time_point periodic_start = Clock::now();
   for (std::size_t k = 1; k < periods.size(); ++k) {
@@ -150,7 +149,7 @@ int run(const Grid& grid, Lu& lu, const SectionSystem& system, const std::vector
       std::fprintf(stderr, "period %g s: %s\n", periods[k], solved.failure.c_str());
       return 1;
     }
-    flows.push_back(flows_of(system, periods[k], solved.solution->from1, solved.solution->from2));
+    flows.push_back(flows_of(system, periods[k], solved.solution->temperatures));
     std::printf("period %.0f s: %.3f s\n", periods[k], seconds_since(period_start));
     std::fflush(stdout);
   }
@@ -174,7 +173,7 @@ int run(const Grid& grid, Lu& lu, const SectionSystem& system, const std::vector
     for (auto* out : {&capacity, &loads, &list, &results}) out->precision(17);
     for (Eigen::Index k = 0; k < exported->capacity.size(); ++k) {
       capacity << exported->capacity[k] << "\n";
-      loads << exported->load1[k] << " " << exported->load2[k] << "\n";
+      loads << exported->loads(k, 0) << " " << exported->loads(k, 1) << "\n";
     }
     for (std::size_t k = 0; k < periods.size(); ++k) {
       list << periods[k] << "\n";

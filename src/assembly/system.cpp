@@ -139,8 +139,7 @@ SectionSystem assemble(const Grid& grid, const SurfaceResistances& surfaces, con
   inner.reserve((2 * kAxes + 1) * n);
   values.reserve((2 * kAxes + 1) * n);
   system.capacity = Eigen::VectorXd::Zero(static_cast<Eigen::Index>(n));
-  system.load1 = Eigen::VectorXd::Zero(static_cast<Eigen::Index>(n));
-  system.load2 = Eigen::VectorXd::Zero(static_cast<Eigen::Index>(n));
+  system.loads = Eigen::MatrixXd::Zero(static_cast<Eigen::Index>(n), static_cast<Eigen::Index>(faces.size()));
   Stencil around{};
   std::vector<std::pair<int, double>> column;
   for (std::size_t u = 0; u < n; ++u) {
@@ -164,18 +163,19 @@ SectionSystem assemble(const Grid& grid, const SurfaceResistances& surfaces, con
 
     const auto uu = static_cast<Eigen::Index>(u);
     if (fixed_by[k] >= 0) {
-      (fixed_by[k] == 0 ? system.load1 : system.load2)[uu] = 1;
+      system.loads(uu, fixed_by[k]) = 1;
       continue;
     }
     system.capacity[uu] = capacity[k];
     const LatticePoint point = nodes.point(k);
-    if (on_face(faces[0], nodes, point) && surface[k] > 0) system.load1[uu] += surface[k];
-    if (on_face(faces[1], nodes, point) && surface[k] > 0) system.load2[uu] += surface[k];
+    for (std::size_t f = 0; f < faces.size(); ++f) {
+      if (on_face(faces[f], nodes, point) && surface[k] > 0)
+        system.loads(uu, static_cast<Eigen::Index>(f)) += surface[k];
+    }
     // A fixed neighbour's known temperature moves to the right-hand side.
     for (std::size_t c = 0; c < count; ++c) {
       const auto [other, g] = around[c];
-      if (fixed_by[other] == 0) system.load1[uu] += g;
-      if (fixed_by[other] == 1) system.load2[uu] += g;
+      if (fixed_by[other] >= 0) system.loads(uu, fixed_by[other]) += g;
     }
   }
   const auto size = static_cast<Eigen::Index>(n);
@@ -184,8 +184,9 @@ SectionSystem assemble(const Grid& grid, const SurfaceResistances& surfaces, con
 
   // The heat balance of the face nodes, with the full conductances of the
   // grid (whether the face is fixed or not).
+  system.faces.resize(faces.size());
   for (std::size_t f = 0; f < faces.size(); ++f) {
-    FaceFlow& flow = f == 0 ? system.face1 : system.face2;
+    FaceFlow& flow = system.faces[f];
     std::vector<std::size_t> face_nodes;
     for (std::size_t k = 0; k < n; ++k) {
       if (on_face(faces[f], nodes, nodes.point(k))) face_nodes.push_back(k);

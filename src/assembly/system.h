@@ -1,5 +1,6 @@
 #pragma once
 
+#include <Eigen/Core>
 #include <Eigen/SparseCore>
 #include <cstddef>
 #include <vector>
@@ -38,13 +39,17 @@ struct FaceFlow {
 /// the matrix symmetric). The ends x = 0 and x = width are adiabatic.
 ///
 /// The unknowns are numbered in the elimination order given for the nodes.
-/// The loads are the right-hand sides for unit temperature in environment 1
-/// (and 0 in environment 2), and the other way round.
+/// The system has one load, a column of `loads`, per environment: the
+/// right-hand side for unit temperature in that environment and 0 in every
+/// other. A wall section has two environments, side 1 (column 0) and side 2
+/// (column 1).
 struct SectionSystem {
   Eigen::SparseMatrix<double> stiffness;  // W/(m·K)
   Eigen::VectorXd capacity;               // J/(m·K), 0 at fixed nodes
-  Eigen::VectorXd load1, load2;           // W/(m·K) per K of the environment
-  FaceFlow face1, face2;
+  Eigen::MatrixXd loads;                  // W/(m·K) per K of the environment, a column each
+  /// The heat balance of each environment's faces, in the order of the loads.
+  std::vector<FaceFlow> faces;
+  std::size_t environments() const { return faces.size(); }
   /// The unknown of node (i, j) of the grid, at j · nodes_x + i.
   std::vector<int> unknown_of_node;
 };

@@ -13,10 +13,10 @@ SectionFlows section_flows(const dynamic::AdmittanceMatrix& y, double face_area_
 
 namespace {
 
-Complexd face_flow(const FaceFlow& face, double omega, const Eigen::VectorXcd& temperatures) {
+Complexd face_flow(const FaceFlow& face, double omega, const Eigen::MatrixXcd& temperatures, Eigen::Index column) {
   Complexd sum = 0;
   for (std::size_t k = 0; k < face.unknown.size(); ++k) {
-    const Complexd theta = temperatures[face.unknown[k]];
+    const Complexd theta = temperatures(face.unknown[k], column);
     sum += Complexd(face.conductance_W_per_mK[k], omega * face.capacity_J_per_mK[k]) * theta;
   }
   return sum;
@@ -24,11 +24,21 @@ Complexd face_flow(const FaceFlow& face, double omega, const Eigen::VectorXcd& t
 
 }  // namespace
 
-SectionFlows flows_of(const SectionSystem& system, double period_s, const Eigen::VectorXcd& from1,
-                      const Eigen::VectorXcd& from2) {
+Eigen::MatrixXcd coupling_flows(const SectionSystem& system, double period_s, const Eigen::MatrixXcd& temperatures) {
   const double omega = angular_frequency(period_s);
-  return {face_flow(system.face1, omega, from1), face_flow(system.face2, omega, from1),
-          face_flow(system.face1, omega, from2), face_flow(system.face2, omega, from2)};
+  const auto count = static_cast<Eigen::Index>(system.environments());
+  Eigen::MatrixXcd flows(count, count);
+  for (Eigen::Index b = 0; b < count; ++b) {
+    for (Eigen::Index a = 0; a < count; ++a) {
+      flows(a, b) = face_flow(system.faces[static_cast<std::size_t>(a)], omega, temperatures, b);
+    }
+  }
+  return flows;
+}
+
+SectionFlows flows_of(const SectionSystem& system, double period_s, const Eigen::MatrixXcd& temperatures) {
+  const Eigen::MatrixXcd flows = coupling_flows(system, period_s, temperatures);
+  return {flows(0, 0), flows(1, 0), flows(0, 1), flows(1, 1)};
 }
 
 }  // namespace heatcap::section

@@ -30,9 +30,13 @@ dynamic::AdmittanceMatrix admittance_per_m2(const SectionFlows& flows, double fa
 /// layered wall), of face_area_m2 per metre of section length.
 SectionFlows section_flows(const dynamic::AdmittanceMatrix& y, double face_area_m2);
 
-/// The flows into the section from both environments for a period's (or
-/// the steady state's) two solutions; period 0 is the steady state.
-SectionFlows flows_of(const SectionSystem& system, double period_s, const Eigen::VectorXcd& from1,
-                      const Eigen::VectorXcd& from2);
+/// The flows into the section from every environment for a period's (or
+/// the steady state's) solutions, one column per environment; period 0 is
+/// the steady state. Element (a, b) is the flow from environment a when
+/// environment b has the unit amplitude, W/(m·K).
+Eigen::MatrixXcd coupling_flows(const SectionSystem& system, double period_s, const Eigen::MatrixXcd& temperatures);
+
+/// The same for a wall section's two environments.
+SectionFlows flows_of(const SectionSystem& system, double period_s, const Eigen::MatrixXcd& temperatures);
 
 }  // namespace heatcap::section

@@ -29,9 +29,9 @@ TemperatureField steady_temperature_field(const Grid& grid, const SectionSystem&
   field.node_C.resize(grid.node_count());
   for (std::size_t node = 0; node < field.node_C.size(); ++node) {
     const auto u = static_cast<Eigen::Index>(system.unknown_of_node[node]);
-    field.node_C[node] = theta1_C * solution.from1[u] + theta2_C * solution.from2[u];
+    field.node_C[node] = theta1_C * solution.temperatures(u, 0) + theta2_C * solution.temperatures(u, 1);
   }
-  const SectionFlows flows = flows_of(system, 0, solution.from1.cast<Complexd>(), solution.from2.cast<Complexd>());
+  const SectionFlows flows = flows_of(system, 0, solution.temperatures.cast<Complexd>());
   field.heat_flow_W_per_m = theta1_C * flows.into_1_from_1.real() + theta2_C * flows.into_1_from_2.real();
   return field;
 }

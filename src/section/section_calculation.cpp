@@ -72,11 +72,9 @@ GridRun solve_grid(const Grid& grid, const SectionDescription& description, cons
       periodic.push_back(k);
       continue;
     }
-    run.periods[k].flows =
-        flows_of(run.system, 0, run.steady.from1.cast<Complexd>(), run.steady.from2.cast<Complexd>());
+    run.periods[k].flows = flows_of(run.system, 0, run.steady.temperatures.cast<Complexd>());
   }
-  run.balance_error =
-      balance_error_of(flows_of(run.system, 0, run.steady.from1.cast<Complexd>(), run.steady.from2.cast<Complexd>()));
+  run.balance_error = balance_error_of(flows_of(run.system, 0, run.steady.temperatures.cast<Complexd>()));
 
   // The periods are independent: the first worker goes on with the solver
   // of the steady state, every other makes and prepares its own; each takes
@@ -92,7 +90,7 @@ GridRun solve_grid(const Grid& grid, const SectionDescription& description, cons
         run.failure = solved.failure;
         return;
       }
-      result.flows = flows_of(run.system, result.period_s, solved.solution->from1, solved.solution->from2);
+      result.flows = flows_of(run.system, result.period_s, solved.solution->temperatures);
     }
   };
   const unsigned workers = worker_count(settings, periodic.size(), solver->period_memory_bytes());

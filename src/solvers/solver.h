@@ -11,15 +11,16 @@
 
 namespace heatcap::section {
 
-/// The two steady solutions (ω = 0) in real arithmetic: the temperature of
-/// every unknown for unit temperature in environment 1, and in environment 2.
+/// The steady solutions (ω = 0) in real arithmetic: column e holds the
+/// temperature of every unknown for unit temperature in environment e and
+/// 0 in every other, one column per load of the system.
 struct SteadySolution {
-  Eigen::VectorXd from1, from2;
+  Eigen::MatrixXd temperatures;
 };
 
-/// The two solutions of one period, complex amplitudes, as above.
+/// The solutions of one period, complex amplitudes, as above.
 struct PeriodSolution {
-  Eigen::VectorXcd from1, from2;
+  Eigen::MatrixXcd temperatures;
 };
 
 /// A solution, or why the system could not be solved.
@@ -30,7 +31,7 @@ struct Solved {
 };
 
 /// Solves the system of a section for the steady state and one period
-/// after another: (K + iω C) θ = load for both environments' loads.
+/// after another: (K + iω C) θ = load for every environment's load.
 ///
 /// The driver asks the solver for the order in which it wants the nodes
 /// numbered, assembles the system in that order and hands it to prepare();

@@ -17,7 +17,7 @@ namespace heatcap::section {
 /// arithmetic for the steady state. It numbers the nodes by nested
 /// dissection and, with the default Ordering, eliminates them in that
 /// numbering; the pattern of the complex matrix is analysed once in
-/// prepare(), each period only factorises and solves for both environments.
+/// prepare(), each period only factorises and solves for every environment.
 template <typename Ordering = Eigen::NaturalOrdering<int>>
 class SupernodalLu : public SectionSolver {
  public:
@@ -87,11 +87,7 @@ Solved<SteadySolution> SupernodalLu<Ordering>::solve_steady() {
   lu.analyzePattern(system_->stiffness);
   if (std::string failure = factorised(lu, system_->stiffness); !failure.empty()) return {{}, std::move(failure)};
   steady_factor_non_zeros_ = factor_non_zeros_ = static_cast<std::size_t>(lu.nnzL() + lu.nnzU());
-  Eigen::MatrixXd loads(system_->stiffness.rows(), 2);
-  loads.col(0) = system_->load1;
-  loads.col(1) = system_->load2;
-  const Eigen::MatrixXd temperatures = lu.solve(loads);
-  return {SteadySolution{temperatures.col(0), temperatures.col(1)}, {}};
+  return {SteadySolution{lu.solve(system_->loads)}, {}};
 }
 
 template <typename Ordering>
@@ -105,11 +101,8 @@ Solved<PeriodSolution> SupernodalLu<Ordering>::solve_period(double period_s) {
   }
   if (std::string failure = factorised(lu_, matrix_); !failure.empty()) return {{}, std::move(failure)};
   factor_non_zeros_ = static_cast<std::size_t>(lu_.nnzL() + lu_.nnzU());
-  Eigen::MatrixXcd loads(matrix_.rows(), 2);
-  loads.col(0) = system_->load1.cast<std::complex<double>>();
-  loads.col(1) = system_->load2.cast<std::complex<double>>();
-  const Eigen::MatrixXcd temperatures = lu_.solve(loads);
-  return {PeriodSolution{temperatures.col(0), temperatures.col(1)}, {}};
+  const Eigen::MatrixXcd loads = system_->loads.cast<std::complex<double>>();
+  return {PeriodSolution{lu_.solve(loads)}, {}};
 }
 
 extern template class SupernodalLu<Eigen::NaturalOrdering<int>>;

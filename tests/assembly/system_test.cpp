@@ -33,15 +33,15 @@ TEST_F(Slab, SymmetricWithTheWholeHeatCapacityLumpedOnTheNodes) {
   EXPECT_EQ(0, (system.stiffness - transposed).norm());
   EXPECT_DOUBLE_EQ(2e6 * 0.1 * 0.2, system.capacity.sum());
   // The loads carry the surface conductances of the faces: width / Rs.
-  EXPECT_DOUBLE_EQ(0.1 / 0.13, system.load1.sum());
-  EXPECT_DOUBLE_EQ(0.1 / 0.04, system.load2.sum());
+  EXPECT_DOUBLE_EQ(0.1 / 0.13, system.loads.col(0).sum());
+  EXPECT_DOUBLE_EQ(0.1 / 0.04, system.loads.col(1).sum());
 }
 
 TEST_F(Slab, SteadyFieldIsLinearAndTheFlowThatOfTheResistancesInSeries) {
   const SectionSystem system = assemble(grid, {0.13, 0.04}, order);
   const SteadySolution solution = steady_solution(system);
   const double u = 1 / (0.13 + 0.1 + 0.04);
-  const SectionFlows flows = flows_of(system, 0, solution.from1.cast<Complexd>(), solution.from2.cast<Complexd>());
+  const SectionFlows flows = flows_of(system, 0, solution.temperatures.cast<Complexd>());
   EXPECT_NEAR(u * 0.1, flows.into_1_from_1.real(), 1e-13);
   EXPECT_NEAR(-u * 0.1, flows.into_2_from_1.real(), 1e-13);
   EXPECT_NEAR(-u * 0.1, flows.into_1_from_2.real(), 1e-13);
@@ -49,7 +49,7 @@ TEST_F(Slab, SteadyFieldIsLinearAndTheFlowThatOfTheResistancesInSeries) {
   for (std::size_t j = 0; j < grid.nodes_y(); ++j) {
     const double y = grid.y_m[j];
     const double expected = 1 - u * (0.13 + y / 2);
-    EXPECT_NEAR(expected, solution.from1[system.unknown_of_node[j * grid.nodes_x() + 2]], 1e-13) << j;
+    EXPECT_NEAR(expected, solution.temperatures(system.unknown_of_node[j * grid.nodes_x() + 2], 0), 1e-13) << j;
   }
 }
 
@@ -57,11 +57,11 @@ TEST_F(Slab, ImposedFaceKeepsItsTemperatureAndTakesTheFlow) {
   const SectionSystem system = assemble(grid, {0, 0.04}, order);
   const SteadySolution solution = steady_solution(system);
   for (std::size_t i = 0; i < grid.nodes_x(); ++i) {
-    EXPECT_EQ(1.0, solution.from1[system.unknown_of_node[i]]);
-    EXPECT_EQ(0.0, solution.from2[system.unknown_of_node[i]]);
+    EXPECT_EQ(1.0, solution.temperatures(system.unknown_of_node[i], 0));
+    EXPECT_EQ(0.0, solution.temperatures(system.unknown_of_node[i], 1));
   }
   const double u = 1 / (0.1 + 0.04);
-  const SectionFlows flows = flows_of(system, 0, solution.from1.cast<Complexd>(), solution.from2.cast<Complexd>());
+  const SectionFlows flows = flows_of(system, 0, solution.temperatures.cast<Complexd>());
   EXPECT_NEAR(u * 0.1, flows.into_1_from_1.real(), 1e-13);
   EXPECT_NEAR(-u * 0.1, flows.into_1_from_2.real(), 1e-13);
 }

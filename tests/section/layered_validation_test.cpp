@@ -96,8 +96,7 @@ TEST(LayeredWallOnTheGrid, ErrorFallsFourfoldWhenTheCellHalves) {
       ASSERT_TRUE(solved.solution) << solved.failure;
       const PeriodSolution& solution = *solved.solution;
       table.push_back(
-          errors(admittance_per_m2(flows_of(system, c.period_s, solution.from1, solution.from2), d.face_area_m2()),
-                 reference));
+          errors(admittance_per_m2(flows_of(system, c.period_s, solution.temperatures), d.face_area_m2()), reference));
     }
     for (std::size_t k = 0; k + 1 < table.size(); ++k) {
       for (const auto& [coarse, fine] :
