@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstring>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -149,8 +148,16 @@ std::vector<std::map<std::string, std::string>> table_rows(const std::string& ta
   std::string names_line, units_line;
   std::getline(lines, names_line);
   std::getline(lines, units_line);
-  static const std::regex kApart(" {2,}");
-  std::vector<std::string> names(std::sregex_token_iterator(names_line.begin(), names_line.end(), kApart, -1), {});
+  std::vector<std::string> names(1);
+  for (std::size_t i = 0; i < names_line.size(); ++i) {
+    const bool apart = names_line.compare(i, 2, "  ") == 0;
+    if (apart) {
+      while (i + 1 < names_line.size() && names_line[i + 1] == ' ') ++i;
+      names.emplace_back();
+    } else {
+      names.back() += names_line[i];
+    }
+  }
   std::vector<std::string> units;
   std::istringstream unit_words(units_line);
   for (std::string unit; unit_words >> unit;) units.push_back(unit);
