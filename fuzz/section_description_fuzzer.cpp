@@ -1,14 +1,18 @@
 // The section description reader on arbitrary text, and the outline and
 // grid of what it accepts.
 //
-// Input: the bytes of a description file.
+// Input: the bytes of a description file, main.section; after a first NUL
+// byte, those of part.section beside it. Both can include each other and
+// materials.section, a fixed file with a material and a cavity, all held
+// in memory.
 //
 // Properties: no crash; a refused description names a line of the text
 // (or the line after its end) and a column within that line or just after
 // it, with a message; an accepted one holds a positive finite width and
 // thickness within the range of a single, positive finite material
 // properties, positive layers that add up to the thickness, rectangles
-// inside the section, and material indices that exist. Its outline runs
+// inside the section, material indices that exist, and cavities whose
+// material is their own, of a positive finite λ_eq. Its outline runs
 // from 0 to the width and the thickness in increasing lines with an
 // existing material in every band cell, and its mean density lies between
 // the smallest and the largest density. The default cell sizes stay within
@@ -22,6 +26,8 @@
 #include <string>
 #include <string_view>
 
+#include "files/memory_file_system.h"
+#include "files/whole_file.h"
 #include "fuzz_support.h"
 #include "grid/cell_size_rule.h"
 #include "grid/grid.h"
@@ -50,6 +56,8 @@ std::vector<int> line_lengths(std::string_view text) {
   }
   return lengths;
 }
+
+constexpr std::string_view kMaterials = "material clay 0.45 1600 1000\ncavity slot 0.9\n";
 
 void check_error(std::string_view text, const DescriptionError& error) {
   if (error.message.empty()) fail("a refusal without a message");
@@ -122,6 +130,17 @@ void check_description(const SectionDescription& d) {
     }
   }
   if (d.cell_m && !positive_finite(*d.cell_m)) fail("a cell size out of range");
+  for (const Cavity& cavity : d.cavities) {
+    if (!known(cavity.material)) fail("a cavity of an unknown material");
+    const Material& own = d.materials[static_cast<std::size_t>(cavity.material)];
+    if (!positive_finite(own.conductivity_W_per_mK) ||
+        own.conductivity_W_per_mK != cavity.resistance.conductivity_W_per_mK) {
+      fail("a cavity's material is not of its λ_eq", own.name);
+    }
+    if (!positive_finite(cavity.d_m) || !positive_finite(cavity.b_m) || cavity.rectangles == 0) {
+      fail("a cavity without a size", own.name);
+    }
+  }
   check_outline(d);
 }
 
@@ -129,12 +148,29 @@ void check_description(const SectionDescription& d) {
 }  // namespace heatcap::fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const heatcap::section::DescriptionRead read = heatcap::section::read_description(text);
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  const std::size_t split = input.find('\0');
+  const std::string_view text = input.substr(0, split);
+  const std::string_view part = split == std::string_view::npos ? std::string_view() : input.substr(split + 1);
+  heatcap::fakes::MemoryFileSystem files;
+  files.add_file("main.section", std::string(text));
+  files.add_file("part.section", std::string(part));
+  files.add_file("materials.section", std::string(heatcap::fuzz::kMaterials));
+  const heatcap::section::DescriptionFiles sources{"main.section", [&](const std::string& path) {
+                                                     return heatcap::read_whole_file(files, path, std::size_t{1} << 20);
+                                                   }};
+  const heatcap::section::DescriptionRead read = heatcap::section::read_description(text, sources);
   if (read.description) {
     heatcap::fuzz::check_description(*read.description);
   } else {
-    heatcap::fuzz::check_error(text, read.error);
+    const std::string& file = read.error.position.file;
+    if (!file.empty() && file != "part.section" && file != "materials.section") {
+      heatcap::fuzz::fail("a refusal in a file that was not included", file);
+    }
+    heatcap::fuzz::check_error(file.empty()                  ? text
+                               : file == "materials.section" ? heatcap::fuzz::kMaterials
+                                                             : part,
+                               read.error);
   }
   return 0;
 }

@@ -1,16 +1,21 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "cavities/air_cavity.h"
+
 namespace heatcap::section {
 
 /// Where a word stands in a description file: 1-based line and column
-/// (bytes, a tab counts as one).
+/// (bytes, a tab counts as one), and the file when it is one that an
+/// `include` brought in (empty for the file that was read first).
 struct SourcePosition {
   int line = 0;
   int column = 0;
+  std::string file;
 };
 
 /// A material of the section: conductivity λ in W/(m·K), density ρ in
@@ -36,6 +41,27 @@ struct Rectangle {
   double x0_m = 0, x1_m = 0, y0_m = 0, y1_m = 0;
 };
 
+/// An unventilated air cavity of the section: one rectangle of a cavity
+/// material, or several of the same one that touch. Its cells take a
+/// material of their own, NAME#k, whose conductivity is the cavity's
+/// equivalent conductivity λ_eq = d / R_g, with still air's density and
+/// specific heat capacity. Lengths in m; d runs along the heat flow (y,
+/// through the section), b across it (x).
+struct Cavity {
+  int material = 0;             ///< the index of NAME#k
+  std::string cavity_material;  ///< NAME, as the `cavity` statement gives it
+  std::size_t rectangles = 0;
+  double x_min_m = 0, x_max_m = 0, y_min_m = 0, y_max_m = 0;  ///< the bounding box
+  double area_m2 = 0;
+  /// The rectangle whose resistance is taken: the cavity itself, or the
+  /// equivalent rectangle of a cavity of several rectangles.
+  double d_m = 0, b_m = 0;
+  cavities::Model model = cavities::Model::iso6946;
+  cavities::CavityConditions conditions;
+  cavities::CavityResistance resistance;
+  SourcePosition position;  ///< of its first rectangle's material name
+};
+
 /// A wall section as its description file states it, checked: a width
 /// (x, both ends adiabatic) and a thickness (y, side 1 at y = 0, side 2 at
 /// y = thickness), a background made either of layers or of one fill
@@ -50,6 +76,9 @@ struct SectionDescription {
   /// and `fill` instead of layers.
   std::optional<int> fill;
   std::vector<Rectangle> rectangles;
+  /// The air cavities, each with its own material; in the order of their
+  /// cavity materials, then of their first rectangle.
+  std::vector<Cavity> cavities;
   /// The largest cell edge asked for by a `cell` statement, m, and where.
   std::optional<double> cell_m;
   SourcePosition cell_position;

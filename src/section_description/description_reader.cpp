@@ -1,11 +1,15 @@
 #include "section_description/description_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <vector>
+
+#include "cavities/cavity_groups.h"
 
 namespace heatcap::section {
 namespace {
@@ -109,17 +113,55 @@ constexpr Quantity kX0{"x0", "m", false};
 constexpr Quantity kX1{"x1", "m", false};
 constexpr Quantity kY0{"y0", "m", false};
 constexpr Quantity kY1{"y1", "m", false};
+constexpr Quantity kPitchX{"the pitch along x", "m", true};
+constexpr Quantity kPitchY{"the pitch along y", "m", true};
+constexpr Quantity kShift{"the shift of every second row", "m", false};
+constexpr Quantity kEmissivity{"the emissivity", "(0 to 1)", false};
+constexpr Quantity kMeanTemperature{"the cavities' mean temperature", "K", true};
+constexpr Quantity kTemperatureDifference{"the temperature difference across the cavities", "K", false};
+
+/// An array repeats its rectangle at most this often along each axis, and
+/// all arrays of a description make at most kMostArrayRectangles: enough
+/// for any masonry unit, few enough that the outline stays small.
+constexpr long kMostArrayCount = 1000;
+constexpr std::size_t kMostArrayRectangles = 10000;
+/// Includes nest at most this deep.
+constexpr std::size_t kMostIncludeDepth = 16;
 
 /// Thrown inside the reader at the first fault.
 struct Fault {
   DescriptionError error;
 };
 
-[[noreturn]] void fault(SourcePosition position, std::string message) { throw Fault{{position, std::move(message)}}; }
+[[noreturn]] void fault(SourcePosition position, std::string message) {
+  throw Fault{{std::move(position), std::move(message)}};
+}
+
+/// " of FILE" for a position in an included file.
+std::string in_file(const SourcePosition& at) { return at.file.empty() ? std::string() : " of " + at.file; }
+
+/// A cavity material: its faces' emissivity and where it is declared.
+struct CavityMaterial {
+  std::string name;
+  double emissivity = 0.9;
+};
 
 class Reader {
  public:
+  explicit Reader(const DescriptionFiles* files) : files_(files) {
+    if (files_ != nullptr) including_.push_back(normal(files_->main_file));
+  }
+
   SectionDescription read(std::string_view text) {
+    read_text(text);
+    finish();
+    return std::move(description_);
+  }
+
+ private:
+  /// The statements of one file; the file that is read first sets where
+  /// its end lies.
+  void read_text(std::string_view text) {
     int line_number = 0;
     std::size_t start = 0;
     while (start < text.size()) {
@@ -129,63 +171,100 @@ class Reader {
       std::string_view line = text.substr(start, end - start);
       if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
       ++line_number;
-      statement(line_number, words_of(line));
+      const std::vector<Word> words = words_of(line);
+      statement(line_number, words);
       start = last ? text.size() : end + 1;
-      end_of_file_ =
-          last ? SourcePosition{line_number, static_cast<int>(line.size()) + 1} : SourcePosition{line_number + 1, 1};
+      end_of_file_ = last ? SourcePosition{line_number, static_cast<int>(line.size()) + 1, {}}
+                          : SourcePosition{line_number + 1, 1, {}};
     }
-    if (line_number == 0) end_of_file_ = {1, 1};
-    finish();
-    return std::move(description_);
+    if (line_number == 0) end_of_file_ = {1, 1, {}};
   }
 
- private:
+  /// The statements, by keyword; each reads the words of its line.
+  struct Statement {
+    std::string_view keyword;
+    void (Reader::*read)();
+  };
+  static const std::array<Statement, 13>& statements() {
+    static constexpr std::array<Statement, 13> kStatements = {{
+        {"width", &Reader::width},
+        {"thickness", &Reader::thickness},
+        {"material", &Reader::material},
+        {"layer", &Reader::layer},
+        {"fill", &Reader::fill},
+        {"rect", &Reader::rectangle},
+        {"cell", &Reader::cell},
+        {"array", &Reader::array},
+        {"cavity", &Reader::cavity},
+        {"cavity-model", &Reader::cavity_model},
+        {"cavity-temperature", &Reader::cavity_temperature},
+        {"units", &Reader::units},
+        {"include", &Reader::include},
+    }};
+    return kStatements;
+  }
+
   void statement(int line, const std::vector<Word>& words) {
     if (words.empty()) return;
     line_ = line;
     words_ = &words;
     const std::string_view keyword = words[0].text;
-    if (keyword == "width") {
-      once(width_at_, "width");
-      description_.width_m = number(1, kWidth);
-      width_at_ = here(0);
-      no_more(2);
-    } else if (keyword == "thickness") {
-      once(thickness_at_, "thickness");
-      description_.thickness_m = number(1, kThickness);
-      thickness_at_ = here(0);
-      no_more(2);
-    } else if (keyword == "material") {
-      material();
-    } else if (keyword == "layer") {
-      if (!first_layer_at_.line) first_layer_at_ = here(0);
-      description_.layers.push_back({});
-      const std::size_t index = description_.layers.size() - 1;
-      const SourcePosition name_at = material_reference(1);
-      description_.layers[index].thickness_m = number(2, kLayerThickness);
-      layer_references_.push_back({std::string(word(1)), name_at, index});
-      no_more(3);
-    } else if (keyword == "fill") {
-      once(fill_at_, "fill");
-      fill_at_ = here(0);
-      fill_name_at_ = material_reference(1);
-      fill_name_ = std::string(word(1));
-      no_more(2);
-    } else if (keyword == "rect") {
-      rectangle();
-    } else if (keyword == "cell") {
-      once(description_.cell_position, "cell");
-      description_.cell_m = number(1, kCell);
-      description_.cell_position = here(0);
-      no_more(2);
-    } else {
-      fault(here(0),
-            "unknown statement " + shown(keyword) + ": expected width, thickness, material, layer, fill, rect or cell");
+    const auto& table = statements();
+    for (const Statement& known : table) {
+      if (known.keyword == keyword) {
+        (this->*known.read)();
+        return;
+      }
     }
+    std::string expected;
+    for (std::size_t k = 0; k < table.size(); ++k) {
+      expected += (k == 0 ? "" : k + 1 == table.size() ? " or " : ", ") + std::string(table[k].keyword);
+    }
+    fault(here(0), "unknown statement " + shown(keyword) + ": expected " + expected);
   }
 
-  void material() {
-    if (words_->size() < 2) fault(after_last(), "expected a material name after 'material'");
+  void width() {
+    once(width_at_, "width");
+    description_.width_m = length(1, kWidth);
+    width_at_ = here(0);
+    no_more(2);
+  }
+
+  void thickness() {
+    once(thickness_at_, "thickness");
+    description_.thickness_m = length(1, kThickness);
+    thickness_at_ = here(0);
+    no_more(2);
+  }
+
+  void layer() {
+    if (!first_layer_at_.line) first_layer_at_ = here(0);
+    description_.layers.push_back({});
+    const std::size_t index = description_.layers.size() - 1;
+    const SourcePosition name_at = material_reference(1);
+    description_.layers[index].thickness_m = length(2, kLayerThickness);
+    layer_references_.push_back({std::string(word(1)), name_at, index});
+    no_more(3);
+  }
+
+  void fill() {
+    once(fill_at_, "fill");
+    fill_at_ = here(0);
+    fill_name_at_ = material_reference(1);
+    fill_name_ = std::string(word(1));
+    no_more(2);
+  }
+
+  void cell() {
+    once(description_.cell_position, "cell");
+    description_.cell_m = length(1, kCell);
+    description_.cell_position = here(0);
+    no_more(2);
+  }
+
+  /// Checks the name that a `material` or `cavity` statement defines.
+  std::string new_name() {
+    if (words_->size() < 2) fault(after_last(), "expected a material name after " + shown(word(0)));
     const std::string_view name = word(1);
     if (!valid_name(name)) {
       fault(here(1), shown(name) +
@@ -193,40 +272,193 @@ class Reader {
                          "and '.'");
     }
     if (const auto known = material_lines_.find(std::string(name)); known != material_lines_.end()) {
-      fault(here(1), "material " + shown(name) + " is already defined on line " + std::to_string(known->second));
+      fault(here(1), "material " + shown(name) + " is already defined on line " + std::to_string(known->second.line) +
+                         in_file(known->second));
     }
-    Material material{std::string(name), number(2, kConductivity), number(3, kDensity), number(4, kSpecificHeat)};
+    return std::string(name);
+  }
+
+  void material() {
+    Material material{new_name(), number(2, kConductivity), number(3, kDensity), number(4, kSpecificHeat)};
     fits_a_single(material.density_kg_per_m3, here(3), kDensity);
     no_more(5);
-    material_lines_[material.name] = line_;
+    material_lines_[material.name] = here(1);
     material_index_[material.name] = static_cast<int>(description_.materials.size());
     description_.materials.push_back(std::move(material));
   }
 
-  void rectangle() {
-    Rectangle rectangle;
-    const SourcePosition name_at = material_reference(1);
-    rectangle.x0_m = number(2, kX0);
-    rectangle.x1_m = number(3, kX1);
-    rectangle.y0_m = number(4, kY0);
-    rectangle.y1_m = number(5, kY1);
-    no_more(6);
-    if (!(rectangle.x1_m > rectangle.x0_m)) {
-      fault(here(3), "the rectangle is empty: x1 " + std::string(word(3)) + " m is not greater than x0 " +
-                         std::string(word(2)) + " m");
+  void cavity() {
+    CavityMaterial cavity{new_name()};
+    if (words_->size() > 2) {
+      cavity.emissivity = number(2, kEmissivity);
+      if (!(cavity.emissivity > 0 && cavity.emissivity <= 1)) {
+        fault(here(2), "the emissivity of a cavity's faces lies above 0 and at most 1, got " + std::string(word(2)));
+      }
     }
-    if (!(rectangle.y1_m > rectangle.y0_m)) {
-      fault(here(5), "the rectangle is empty: y1 " + std::string(word(5)) + " m is not greater than y0 " +
-                         std::string(word(4)) + " m");
-    }
-    description_.rectangles.push_back(rectangle);
-    rectangle_words_.push_back({std::string(word(2)), std::string(word(3)), std::string(word(4)), std::string(word(5)),
-                                here(2), here(3), here(4), here(5)});
-    rectangle_references_.push_back({std::string(word(1)), name_at, description_.rectangles.size() - 1});
+    no_more(3);
+    material_lines_[cavity.name] = here(1);
+    cavity_index_[cavity.name] = cavity_materials_.size();
+    cavity_materials_.push_back(std::move(cavity));
   }
 
+  void cavity_model() {
+    once(cavity_model_at_, "cavity-model");
+    cavity_model_at_ = here(0);
+    if (words_->size() < 2) fault(after_last(), "expected iso6946 or iso10077-2 after 'cavity-model'");
+    if (word(1) == "iso6946") {
+      cavity_model_ = cavities::Model::iso6946;
+    } else if (word(1) == "iso10077-2") {
+      cavity_model_ = cavities::Model::iso10077_2;
+    } else {
+      fault(here(1), "expected iso6946 or iso10077-2 after 'cavity-model', got " + shown(word(1)));
+    }
+    no_more(2);
+  }
+
+  void cavity_temperature() {
+    once(cavity_temperature_at_, "cavity-temperature");
+    cavity_temperature_at_ = here(0);
+    cavity_conditions_.mean_temperature_K = number(1, kMeanTemperature);
+    cavity_conditions_.temperature_difference_K = number(2, kTemperatureDifference);
+    if (cavity_conditions_.temperature_difference_K < 0) {
+      fault(here(2),
+            "the temperature difference across the cavities must not be negative, got " + std::string(word(2)));
+    }
+    no_more(3);
+  }
+
+  void units() {
+    if (words_->size() < 2) fault(after_last(), "expected m or mm after 'units'");
+    if (word(1) == "m") {
+      unit_ = {"m", 1};
+    } else if (word(1) == "mm") {
+      unit_ = {"mm", 1000};
+    } else {
+      fault(here(1), "expected m or mm after 'units', got " + shown(word(1)));
+    }
+    no_more(2);
+  }
+
+  void rectangle() {
+    const SourcePosition name_at = material_reference(1);
+    const double x0 = number(2, in_unit(kX0)), x1 = number(3, in_unit(kX1));
+    const double y0 = number(4, in_unit(kY0)), y1 = number(5, in_unit(kY1));
+    no_more(6);
+    not_empty(x0, x1, y0, y1);
+    add_rectangle({0, x0 / unit_.per_m, x1 / unit_.per_m, y0 / unit_.per_m, y1 / unit_.per_m}, name_at,
+                  {"the rectangle", std::string(word(2)), std::string(word(3)), std::string(word(4)),
+                   std::string(word(5)), unit_.name, here(2), here(3), here(4), here(5)});
+  }
+
+  void array() {
+    const SourcePosition name_at = material_reference(1);
+    const double x0 = number(2, in_unit(kX0)), x1 = number(3, in_unit(kX1));
+    const double y0 = number(4, in_unit(kY0)), y1 = number(5, in_unit(kY1));
+    const long nx = count(6, "the count along x");
+    const double px = number(7, in_unit(kPitchX));
+    const long ny = count(8, "the count along y");
+    const double py = number(9, in_unit(kPitchY));
+    const double shift = words_->size() > 10 ? number(10, in_unit(kShift)) : 0;
+    no_more(11);
+    not_empty(x0, x1, y0, y1);
+    const auto made = static_cast<std::size_t>(nx * ny);
+    if (array_rectangles_ + made > kMostArrayRectangles) {
+      fault(here(0), "the arrays make more than " + std::to_string(kMostArrayRectangles) + " rectangles");
+    }
+    array_rectangles_ += made;
+    // In the file's unit, then converted: edges that are whole numbers of
+    // the unit stay equal where rectangles meet.
+    for (long j = 0; j < ny; ++j) {
+      const double dx = j % 2 == 1 ? shift : 0.0, dy = static_cast<double>(j) * py;
+      for (long i = 0; i < nx; ++i) {
+        const double left = x0 + static_cast<double>(i) * px + dx, right = x1 + static_cast<double>(i) * px + dx;
+        const std::string what =
+            "the array's rectangle in column " + std::to_string(i + 1) + ", row " + std::to_string(j + 1) + ",";
+        add_rectangle({0, left / unit_.per_m, right / unit_.per_m, (y0 + dy) / unit_.per_m, (y1 + dy) / unit_.per_m},
+                      name_at,
+                      {what, number_text(left), number_text(right), number_text(y0 + dy), number_text(y1 + dy),
+                       unit_.name, here(2), here(3), here(4), here(5)});
+      }
+    }
+  }
+
+  /// The first and second corner of a rectangle, as written, in the file's unit.
+  void not_empty(double x0, double x1, double y0, double y1) const {
+    if (!(x1 > x0)) {
+      fault(here(3), "the rectangle is empty: x1 " + std::string(word(3)) + " " + unit_.name +
+                         " is not greater than x0 " + std::string(word(2)) + " " + unit_.name);
+    }
+    if (!(y1 > y0)) {
+      fault(here(5), "the rectangle is empty: y1 " + std::string(word(5)) + " " + unit_.name +
+                         " is not greater than y0 " + std::string(word(4)) + " " + unit_.name);
+    }
+  }
+
+  /// The words of a rectangle that messages about its place quote.
+  struct RectangleWords {
+    std::string what;
+    std::string x0, x1, y0, y1;
+    const char* unit;
+    SourcePosition x0_at, x1_at, y0_at, y1_at;
+  };
+
+  void add_rectangle(const Rectangle& rectangle, SourcePosition name_at, RectangleWords words) {
+    description_.rectangles.push_back(rectangle);
+    rectangle_words_.push_back(std::move(words));
+    rectangle_references_.push_back({std::string(word(1)), std::move(name_at), description_.rectangles.size() - 1});
+  }
+
+  /// A whole number of repetitions, 1 to kMostArrayCount.
+  long count(std::size_t index, const char* what) const {
+    const std::string expected =
+        std::string("expected ") + what + ", a whole number from 1 to " + std::to_string(kMostArrayCount);
+    if (words_->size() <= index) fault(after_last(), expected);
+    const std::string_view text = word(index);
+    long value = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (result.ec != std::errc() || result.ptr != text.data() + text.size() || value < 1 || value > kMostArrayCount) {
+      fault(here(index), expected + ", got " + shown(text));
+    }
+    return value;
+  }
+
+  void include() {
+    if (words_->size() < 2) fault(after_last(), "expected a file name after 'include'");
+    no_more(2);
+    if (files_ == nullptr || !files_->read) fault(here(1), "'include' needs the description to be read from a file");
+    const std::string current = position_file().empty() ? files_->main_file : position_file();
+    const std::string path = normal((std::filesystem::path(current).parent_path() / std::string(word(1))).string());
+    if (std::find(including_.begin(), including_.end(), path) != including_.end()) {
+      fault(here(1), shown(word(1)) + " includes itself: " + path + " is being read already");
+    }
+    if (including_.size() > kMostIncludeDepth) {
+      fault(here(1), "includes nest more than " + std::to_string(kMostIncludeDepth) + " deep");
+    }
+    Result<std::string> text = files_->read(path);
+    if (!text) fault(here(1), "cannot include " + shown(word(1)) + ": " + text.problem().message);
+
+    // The included file has lines, a file name and a unit of its own.
+    const int line = line_;
+    const std::vector<Word>* words = words_;
+    const SourcePosition end_of_file = end_of_file_;
+    const Unit unit = unit_;
+    including_.push_back(path);
+    unit_ = {};
+    read_text(text.value());
+    including_.pop_back();
+    line_ = line;
+    words_ = words;
+    end_of_file_ = end_of_file;
+    unit_ = unit;
+  }
+
+  static std::string normal(const std::string& path) { return std::filesystem::path(path).lexically_normal().string(); }
+
+  /// The file of the positions of this line: empty in the file read first.
+  std::string position_file() const { return including_.size() > 1 ? including_.back() : std::string(); }
+
   /// The whole file is read: materials are resolved, the geometry is
-  /// checked against the width and the thickness.
+  /// checked against the width and the thickness, the cavities are found.
   void finish() {
     if (!width_at_.line) fault(end_of_file_, "missing 'width W': the extent of the section along its surfaces, in m");
     if (!description_.layers.empty() && thickness_at_.line) {
@@ -247,8 +479,13 @@ class Reader {
       description_.layers[layer.index].material = resolved(layer.name, layer.position);
     }
     if (fill_at_.line) description_.fill = resolved(fill_name_, fill_name_at_);
+    rectangle_cavity_.assign(description_.rectangles.size(), kNoCavity);
     for (const Reference& rectangle : rectangle_references_) {
-      description_.rectangles[rectangle.index].material = resolved(rectangle.name, rectangle.position);
+      if (const auto cavity = cavity_index_.find(rectangle.name); cavity != cavity_index_.end()) {
+        rectangle_cavity_[rectangle.index] = cavity->second;
+      } else {
+        description_.rectangles[rectangle.index].material = resolved(rectangle.name, rectangle.position);
+      }
     }
 
     fits_a_single(description_.width_m, width_at_, kWidth);
@@ -267,24 +504,79 @@ class Reader {
     for (std::size_t i = 0; i < description_.rectangles.size(); ++i) {
       Rectangle& r = description_.rectangles[i];
       const RectangleWords& w = rectangle_words_[i];
-      inside(r.x0_m, w.x0, w.x0_at, "x0", description_.width_m, "the width", x_tolerance);
-      inside(r.x1_m, w.x1, w.x1_at, "x1", description_.width_m, "the width", x_tolerance);
-      inside(r.y0_m, w.y0, w.y0_at, "y0", description_.thickness_m, "the thickness", y_tolerance);
-      inside(r.y1_m, w.y1, w.y1_at, "y1", description_.thickness_m, "the thickness", y_tolerance);
+      inside(r.x0_m, w, w.x0, w.x0_at, "x0", description_.width_m, "the width", x_tolerance);
+      inside(r.x1_m, w, w.x1, w.x1_at, "x1", description_.width_m, "the width", x_tolerance);
+      inside(r.y0_m, w, w.y0, w.y0_at, "y0", description_.thickness_m, "the thickness", y_tolerance);
+      inside(r.y1_m, w, w.y1, w.y1_at, "y1", description_.thickness_m, "the thickness", y_tolerance);
+    }
+    find_cavities();
+  }
+
+  /// Every cavity material's rectangles grouped into cavities, each with a
+  /// material of its own: NAME#1, NAME#2, … in the order of their first
+  /// rectangle, of their cavity's equivalent conductivity.
+  void find_cavities() {
+    for (std::size_t c = 0; c < cavity_materials_.size(); ++c) {
+      std::vector<std::size_t> members;
+      std::vector<cavities::AxisRectangle> boxes;
+      for (std::size_t i = 0; i < description_.rectangles.size(); ++i) {
+        if (rectangle_cavity_[i] != c) continue;
+        const Rectangle& r = description_.rectangles[i];
+        members.push_back(i);
+        boxes.push_back({r.x0_m, r.x1_m, r.y0_m, r.y1_m});
+      }
+      if (members.empty()) continue;
+      const SourcePosition first_at = rectangle_references_[members.front()].position;
+      const Result<std::vector<cavities::CavityGroup>> groups = cavities::group_cavities(boxes);
+      if (!groups) fault(first_at, groups.problem().message);
+      for (std::size_t k = 0; k < groups.value().size(); ++k) {
+        const cavities::CavityGroup& group = groups.value()[k];
+        Cavity cavity;
+        cavity.cavity_material = cavity_materials_[c].name;
+        cavity.rectangles = group.rectangles.size();
+        cavity.x_min_m = group.bounding_box.x_min_m;
+        cavity.x_max_m = group.bounding_box.x_max_m;
+        cavity.y_min_m = group.bounding_box.y_min_m;
+        cavity.y_max_m = group.bounding_box.y_max_m;
+        cavity.area_m2 = group.area_m2;
+        cavity.model = cavity_model_;
+        cavity.conditions = cavity_conditions_;
+        cavity.conditions.emissivity_1 = cavity.conditions.emissivity_2 = cavity_materials_[c].emissivity;
+        cavity.position = rectangle_references_[members[group.rectangles.front()]].position;
+        const std::string name = cavity.cavity_material + "#" + std::to_string(k + 1);
+        const double d_box = cavity.y_max_m - cavity.y_min_m, b_box = cavity.x_max_m - cavity.x_min_m;
+        if (group.rectangles.size() == 1) {
+          cavity.d_m = d_box;
+          cavity.b_m = b_box;
+          const Result<cavities::CavityResistance> resistance =
+              cavities::cavity_resistance(cavity.model, cavity.d_m, cavity.b_m, cavity.conditions);
+          if (!resistance) fault(cavity.position, "cavity " + shown(name) + ": " + resistance.problem().message);
+          cavity.resistance = resistance.value();
+        } else {
+          const Result<cavities::EquivalentCavity> equivalent =
+              cavities::equivalent_cavity(cavity.model, cavity.area_m2, d_box, b_box, cavity.conditions);
+          if (!equivalent) fault(cavity.position, "cavity " + shown(name) + ": " + equivalent.problem().message);
+          cavity.d_m = equivalent.value().rectangle.d_m;
+          cavity.b_m = equivalent.value().rectangle.b_m;
+          cavity.resistance = equivalent.value().resistance;
+        }
+        cavity.material = static_cast<int>(description_.materials.size());
+        description_.materials.push_back({name, cavity.resistance.conductivity_W_per_mK,
+                                          cavities::kAirDensity_kg_per_m3, cavities::kAirSpecificHeat_J_per_kgK});
+        for (const std::size_t r : group.rectangles) description_.rectangles[members[r]].material = cavity.material;
+        description_.cavities.push_back(std::move(cavity));
+      }
     }
   }
 
   /// A coordinate of a rectangle within 0 … limit, moved onto an edge that
   /// it lies on within the tolerance.
-  static void inside(double& value, const std::string& written, SourcePosition at, const char* name, double limit,
-                     const char* limit_name, double tolerance) {
-    if (value < -tolerance) {
-      fault(at, std::string("the rectangle reaches beyond the section: ") + name + " " + written + " m is less than 0");
-    }
-    if (value > limit + tolerance) {
-      fault(at, std::string("the rectangle reaches beyond the section: ") + name + " " + written +
-                    " m is greater than " + limit_name + " " + number_text(limit) + " m");
-    }
+  static void inside(double& value, const RectangleWords& words, const std::string& written, const SourcePosition& at,
+                     const char* name, double limit, const char* limit_name, double tolerance) {
+    const std::string quoted = words.what + " reaches beyond the section: " + name + " " + written + " " + words.unit;
+    if (value < -tolerance) fault(at, quoted + " is less than 0");
+    if (value > limit + tolerance)
+      fault(at, quoted + " is greater than " + limit_name + " " + number_text(limit) + " m");
     if (std::abs(value) <= tolerance) value = 0;
     if (std::abs(value - limit) <= tolerance) value = limit;
   }
@@ -296,7 +588,7 @@ class Reader {
     return std::string(buffer, result.ptr);
   }
 
-  static void fits_a_single(double value, SourcePosition at, const Quantity& quantity) {
+  static void fits_a_single(double value, const SourcePosition& at, const Quantity& quantity) {
     // heatcap takes the width, the thickness and the density as
     // single-precision numbers.
     if (value > FLT_MAX) {
@@ -309,17 +601,21 @@ class Reader {
     }
   }
 
-  int resolved(const std::string& name, SourcePosition at) const {
+  int resolved(const std::string& name, const SourcePosition& at) const {
     const auto found = material_index_.find(name);
     if (found != material_index_.end()) return found->second;
+    if (cavity_index_.count(name) != 0) {
+      fault(at, "cavity " + shown(name) + " makes no layer or fill: its cavities are drawn with 'rect' or 'array'");
+    }
     std::string known;
     for (const Material& material : description_.materials) known += (known.empty() ? "" : ", ") + material.name;
+    for (const CavityMaterial& cavity : cavity_materials_) known += (known.empty() ? "" : ", ") + cavity.name;
     fault(at, "unknown material " + shown(name) +
                   (known.empty() ? std::string(" (no material is defined)") : " (defined: " + known + ")"));
   }
 
   /// Checks the word at `index` as a material name; the name is resolved at the end.
-  SourcePosition material_reference(std::size_t index) {
+  SourcePosition material_reference(std::size_t index) const {
     if (words_->size() <= index) {
       fault(after_last(), "expected a material name after " + shown((*words_)[0].text));
     }
@@ -329,7 +625,20 @@ class Reader {
     return here(index);
   }
 
-  double number(std::size_t index, const Quantity& quantity) {
+  /// A length quantity in the unit that `units` set.
+  Quantity in_unit(const Quantity& quantity) const { return {quantity.what, unit_.name, quantity.positive}; }
+
+  /// A length in m from a number in the file's unit.
+  double length(std::size_t index, const Quantity& quantity) const {
+    const double value = number(index, in_unit(quantity)) / unit_.per_m;
+    if (quantity.positive && !(value > 0)) {
+      fault(here(index),
+            std::string(quantity.what) + " must be greater than 0 " + unit_.name + ", got " + std::string(word(index)));
+    }
+    return value;
+  }
+
+  double number(std::size_t index, const Quantity& quantity) const {
     const std::string expected = std::string("expected ") + quantity.what + " in " + quantity.unit;
     if (words_->size() <= index) fault(after_last(), expected);
     const std::string_view text = word(index);
@@ -358,24 +667,24 @@ class Reader {
     return value;
   }
 
-  void no_more(std::size_t count) {
+  void no_more(std::size_t count) const {
     if (words_->size() > count) {
       fault(here(count), "unexpected " + shown(word(count)) + " after the " + shown((*words_)[0].text) + " statement");
     }
   }
 
-  void once(SourcePosition first, const char* keyword) {
+  void once(const SourcePosition& first, const char* keyword) const {
     if (first.line) {
       fault(here(0), std::string("a second '") + keyword + "' statement (the first is on line " +
-                         std::to_string(first.line) + ")");
+                         std::to_string(first.line) + in_file(first) + ")");
     }
   }
 
   std::string_view word(std::size_t index) const { return (*words_)[index].text; }
-  SourcePosition here(std::size_t index) const { return {line_, (*words_)[index].column}; }
+  SourcePosition here(std::size_t index) const { return {line_, (*words_)[index].column, position_file()}; }
   SourcePosition after_last() const {
     const Word& last = words_->back();
-    return {line_, last.column + static_cast<int>(last.text.size())};
+    return {line_, last.column + static_cast<int>(last.text.size()), position_file()};
   }
 
   /// A material named by a layer or a rectangle, resolved when the whole
@@ -385,40 +694,60 @@ class Reader {
     SourcePosition position;
     std::size_t index;
   };
-  struct RectangleWords {
-    std::string x0, x1, y0, y1;
-    SourcePosition x0_at, x1_at, y0_at, y1_at;
+  /// The unit of lengths: its name, and how many of it make a metre.
+  struct Unit {
+    const char* name = "m";
+    double per_m = 1;
   };
+  static constexpr std::size_t kNoCavity = SIZE_MAX;
 
+  const DescriptionFiles* files_;
+  /// The files being read, the first one first (empty without files).
+  std::vector<std::string> including_;
   SectionDescription description_;
   int line_ = 0;
   const std::vector<Word>* words_ = nullptr;
+  Unit unit_;
   SourcePosition end_of_file_;
   SourcePosition width_at_, thickness_at_, fill_at_, first_layer_at_;
-  std::map<std::string, int> material_lines_;
+  SourcePosition cavity_model_at_, cavity_temperature_at_;
+  std::map<std::string, SourcePosition> material_lines_;
   std::map<std::string, int> material_index_;
+  std::map<std::string, std::size_t> cavity_index_;
+  std::vector<CavityMaterial> cavity_materials_;
+  cavities::Model cavity_model_ = cavities::Model::iso6946;
+  cavities::CavityConditions cavity_conditions_;
   std::vector<Reference> layer_references_;
   std::vector<Reference> rectangle_references_;
   std::vector<RectangleWords> rectangle_words_;
+  std::vector<std::size_t> rectangle_cavity_;
+  std::size_t array_rectangles_ = 0;
   std::string fill_name_;
   SourcePosition fill_name_at_;
 };
 
-}  // namespace
-
-DescriptionRead read_description(std::string_view text) {
+DescriptionRead read_with(std::string_view text, const DescriptionFiles* files) {
   DescriptionRead result;
   try {
-    result.description = Reader().read(text);
+    result.description = Reader(files).read(text);
   } catch (const Fault& failure) {
     result.error = failure.error;
   }
   return result;
 }
 
+}  // namespace
+
+DescriptionRead read_description(std::string_view text) { return read_with(text, nullptr); }
+
+DescriptionRead read_description(std::string_view text, const DescriptionFiles& files) {
+  return read_with(text, &files);
+}
+
 std::string located(std::string_view file_name, const DescriptionError& error) {
-  return std::string(file_name) + ":" + std::to_string(error.position.line) + ":" +
-         std::to_string(error.position.column) + ": " + error.message;
+  const std::string_view file = error.position.file.empty() ? file_name : std::string_view(error.position.file);
+  return std::string(file) + ":" + std::to_string(error.position.line) + ":" + std::to_string(error.position.column) +
+         ": " + error.message;
 }
 
 }  // namespace heatcap::section

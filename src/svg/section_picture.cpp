@@ -178,6 +178,30 @@ std::string materials_panel(const SectionPictureInput& input, const Panel& panel
   return out + "</g>\n";
 }
 
+/// The labels over the materials, small enough for the slots of a block.
+std::string labels(const SectionPictureInput& input, const Panel& panel) {
+  if (input.labels.empty()) return {};
+  std::string out = "<g class=\"labels\" font-size=\"7\" text-anchor=\"middle\">\n";
+  for (const PictureLabel& label : input.labels) {
+    out += fmt::format("<text x=\"{}\" y=\"{}\">{}</text>\n", number(panel.x(label.x_m)),
+                       number(panel.y(label.y_m) + 2.5), escaped(label.text));
+  }
+  return out + "</g>\n";
+}
+
+/// The grid's lines over the materials of a preview.
+std::string grid_lines(const SectionPictureInput& input, const Panel& panel) {
+  std::string d;
+  for (const double x : input.grid_x_m)
+    d += fmt::format("M{} {}V{}", number(panel.x(x)), number(panel.top), number(panel.top + panel.height));
+  for (const double y : input.grid_y_m)
+    d += fmt::format("M{} {}H{}", number(panel.left), number(panel.y(y)), number(panel.left + panel.width));
+  if (d.empty()) return {};
+  return fmt::format(
+      "<path class=\"grid\" d=\"{}\" fill=\"none\" stroke=\"#000\" stroke-opacity=\"0.25\" stroke-width=\"0.3\"/>\n",
+      d);
+}
+
 std::string legend(const SectionPictureInput& input, double left, double top) {
   std::string out = "<g class=\"legend\">\n";
   for (std::size_t k = 0; k < input.materials.size(); ++k) {
@@ -391,7 +415,41 @@ std::vector<double> isotherm_levels(double low_C, double high_C) {
   return levels;
 }
 
+namespace {
+
+/// The picture of a section that is not solved: its materials and the grid.
+std::string preview_picture(const SectionPictureInput& input) {
+  const double width_m = input.outline_x_m.back(), thickness_m = input.outline_y_m.back();
+  const double scale = std::min(880 / width_m, 520 / thickness_m);
+  const double pw = width_m * scale, ph = thickness_m * scale;
+  const double legend_height = static_cast<double>(input.materials.size()) * kLegendRow;
+  const Panel materials{kMargin, kTop, scale, pw, ph};
+  const double legend_top = kTop + ph + 48;
+  const double width = std::max(kMargin + pw + 80, 460.0), height = legend_top + legend_height + 20;
+
+  Document document(width, height, input.title);
+  document.add(fmt::format("<rect width=\"{}\" height=\"{}\" fill=\"#fff\"/>", number(width), number(height)));
+  document.add(hatching_definitions());
+  document.add("<g font-family=\"sans-serif\" font-size=\"12\" fill=\"#000\">");
+  document.add(fmt::format("<text x=\"{}\" y=\"28\" font-size=\"16\" font-weight=\"bold\">{}</text>", number(kMargin),
+                           escaped(input.title)));
+  document.add(
+      fmt::format("<text x=\"{}\" y=\"48\">Preview, not solved: the grid of {} x {} cells that a run solves</text>",
+                  number(kMargin), input.grid_x_m.empty() ? 0 : input.grid_x_m.size() - 1,
+                  input.grid_y_m.empty() ? 0 : input.grid_y_m.size() - 1));
+  document.add(materials_panel(input, materials));
+  document.add(grid_lines(input, materials));
+  document.add(labels(input, materials));
+  document.add(frame_and_ticks(materials, width_m, thickness_m, "Materials and grid", "side 1", "side 2"));
+  document.add(legend(input, kMargin, legend_top));
+  document.add("</g>");
+  return document.text();
+}
+
+}  // namespace
+
 std::string section_picture(const SectionPictureInput& input) {
+  if (input.node_C.empty()) return preview_picture(input);
   const double width_m = input.outline_x_m.back(), thickness_m = input.outline_y_m.back();
   // Wide sections get the panels one above the other, others side by side.
   const bool stacked = width_m > 1.6 * thickness_m;
@@ -421,6 +479,7 @@ std::string section_picture(const SectionPictureInput& input) {
       number(kMargin), level_text(input.theta1_C), level_text(input.theta2_C),
       fmt::format("{:.4g}", input.heat_flow_W_per_m)));
   document.add(materials_panel(input, materials));
+  if (!input.labels.empty()) document.add(labels(input, materials));
   document.add(frame_and_ticks(materials, width_m, thickness_m, "Materials", "side 1", "side 2"));
   document.add(legend(input, kMargin, legend_top));
   double bar_left = 0;

@@ -11,12 +11,20 @@ struct PictureMaterial {
   double conductivity_W_per_mK = 0;
 };
 
+/// A short text written at a point of the section, m: the equivalent
+/// conductivity of a cavity at its centre.
+struct PictureLabel {
+  double x_m = 0, y_m = 0;
+  std::string text;
+};
+
 /// What the picture of a section shows, as plain values: its outline (the
 /// lines of its layer and rectangle edges and the material of every band
 /// cell between them, cell (i, j) at j · (x lines − 1) + i), and its steady
 /// temperature field on the nodes of a grid (node (i, j) at j · x lines +
 /// i), °C. Lengths in m: x along the surfaces, y through the section from
-/// side 1.
+/// side 1. Without node temperatures the picture is a preview: the
+/// materials alone, with the lines of the grid that a run would solve.
 struct SectionPictureInput {
   std::string title;
   std::vector<double> outline_x_m, outline_y_m;
@@ -26,6 +34,8 @@ struct SectionPictureInput {
   std::vector<double> node_C;
   double theta1_C = 20, theta2_C = 0;
   double heat_flow_W_per_m = 0;
+  /// Texts on the materials, centred on their points.
+  std::vector<PictureLabel> labels;
 };
 
 /// The SVG picture: the section drawn to scale twice, once with its
@@ -33,7 +43,8 @@ struct SectionPictureInput {
 /// temperature field (colour bands, isotherms labelled in °C, a colour
 /// scale), side 1 at the top. The colours run from dark to light so that a
 /// black-and-white print keeps their order; the hatching and the labels
-/// carry the rest.
+/// carry the rest. A preview shows the materials panel only, with the
+/// grid's lines.
 std::string section_picture(const SectionPictureInput& input);
 
 /// Isotherm levels: multiples of a round step (1, 2 or 5 · 10^k) that give

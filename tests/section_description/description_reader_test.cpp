@@ -80,7 +80,8 @@ TEST(DescriptionReader, ErrorsNameTheLineAndColumnAndWhatWasExpected) {
       {"width 0.25\nmaterial brick 0.45 1600 1000",
        "wall.section:2:30: missing the thickness: give 'layer' statements, or 'thickness' and 'fill'"},
       {"widht 0.25\n",
-       "wall.section:1:1: unknown statement 'widht': expected width, thickness, material, layer, fill, rect or cell"},
+       "wall.section:1:1: unknown statement 'widht': expected width, thickness, material, layer, fill, rect, cell, "
+       "array, cavity, cavity-model, cavity-temperature, units or include"},
       {"width\n", "wall.section:1:6: expected the width in m"},
       {"width abc\n", "wall.section:1:7: expected the width in m, got 'abc'"},
       {"width 0,25\n", "wall.section:1:7: expected the width in m, got '0,25' (the decimal separator is a point)"},
@@ -133,8 +134,8 @@ TEST(DescriptionReader, ErrorsNameTheLineAndColumnAndWhatWasExpected) {
       {materials + layers + "cell 0.001\ncell 0.002\n",
        "wall.section:6:1: a second 'cell' statement (the first is on line 5)"},
       {"width 0.25 # comment\nwid\xC3\xA9 0.3\n",
-       "wall.section:2:1: unknown statement 'wid\\xC3\\xA9': expected width, thickness, material, layer, fill, rect or "
-       "cell"},
+       "wall.section:2:1: unknown statement 'wid\\xC3\\xA9': expected width, thickness, material, layer, fill, rect, "
+       "cell, array, cavity, cavity-model, cavity-temperature, units or include"},
   };
   for (const Case& c : cases) {
     const DescriptionRead read = read_description(c.text);

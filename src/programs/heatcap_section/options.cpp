@@ -154,6 +154,8 @@ OptionsParse parse_options(int argc, const char* const* argv) {
                  "Threads for the periods, at most (default 0: the processors, up to 8); fewer if the memory would not "
                  "hold them")
       ->type_name("N");
+  app.add_flag("--preview", o.preview,
+               "Only draw the section, its cavities and its grid to --svg and print its summary, without solving");
   app.footer(kFooter);
   app.set_version_flag("--version", std::string("heatcap-section ") + HEATCAP_VERSION);
 
@@ -206,6 +208,7 @@ OptionsParse parse_options(int argc, const char* const* argv) {
       const auto [x, y] = pair_of("--probe", probe, "a point X,Y in m");
       o.probes.push_back({x, y, probe});
     }
+    if (o.preview && o.svg_file.empty()) throw UsageError{"--preview draws the section: give --svg FILE for it"};
     if (*app.get_option("--threads")) {
       unsigned value = 0;
       const auto parsed = std::from_chars(threads.data(), threads.data() + threads.size(), value);

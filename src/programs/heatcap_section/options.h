@@ -35,6 +35,9 @@ struct SectionOptions {
   std::vector<Probe> probes;
   bool convergence = false;
   unsigned threads = 0;
+  /// Draw the section and its grid to --svg and print its summary, without
+  /// solving it.
+  bool preview = false;
 };
 
 /// What the command line asks for.

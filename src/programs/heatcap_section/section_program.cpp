@@ -17,9 +17,10 @@
 #include "formats/period_list.h"
 #include "formats/period_match.h"
 #include "formats/section_conductances.h"
+#include "grid/cell_size_rule.h"
+#include "programs/heatcap_section/cavity_texts.h"
 #include "programs/heatcap_section/console_texts.h"
 #include "programs/heatcap_section/options.h"
-#include "grid/cell_size_rule.h"
 #include "section/section_calculation.h"
 #include "section_description/description_reader.h"
 #include "svg/section_picture.h"
@@ -99,6 +100,13 @@ void check_grid_size(const std::string& file, const SectionOptions& options,
   stop_bad_input(fmt::format("{}: the edges of the section's rectangles alone give {}, {}", file, what, limit));
 }
 
+/// A preview's end: success, or the reason its picture was not written.
+int end_preview(const Status& written) {
+  if (written) return kSuccess;
+  if (written.problem().kind == Problem::Kind::usage) stop_usage(written.problem().message);
+  stop_bad_input(written.problem().message);
+}
+
 bool finite(const dynamic::AdmittanceMatrix& y) {
   for (const dynamic::Complexd& z : {y.y11, y.y12, y.y22}) {
     if (!std::isfinite(z.real()) || !std::isfinite(z.imag())) return false;
@@ -120,13 +128,16 @@ svg::SectionPictureInput picture_of(const std::string& file, const section::Sect
   input.theta1_C = field.theta1_C;
   input.theta2_C = field.theta2_C;
   input.heat_flow_W_per_m = field.heat_flow_W_per_m;
+  input.labels = cavity_labels(description);
   return input;
 }
 
 int run(const SectionOptions& options, std::ostream& out, const std::string& heatcap) {
   PosixFileSystem input_files;
   const std::string& file = options.file;
-  const section::DescriptionRead read = section::read_description(read_input(input_files, file));
+  const section::DescriptionFiles includes{
+      file, [&](const std::string& path) { return read_whole_file(input_files, path, kMostInputBytes); }};
+  const section::DescriptionRead read = section::read_description(read_input(input_files, file), includes);
   if (!read.description) stop_bad_input(section::located(file, read.error));
   const section::SectionDescription& description = *read.description;
 
@@ -162,6 +173,7 @@ int run(const SectionOptions& options, std::ostream& out, const std::string& hea
   settings.threads = options.threads;
 
   const section::GridPlan plan = section::plan_grid(description, settings);
+  if (options.preview) return end_preview(write_preview(file, options, description, plan, out));
   if (section::needs_grid(description, settings)) check_grid_size(file, options, description, plan);
   const section::CalculationResults results = section::calculate(description, settings, plan);
   if (!results.failure.empty())
@@ -212,6 +224,7 @@ int run(const SectionOptions& options, std::ostream& out, const std::string& hea
   }
 
   out << heading_text(file, description, settings, results);
+  out << cavity_table_text(description);
   if (plan.limited_by_budget && !results.exact) {
     out << fmt::format("note: the default grid is limited to {} cells; a 'cell' statement or --cell makes it finer\n",
                        section::kDefaultCellBudget);

@@ -1,0 +1,117 @@
+#include "programs/heatcap_section/cavity_texts.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "files/file_set.h"
+
+namespace heatcap::section_program {
+namespace {
+
+const char* model_name(cavities::Model model) { return model == cavities::Model::iso6946 ? "ISO 6946" : "ISO 10077-2"; }
+
+std::string millimetres(double m) { return fmt::format("{:g}", m * 1000); }
+
+const char* source_name(section::CellSource source) {
+  switch (source) {
+    case section::CellSource::command_line:
+      return "the cell of --cell";
+    case section::CellSource::description:
+      return "the description's cell";
+    case section::CellSource::rule:
+      break;
+  }
+  return "the default rule";
+}
+
+}  // namespace
+
+std::string cavity_table_text(const section::SectionDescription& description) {
+  if (description.cavities.empty()) return {};
+  const section::Cavity& first = description.cavities.front();
+  std::string text = fmt::format(
+      "\n{} unventilated air cavit{}, heat flowing along d (y) across b (x); mean temperature {:g} K, {:g} K "
+      "across\n"
+      "  cavity              x mm              y mm       d mm     b mm  model        faces ε   λ_eq W/(m·K)\n",
+      description.cavities.size(), description.cavities.size() == 1 ? "y" : "ies", first.conditions.mean_temperature_K,
+      first.conditions.temperature_difference_K);
+  for (const section::Cavity& cavity : description.cavities) {
+    const std::string& name = description.materials[static_cast<std::size_t>(cavity.material)].name;
+    text += fmt::format(
+        "  {:<12} {:>17} {:>17} {:>10.4g} {:>8.4g}  {:<12} {:>7g}   {:.4g}{}\n", name,
+        millimetres(cavity.x_min_m) + " - " + millimetres(cavity.x_max_m),
+        millimetres(cavity.y_min_m) + " - " + millimetres(cavity.y_max_m), cavity.d_m * 1000, cavity.b_m * 1000,
+        model_name(cavity.model), cavity.conditions.emissivity_1, cavity.resistance.conductivity_W_per_mK,
+        cavity.rectangles > 1 ? fmt::format("  ({} rectangles: the equivalent rectangle)", cavity.rectangles)
+                              : std::string());
+  }
+  return text;
+}
+
+std::vector<svg::PictureLabel> cavity_labels(const section::SectionDescription& description) {
+  std::vector<svg::PictureLabel> labels;
+  for (const section::Cavity& cavity : description.cavities) {
+    labels.push_back({(cavity.x_min_m + cavity.x_max_m) / 2, (cavity.y_min_m + cavity.y_max_m) / 2,
+                      fmt::format("{:.3g}", cavity.resistance.conductivity_W_per_mK)});
+  }
+  return labels;
+}
+
+std::string preview_text(const std::string& file, const section::SectionDescription& description,
+                         const section::GridPlan& plan) {
+  std::string text = fmt::format("{}: a section {:g} m wide and {:g} m thick, {} rectangle{}; preview, not solved\n",
+                                 file, description.width_m, description.thickness_m, description.rectangles.size(),
+                                 description.rectangles.size() == 1 ? "" : "s");
+  text += "materials:\n";
+  std::size_t cavity_materials = 0;
+  for (std::size_t k = 0; k < description.materials.size(); ++k) {
+    const section::Material& m = description.materials[k];
+    const bool cavity = std::any_of(description.cavities.begin(), description.cavities.end(),
+                                    [&](const section::Cavity& c) { return c.material == static_cast<int>(k); });
+    if (cavity) {
+      ++cavity_materials;
+      continue;
+    }
+    text += fmt::format("  {:<12} λ {:g} W/(m·K), ρ {:g} kg/m³, c {:g} J/(kg·K)\n", m.name, m.conductivity_W_per_mK,
+                        m.density_kg_per_m3, m.specific_heat_J_per_kgK);
+  }
+  if (cavity_materials > 0) {
+    text += fmt::format("  and the {} cavities' own, of still air: ρ {:g} kg/m³, c {:g} J/(kg·K)\n", cavity_materials,
+                        cavities::kAirDensity_kg_per_m3, cavities::kAirSpecificHeat_J_per_kgK);
+  }
+  text += fmt::format("mean density {:.6g} kg/m³\n", section::mean_density_kg_per_m3(description, plan.outline));
+  const std::size_t cells_x = section::cells_along(plan.outline.x_m, plan.spacing.x_cell_m);
+  const std::size_t cells_y = section::cells_along(plan.outline.y_m, plan.spacing.y_cell_m);
+  text += fmt::format("grid: {} x {} cells = {} from {}{}\n", cells_x, cells_y, plan.cells, source_name(plan.source),
+                      plan.finest_cells > section::kCellLimit
+                          ? fmt::format(", more than the limit of {} cells: a run refuses it", section::kCellLimit)
+                          : std::string());
+  return text + cavity_table_text(description);
+}
+
+Status write_preview(const std::string& file, const SectionOptions& options,
+                     const section::SectionDescription& description, const section::GridPlan& plan, std::ostream& out) {
+  svg::SectionPictureInput input;
+  input.title = std::filesystem::path(file).filename().string();
+  input.outline_x_m = plan.outline.x_m;
+  input.outline_y_m = plan.outline.y_m;
+  input.outline_material = plan.outline.material;
+  for (const section::Material& m : description.materials) input.materials.push_back({m.name, m.conductivity_W_per_mK});
+  // The grid is built, not solved: a few milliseconds for a block. One
+  // beyond the limit is only counted.
+  if (plan.cells <= section::kCellLimit) {
+    const section::Grid grid = section::build_grid(description, plan.outline, plan.spacing);
+    input.grid_x_m = grid.x_m;
+    input.grid_y_m = grid.y_m;
+  }
+  input.labels = cavity_labels(description);
+  FileSet files;
+  files.add(options.svg_file, svg::section_picture(input));
+  if (Status written = files.commit(); !written) return written;
+  out << preview_text(file, description, plan) << "\nwrote picture " << options.svg_file << "\n";
+  return {};
+}
+
+}  // namespace heatcap::section_program
