@@ -26,6 +26,9 @@ struct SectionPictureInput {
   std::vector<double> node_C;
   double theta1_C = 20, theta2_C = 0;
   double heat_flow_W_per_m = 0;
+  /// The surface resistances the field was solved with, m²K/W; 0 puts the
+  /// environment's temperature on the face.
+  double rs1_m2K_per_W = 0.13, rs2_m2K_per_W = 0.13;
 };
 
 /// The SVG picture: the section drawn to scale twice, once with its
