@@ -255,7 +255,8 @@ std::string description_title(const std::string& description_text, const std::st
     const std::size_t text = line.find_first_not_of("# \t");
     if (text == std::string_view::npos) continue;
     line.remove_prefix(text);
-    const std::size_t last = line.find_last_not_of(" \t\r");
+    // A sentence that runs on to the next line loses its comma there.
+    const std::size_t last = line.find_last_not_of(" \t\r,;");
     return std::string(line.substr(0, last + 1));
   }
   return file_name;

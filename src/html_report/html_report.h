@@ -12,7 +12,8 @@
 namespace heatcap::html_report {
 
 /// The title of a section description: the text of its first comment line
-/// (a line that holds only a comment), or `file_name` when it has none.
+/// (a line that holds only a comment) without a comma or semicolon that
+/// runs on to the next line, or `file_name` when it has none.
 std::string description_title(const std::string& description_text, const std::string& file_name);
 
 /// The command line as a shell reads it back: each argument quoted where

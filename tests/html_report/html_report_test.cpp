@@ -26,6 +26,7 @@ TEST(ReportDescriptionTitle, TheFirstLineThatHoldsOnlyAComment) {
             description_title("width 0.2 # m\n\n  ##  A plastered wall  \r\n# second\n", "w.section"));
   EXPECT_EQ("w.section", description_title("width 0.2 # m\n#\n# \t\nlayer a 0.1\n", "w.section"));
   EXPECT_EQ("w.section", description_title("", "w.section"));
+  EXPECT_EQ("A roof construction", description_title("# A roof construction,\n# steady state.\n", "r.section"));
 }
 
 TEST(ReportCommandLine, QuotesWhatTheShellWouldSplitOrExpand) {
