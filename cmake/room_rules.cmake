@@ -16,6 +16,7 @@ set(heatcap_room_formats base files text thermal dynamic)
 set(heatcap_room_report base text thermal)
 set(heatcap_room_cavities base)
 set(heatcap_room_characteristics base thermal dynamic formats)
+set(heatcap_room_html_report base dynamic characteristics svg)
 
 # The room of a path below src/: "text", or "programs/heatcap".
 function(heatcap_room_of path out)

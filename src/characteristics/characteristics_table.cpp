@@ -152,6 +152,13 @@ std::string console_text(const SetCharacteristics& set, std::span<const Column> 
   return text;
 }
 
+std::string_view column_name(Column column) { return heading(column).name; }
+std::string_view column_unit(Column column) { return heading(column).unit; }
+
+std::string cell_text(Column column, const dynamic::DynamicCharacteristics& period, double u_W_per_m2K) {
+  return cell(column, period, u_W_per_m2K, '.');
+}
+
 std::string u_line(const SetCharacteristics& set) {
   return fmt::format("U = {} {}\n", cell(Column::u, {}, set.u_W_per_m2K, '.'), heading(Column::u).unit);
 }

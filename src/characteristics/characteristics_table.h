@@ -3,6 +3,7 @@
 #include <array>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "characteristics/set_characteristics.h"
 
@@ -48,6 +49,14 @@ std::string csv_text(const SetCharacteristics& set, bool decimal_comma);
 /// line, units on the second, one line per period, every column
 /// right-aligned, lines ended by LF.
 std::string console_text(const SetCharacteristics& set, std::span<const Column> columns = kEveryColumn);
+
+/// A column's name ("kappa eff") and unit ("kJ/(m2K)"), as the tables head it.
+std::string_view column_name(Column column);
+std::string_view column_unit(Column column);
+
+/// One cell of a period's row as the console table shows it (a decimal
+/// point), for tables laid out elsewhere.
+std::string cell_text(Column column, const dynamic::DynamicCharacteristics& period, double u_W_per_m2K);
 
 /// "U = <the U column's cell> W/(m2K)" and LF: U of the set, which a table
 /// without the U column, or without periods, does not show.

@@ -3,7 +3,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <numbers>
 #include <vector>
 
 #include "svg/chart_axes.h"
@@ -19,6 +21,8 @@ constexpr double kHeight = 800;
 constexpr double kPlotLeft = 96;
 constexpr double kPlotRight = 850;
 constexpr double kSecondsPerHour = 3600;
+/// How far inside the frame the data start: more than a marker's half size.
+constexpr double kInset = 10;
 constexpr const char* kFont = "DejaVu Sans, Arial, Helvetica, sans-serif";
 
 struct Panel {
@@ -27,7 +31,7 @@ struct Panel {
 constexpr Panel kUpper{110, 410};
 constexpr Panel kLower{500, 720};
 
-enum class Marker { filled_circle, open_square, filled_triangle };
+enum class Marker { filled_circle, open_square, filled_triangle, open_diamond };
 
 /// How one series looks: side 1 solid with filled circles, side 2 dashed
 /// with open squares, the flow through the component dotted with triangles.
@@ -39,6 +43,8 @@ struct Style {
 constexpr Style kSide1{"#1f4e9a", "", Marker::filled_circle};
 constexpr Style kSide2{"#b8321f", "9 5", Marker::open_square};
 constexpr Style kThrough{"#111111", "1.5 4.5", Marker::filled_triangle};
+/// κ eff, the mean of both sides from surface to surface: dash-dotted with open diamonds.
+constexpr Style kEffective{"#2c7a3a", "10 4 2 4", Marker::open_diamond};
 
 struct Series {
   const char* id;
@@ -59,6 +65,11 @@ std::string marker(Marker kind, double x, double y, const char* colour) {
     case Marker::filled_triangle:
       return fmt::format(R"svg(<path d="M {} {} L {} {} L {} {} Z" fill="{}" stroke="{}"/>)svg", number(x),
                          number(y - 5.5), number(x + 5), number(y + 4), number(x - 5), number(y + 4), colour, colour);
+    case Marker::open_diamond:
+      return fmt::format(
+          R"svg(<path d="M {} {} L {} {} L {} {} L {} {} Z" fill="#ffffff" stroke="{}" stroke-width="1.8"/>)svg",
+          number(x), number(y - 6), number(x + 6), number(y), number(x), number(y + 6), number(x - 6), number(y),
+          colour);
   }
   return {};
 }
@@ -150,19 +161,40 @@ std::string panel_frame(const Panel& panel, const LinearTicks& ticks, const Line
 
 }  // namespace
 
+std::vector<double> unwrapped_delays_s(std::span<const DynamicCharacteristics> sorted_periods) {
+  constexpr double kTurn = 2 * std::numbers::pi;
+  std::vector<double> delays(sorted_periods.size());
+  double longer_phase = 0;
+  for (std::size_t k = sorted_periods.size(); k-- > 0;) {
+    const DynamicCharacteristics& c = sorted_periods[k];
+    double phase = kTurn * c.transmittance_delay_s / c.period_s;
+    // A phase within rounding of its neighbour's keeps its turn.
+    constexpr double kRounding = 1e-9;
+    if (k + 1 < sorted_periods.size()) phase += kTurn * std::ceil((longer_phase - phase) / kTurn - kRounding);
+    delays[k] = phase / kTurn * c.period_s;
+    longer_phase = phase;
+  }
+  return delays;
+}
+
 std::string characteristics_chart(std::span<const DynamicCharacteristics> periods, const ChartCaption& caption) {
   std::vector<DynamicCharacteristics> sorted(periods.begin(), periods.end());
   std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.period_s < b.period_s; });
+  // The chart's own copy draws the delay of Y12 continuous over the periods.
+  const std::vector<double> delays_s = unwrapped_delays_s(sorted);
+  for (std::size_t k = 0; k < sorted.size(); ++k) sorted[k].transmittance_delay_s = delays_s[k];
 
   const Series kappa1{"kappa1", "κ₁, side 1 (left axis)", kSide1, [](const auto& c) { return c.kappa1 / 1000; }};
   const Series kappa2{"kappa2", "κ₂, side 2 (left axis)", kSide2, [](const auto& c) { return c.kappa2 / 1000; }};
+  const Series kappa_eff{"kappa-eff", "κ eff, declared by heatcap (left axis)", kEffective,
+                         [](const auto& c) { return c.effective_kappa / 1000; }};
   const Series decrement{"decrement-factor", "f, decrement factor (right axis)", kThrough,
                          [](const auto& c) { return c.decrement_factor; }};
   const Series lead11{"lead-y11", "Y₁₁: lead of the flow into side 1", kSide1,
                       [](const auto& c) { return c.admittance1_lead_s / kSecondsPerHour; }};
   const Series lead22{"lead-y22", "Y₂₂: lead of the flow into side 2", kSide2,
                       [](const auto& c) { return c.admittance2_lead_s / kSecondsPerHour; }};
-  const Series delay12{"delay-y12", "Y₁₂: delay of the flow through", kThrough,
+  const Series delay12{"delay-y12", "Y₁₂: delay of the flow through (unwrapped)", kThrough,
                        [](const auto& c) { return c.transmittance_delay_s / kSecondsPerHour; }};
 
   auto highest = [&sorted](const Series& series) {
@@ -178,19 +210,20 @@ std::string characteristics_chart(std::span<const DynamicCharacteristics> period
 
   const PeriodRange range = sorted.empty() ? period_range(kSecondsPerHour, kSecondsPerHour)
                                            : period_range(sorted.front().period_s, sorted.back().period_s);
-  const LogAxis x(range.low_s, range.high_s, kPlotLeft, kPlotRight);
+  const LogAxis x(range.low_s, range.high_s, kPlotLeft + kInset, kPlotRight - kInset);
 
   // The upper panel: capacities on the left, f on the right, both in five
   // steps so that one grid serves both.
   constexpr int kUpperIntervals = 5;
-  const LinearTicks capacity_ticks = ticks_from_zero(std::max(highest(kappa1), highest(kappa2)), kUpperIntervals);
+  const LinearTicks capacity_ticks =
+      ticks_from_zero(std::max({highest(kappa1), highest(kappa2), highest(kappa_eff)}), kUpperIntervals);
   const LinearTicks factor_ticks = ticks_from_zero(std::max(1.0, highest(decrement)), kUpperIntervals);
-  const LinearAxis capacity_axis(capacity_ticks.low, capacity_ticks.high, kUpper.bottom, kUpper.top);
-  const LinearAxis factor_axis(factor_ticks.low, factor_ticks.high, kUpper.bottom, kUpper.top);
+  const LinearAxis capacity_axis(capacity_ticks.low, capacity_ticks.high, kUpper.bottom - kInset, kUpper.top + kInset);
+  const LinearAxis factor_axis(factor_ticks.low, factor_ticks.high, kUpper.bottom - kInset, kUpper.top + kInset);
 
   const LinearTicks shift_ticks = ticks_covering(std::min({lowest(lead11), lowest(lead22), lowest(delay12)}),
                                                  std::max({highest(lead11), highest(lead22), highest(delay12)}));
-  const LinearAxis shift_axis(shift_ticks.low, shift_ticks.high, kLower.bottom, kLower.top);
+  const LinearAxis shift_axis(shift_ticks.low, shift_ticks.high, kLower.bottom - kInset, kLower.top + kInset);
 
   auto points = [&](const Series& series, const LinearAxis& y) {
     std::vector<std::pair<double, double>> at;
@@ -224,8 +257,9 @@ std::string characteristics_chart(std::span<const DynamicCharacteristics> period
   document.add(right_axis + "</g>");
   document.add(series_group(kappa1, points(kappa1, capacity_axis)));
   document.add(series_group(kappa2, points(kappa2, capacity_axis)));
+  document.add(series_group(kappa_eff, points(kappa_eff, capacity_axis)));
   document.add(series_group(decrement, points(decrement, factor_axis)));
-  document.add(legend("legend-upper", {&kappa1, &kappa2, &decrement}, kUpper));
+  document.add(legend("legend-upper", {&kappa1, &kappa2, &kappa_eff, &decrement}, kUpper));
 
   document.add(text(kPlotLeft, kLower.top - 12, "Time shifts", R"svg(font-size="15" font-weight="bold")svg"));
   document.add(panel_frame(kLower, shift_ticks, shift_axis, x, "time shift [h]"));

@@ -65,9 +65,9 @@ struct PeriodRange {
 };
 PeriodRange period_range(double shortest_s, double longest_s);
 
-/// The ticks within [low_s, high_s]: labelled at 10 min, 1 h, 1 d, 1 week,
-/// 4 weeks and 1 year, minor ticks between them (2, 3, 6 and 12 h; 2 to 6
-/// days; 2 and 3 weeks; ...).
+/// The ticks within [low_s, high_s]: labelled at 10 min, 1, 2, 4, 6, 8 and
+/// 12 h, 1, 2, 3, 5 and 7 d, 4 weeks and 1 year, minor ticks between them
+/// (3 h; 4 and 6 days; 2 and 3 weeks; ...).
 std::vector<PeriodTick> period_ticks(double low_s, double high_s);
 
 }  // namespace heatcap::svg

@@ -16,6 +16,11 @@ constexpr double kTop = 100;
 constexpr double kPanelGap = 130;  // between the panels: room for the isotherm labels
 constexpr double kLegendRow = 18;
 constexpr double kBarWidth = 14;
+/// Room right of the temperature panel for the isotherm labels at its end,
+/// before the colour scale.
+constexpr double kLabelRoom = 50;
+/// The colour scale's least height per band, so that its labels keep apart.
+constexpr double kBandHeight = 13;
 
 struct Rgb {
   double r, g, b;
@@ -222,6 +227,12 @@ std::string legend(const SectionPictureInput& input, double left, double top) {
 
 std::string level_text(double level) { return fmt::format("{:g}", std::abs(level) < 1e-9 ? 0.0 : level); }
 
+/// A face's surface resistance; 0 puts the environment's temperature on the face.
+std::string resistance_text(double rs) {
+  if (rs == 0) return "Rs 0: the face at the environment temperature";
+  return fmt::format("Rs {:g} m²K/W", rs);
+}
+
 /// The field sampled at the middle of every pixel of the panel, each pixel
 /// coloured by the band between isotherms it falls in; runs of one colour
 /// along a row make one rectangle.
@@ -279,11 +290,13 @@ std::string temperature_bands(const SectionPictureInput& input, const Panel& pan
 /// two nodes' temperatures; a cell crossed on all four edges is resolved
 /// by the temperature at its middle.
 std::string isotherms(const SectionPictureInput& input, const Panel& panel, const std::vector<double>& levels,
-                      std::vector<std::vector<double>>& right_end_y) {
+                      std::vector<std::vector<double>>& right_end_y,
+                      std::vector<std::vector<std::array<double, 2>>>& middles) {
   const std::size_t nx = input.grid_x_m.size(), ny = input.grid_y_m.size();
   auto node = [&](std::size_t i, std::size_t j) { return input.node_C[j * nx + i]; };
   std::string out = "<g class=\"isotherms\" fill=\"none\" stroke=\"#000\" stroke-width=\"0.9\">\n";
   right_end_y.assign(levels.size(), {});
+  middles.assign(levels.size(), {});
   for (std::size_t l = 0; l < levels.size(); ++l) {
     const double level = levels[l];
     std::string d;
@@ -313,6 +326,14 @@ std::string isotherms(const SectionPictureInput& input, const Panel& panel, cons
           for (const std::size_t e : {a, b}) {
             if (i + 2 == nx && e == 1) right_end_y[l].push_back(crossing[e][1]);
           }
+          // Places for a label along the piece, about every 12 px.
+          const double x_a = panel.x(crossing[a][0]), y_a = panel.y(crossing[a][1]);
+          const double x_b = panel.x(crossing[b][0]), y_b = panel.y(crossing[b][1]);
+          const auto pieces = static_cast<int>(std::ceil(std::hypot(x_b - x_a, y_b - y_a) / 12));
+          for (int p = 0; p < std::max(pieces, 1); ++p) {
+            const double f = (p + 0.5) / std::max(pieces, 1);
+            middles[l].push_back({x_a + (x_b - x_a) * f, y_a + (y_b - y_a) * f});
+          }
         };
         if (count == 2) {
           std::size_t first = 4, second = 4;
@@ -341,6 +362,73 @@ std::string isotherms(const SectionPictureInput& input, const Panel& panel, cons
   return out + "</g>\n";
 }
 
+/// A label's box in the picture, to keep labels apart.
+struct Box {
+  double x0, y0, x1, y1;
+  bool overlaps(const Box& other) const { return x0 < other.x1 && other.x0 < x1 && y0 < other.y1 && other.y0 < y1; }
+};
+
+/// Every isotherm drawn gets its level as a label: where it meets the right
+/// end, beside the panel, if the label has room there; else on the line
+/// inside the panel, on a light ground, at the first place along it (from
+/// the middle outwards) where it overlaps no other label.
+std::string isotherm_labels(const Panel& panel, const std::vector<double>& levels,
+                            const std::vector<std::vector<double>>& right_end_y,
+                            const std::vector<std::vector<std::array<double, 2>>>& middles) {
+  constexpr double kCharacter = 6, kHeight = 11;
+  std::vector<Box> taken;
+  auto free = [&taken](const Box& box) {
+    return std::none_of(taken.begin(), taken.end(), [&box](const Box& t) { return t.overlaps(box); });
+  };
+  std::string out = "<g class=\"isotherm-labels\" font-size=\"10\">\n";
+  for (std::size_t l = 0; l < levels.size(); ++l) {
+    if (middles[l].empty()) continue;  // not drawn
+    const std::string label = level_text(levels[l]) + " °C";
+    const double width = kCharacter * static_cast<double>(label.size() - 1);  // "°" is two bytes
+    bool placed = false;
+    for (const double y_m : right_end_y[l]) {
+      const double y = panel.y(y_m);
+      const Box box{panel.left + panel.width + 2, y - kHeight / 2, panel.left + panel.width + 6 + width,
+                    y + kHeight / 2};
+      if (!free(box)) continue;
+      out += fmt::format("<text data-level=\"{}\" x=\"{}\" y=\"{}\">{}</text>\n", level_text(levels[l]),
+                         number(panel.left + panel.width + 4), number(y + 3.5), label);
+      taken.push_back(box);
+      placed = true;
+      break;
+    }
+    if (placed) continue;
+    // Along the line: its pieces sorted by their distance from the panel's
+    // middle, the label centred on one.
+    std::vector<std::array<double, 2>> along = middles[l];
+    const double middle_x = panel.left + panel.width / 2;
+    std::stable_sort(along.begin(), along.end(), [middle_x](const auto& a, const auto& b) {
+      return std::abs(a[0] - middle_x) < std::abs(b[0] - middle_x);
+    });
+    auto box_at = [&](const std::array<double, 2>& p) {
+      return Box{p[0] - width / 2 - 2, p[1] - kHeight / 2, p[0] + width / 2 + 2, p[1] + kHeight / 2};
+    };
+    // Within the panel's width; a thin panel's label may reach over its frame.
+    auto inside = [&panel](const Box& box) { return box.x0 >= panel.left && box.x1 <= panel.left + panel.width; };
+    const auto spot = std::find_if(along.begin(), along.end(), [&](const auto& p) {
+      const Box box = box_at(p);
+      return inside(box) && free(box);
+    });
+    const std::array<double, 2> at = spot != along.end() ? *spot : along.front();
+    out += fmt::format(
+        "<text data-level=\"{}\" x=\"{}\" y=\"{}\" text-anchor=\"middle\" stroke=\"#fff\" stroke-width=\"3\" "
+        "stroke-opacity=\"0.85\" stroke-linejoin=\"round\" paint-order=\"stroke\">{}</text>\n",
+        level_text(levels[l]), number(at[0]), number(at[1] + 3.5), label);
+    taken.push_back(box_at(at));
+  }
+  return out + "</g>\n";
+}
+
+/// The colour scale: as tall as the panel, and tall enough for its labels.
+double colour_scale_height(double panel_height, std::size_t bands) {
+  return std::max(panel_height, kBandHeight * static_cast<double>(bands));
+}
+
 std::string temperature_panel(const SectionPictureInput& input, const Panel& panel, double& bar_left) {
   const double low = std::min(input.theta1_C, input.theta2_C), high = std::max(input.theta1_C, input.theta2_C);
   const std::vector<double> levels = isotherm_levels(low, high);
@@ -354,7 +442,8 @@ std::string temperature_panel(const SectionPictureInput& input, const Panel& pan
   out += material_boundaries(input, panel,
                              "stroke=\"#fff\" stroke-opacity=\"0.7\" stroke-width=\"0.6\" stroke-dasharray=\"3 2\"");
   std::vector<std::vector<double>> right_end_y;
-  const std::string lines = isotherms(input, panel, levels, right_end_y);
+  std::vector<std::vector<std::array<double, 2>>> middles;
+  const std::string lines = isotherms(input, panel, levels, right_end_y, middles);
   // A light halo under each isotherm keeps it visible on the dark bands.
   out += "<g class=\"isotherm-halo\" fill=\"none\" stroke=\"#fff\" stroke-opacity=\"0.75\" stroke-width=\"2.6\">\n";
   for (std::size_t l = 0; l < levels.size(); ++l) {
@@ -364,27 +453,16 @@ std::string temperature_panel(const SectionPictureInput& input, const Panel& pan
   }
   out += "</g>\n" + lines;
 
-  // Each isotherm labelled where it meets the right end, if it does and
-  // the label has room.
-  out += "<g class=\"isotherm-labels\" font-size=\"10\">\n";
-  double last_label_y = -1e9;
-  for (std::size_t l = 0; l < levels.size(); ++l) {
-    if (right_end_y[l].empty()) continue;
-    const double y = panel.y(right_end_y[l].front());
-    if (std::abs(y - last_label_y) < 11) continue;
-    last_label_y = y;
-    out += fmt::format("<text x=\"{}\" y=\"{}\">{} °C</text>\n", number(panel.left + panel.width + 4), number(y + 3.5),
-                       level_text(levels[l]));
-  }
-  out += "</g>\n";
+  out += isotherm_labels(panel, levels, right_end_y, middles);
 
-  // The colour scale: the bands from the cold environment (bottom) to the warm one.
-  bar_left = panel.left + panel.width + 60;
-  const double bar_height = std::max(panel.height, 200.0);
-  out += "<g class=\"colour-scale\" font-size=\"10\">\n";
+  // The colour scale beside the panel, right of the labels: the bands from
+  // the cold environment (bottom) to the warm one.
+  bar_left = panel.left + panel.width + kLabelRoom;
   std::vector<double> edges = {low};
   edges.insert(edges.end(), levels.begin(), levels.end());
   edges.push_back(high);
+  const double bar_height = colour_scale_height(panel.height, edges.size() - 1);
+  out += "<g class=\"colour-scale\" font-size=\"10\">\n";
   auto bar_y = [&](double t) { return panel.top + bar_height * (high > low ? (high - t) / (high - low) : 0.5); };
   for (std::size_t b = 0; b + 1 < edges.size(); ++b) {
     const double fraction = high > low ? ((edges[b] + edges[b + 1]) / 2 - low) / (high - low) : 0.5;
@@ -457,13 +535,15 @@ std::string section_picture(const SectionPictureInput& input) {
   const double scale = std::min(most_width / width_m, most_height / thickness_m);
   const double pw = width_m * scale, ph = thickness_m * scale;
   const double legend_height = static_cast<double>(input.materials.size()) * kLegendRow;
-  const double bar_height = std::max(ph, 200.0);
+  const double bar_height = colour_scale_height(
+      ph,
+      isotherm_levels(std::min(input.theta1_C, input.theta2_C), std::max(input.theta1_C, input.theta2_C)).size() + 1);
 
   const Panel materials{kMargin, kTop, scale, pw, ph};
   const double legend_top = kTop + ph + 48;
   const Panel temperatures = stacked ? Panel{kMargin, legend_top + legend_height + 60, scale, pw, ph}
                                      : Panel{kMargin + pw + kPanelGap, kTop, scale, pw, ph};
-  const double width = temperatures.left + pw + 60 + kBarWidth + 50;
+  const double width = temperatures.left + pw + kLabelRoom + kBarWidth + 40;
   const double height =
       std::max({legend_top + legend_height, temperatures.top + bar_height, temperatures.top + ph + 40}) + 20;
 
@@ -474,10 +554,10 @@ std::string section_picture(const SectionPictureInput& input) {
   document.add(fmt::format("<text x=\"{}\" y=\"28\" font-size=\"16\" font-weight=\"bold\">{}</text>", number(kMargin),
                            escaped(input.title)));
   document.add(fmt::format(
-      "<text x=\"{}\" y=\"48\">Steady state between environments at {} °C (side 1) and {} °C (side 2): heat "
-      "flow {} W per m of section length</text>",
-      number(kMargin), level_text(input.theta1_C), level_text(input.theta2_C),
-      fmt::format("{:.4g}", input.heat_flow_W_per_m)));
+      "<text x=\"{}\" y=\"48\">Steady state between environments at {} °C (side 1, {}) and {} °C (side 2, {}): "
+      "heat flow {} W per m of section length</text>",
+      number(kMargin), level_text(input.theta1_C), resistance_text(input.rs1_m2K_per_W), level_text(input.theta2_C),
+      resistance_text(input.rs2_m2K_per_W), fmt::format("{:.4g}", input.heat_flow_W_per_m)));
   document.add(materials_panel(input, materials));
   if (!input.labels.empty()) document.add(labels(input, materials));
   document.add(frame_and_ticks(materials, width_m, thickness_m, "Materials", "side 1", "side 2"));
@@ -485,11 +565,12 @@ std::string section_picture(const SectionPictureInput& input) {
   double bar_left = 0;
   document.add(temperature_panel(input, temperatures, bar_left));
   const double range = std::abs(input.theta1_C - input.theta2_C);
-  document.add(frame_and_ticks(temperatures, width_m, thickness_m,
-                               range > 0 ? "Temperatures, isotherms every " + level_text(round_step(range, 10)) + " K"
-                                         : std::string("Temperatures"),
-                               "side 1, environment at " + level_text(input.theta1_C) + " °C",
-                               "side 2, environment at " + level_text(input.theta2_C) + " °C"));
+  document.add(frame_and_ticks(
+      temperatures, width_m, thickness_m,
+      range > 0 ? "Temperatures, isotherms every " + level_text(round_step(range, 10)) + " K"
+                : std::string("Temperatures"),
+      "side 1, environment at " + level_text(input.theta1_C) + " °C, " + resistance_text(input.rs1_m2K_per_W),
+      "side 2, environment at " + level_text(input.theta2_C) + " °C, " + resistance_text(input.rs2_m2K_per_W)));
   document.add("</g>");
   return document.text();
 }

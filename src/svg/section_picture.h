@@ -36,6 +36,9 @@ struct SectionPictureInput {
   double heat_flow_W_per_m = 0;
   /// Texts on the materials, centred on their points.
   std::vector<PictureLabel> labels;
+  /// The surface resistances the field was solved with, m²K/W; 0 puts the
+  /// environment's temperature on the face.
+  double rs1_m2K_per_W = 0.13, rs2_m2K_per_W = 0.13;
 };
 
 /// The SVG picture: the section drawn to scale twice, once with its

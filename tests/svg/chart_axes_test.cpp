@@ -83,8 +83,9 @@ TEST(ChartAxes, PeriodTicksLabelledAtHourDayAndWeek) {
       labels.push_back(tick.label);
     }
   }
-  EXPECT_EQ((std::vector<std::string>{"1 h", "1 d", "1 week"}), labels);
-  EXPECT_EQ(9, minor);  // 2, 3, 6, 12 h and 2 to 6 days
+  EXPECT_EQ((std::vector<std::string>{"1 h", "2 h", "4 h", "6 h", "8 h", "12 h", "1 d", "2 d", "3 d", "5 d", "7 d"}),
+            labels);
+  EXPECT_EQ(3, minor);  // 3 h, 4 and 6 days
   const std::vector<PeriodTick> long_periods = period_ticks(3600, 365 * 86400.0);
   EXPECT_EQ("1 year", long_periods.back().label);
 }

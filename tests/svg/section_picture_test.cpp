@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -62,6 +64,103 @@ TEST(SectionPicture, WellFormedSvgWithMaterialsLegendFieldAndScale) {
   // Ten bands of colour on every row of pixels, in the field's order.
   EXPECT_FALSE(groups["temperature-bands"]->all("rect").empty());
   EXPECT_EQ(10U, groups["colour-scale"]->all("rect").size() - 1);  // and its frame
+}
+
+/// A wide, thin section whose isotherms all meet the right end within a
+/// few pixels of each other: 0.5 m by 0.02 m, the field linear through it.
+SectionPictureInput thin_section() {
+  SectionPictureInput input;
+  input.title = "thin";
+  input.outline_x_m = {0, 0.5};
+  input.outline_y_m = {0, 0.02};
+  input.outline_material = {0};
+  input.materials = {{"a", 1}};
+  input.grid_x_m = {0, 0.25, 0.5};
+  input.grid_y_m = {0, 0.01, 0.02};
+  for (const double t : {20.0, 10.0, 0.0}) input.node_C.insert(input.node_C.end(), 3, t);
+  input.rs1_m2K_per_W = 0.11;
+  input.rs2_m2K_per_W = 0;
+  return input;
+}
+
+TEST(SectionPicture, EveryIsothermDrawnIsLabelledAndNoLabelsOverlap) {
+  for (const SectionPictureInput& input : {picture_input(), thin_section()}) {
+    const auto root = parsed(section_picture(input));
+    ASSERT_TRUE(root);
+    std::vector<std::string> drawn, labelled;
+    struct Label {
+      double x, y;
+      bool centred;
+      std::size_t characters;
+    };
+    std::vector<Label> labels;
+    for (const testing::XmlElement* g : root->all("g")) {
+      if (g->attribute("class") == "isotherms") {
+        for (const testing::XmlElement* path : g->all("path")) drawn.push_back(path->attribute("data-level"));
+      }
+      if (g->attribute("class") == "isotherm-labels") {
+        for (const testing::XmlElement* text : g->all("text")) {
+          labelled.push_back(text->attribute("data-level"));
+          EXPECT_EQ(text->attribute("data-level") + " °C", text->text);
+          labels.push_back({std::atof(text->attribute("x").c_str()), std::atof(text->attribute("y").c_str()),
+                            text->attribute("text-anchor") == "middle", text->text.size() - 1});
+        }
+      }
+    }
+    EXPECT_EQ(9U, drawn.size()) << input.title;
+    EXPECT_EQ(drawn, labelled) << input.title;
+    // Each label's box, 6 px a character and 11 px high, clear of the others.
+    for (std::size_t a = 0; a < labels.size(); ++a) {
+      for (std::size_t b = a + 1; b < labels.size(); ++b) {
+        auto left = [](const Label& l) { return l.centred ? l.x - 3.0 * l.characters : l.x; };
+        const bool apart_x = left(labels[a]) + 6.0 * labels[a].characters <= left(labels[b]) ||
+                             left(labels[b]) + 6.0 * labels[b].characters <= left(labels[a]);
+        const bool apart_y = std::abs(labels[a].y - labels[b].y) >= 11;
+        EXPECT_TRUE(apart_x || apart_y) << input.title << ": " << labelled[a] << " and " << labelled[b];
+      }
+    }
+  }
+}
+
+TEST(SectionPicture, StatesTheSurfaceResistancesAndKeepsTheScaleBesideThePanel) {
+  const std::string svg = section_picture(thin_section());
+  for (const char* text : {"(side 1, Rs 0.11 m²K/W)", "(side 2, Rs 0: the face at the environment temperature)",
+                           "side 1, environment at 20 °C, Rs 0.11 m²K/W"}) {
+    EXPECT_NE(std::string::npos, svg.find(text)) << text;
+  }
+  const auto root = parsed(svg);
+  ASSERT_TRUE(root);
+  double panel_right = 0, labels_right = 0, scale_left = 1e9, scale_top = 1e9, scale_bottom = 0;
+  for (const testing::XmlElement* rect : root->all("rect")) {
+    if (rect->attribute("fill") == "none" && rect->attribute("stroke-width") == "1") {
+      panel_right =
+          std::max(panel_right, std::atof(rect->attribute("x").c_str()) + std::atof(rect->attribute("width").c_str()));
+    }
+  }
+  for (const testing::XmlElement* g : root->all("g")) {
+    if (g->attribute("class") == "isotherm-labels") {
+      for (const testing::XmlElement* text : g->all("text")) {
+        if (text->attribute("text-anchor").empty()) {
+          labels_right =
+              std::max(labels_right, std::atof(text->attribute("x").c_str()) + 6.0 * (text->text.size() - 1));
+        }
+      }
+    }
+    if (g->attribute("class") == "colour-scale") {
+      for (const testing::XmlElement* rect : g->all("rect")) {
+        scale_left = std::min(scale_left, std::atof(rect->attribute("x").c_str()));
+        scale_top = std::min(scale_top, std::atof(rect->attribute("y").c_str()));
+        scale_bottom = std::max(scale_bottom,
+                                std::atof(rect->attribute("y").c_str()) + std::atof(rect->attribute("height").c_str()));
+      }
+    }
+  }
+  EXPECT_GT(labels_right, panel_right);  // some labels stand at the right end
+  EXPECT_GT(scale_left, labels_right);
+  // Ten bands of at least 13 px each, though the panel is shorter, and
+  // within the picture.
+  EXPECT_GE(scale_bottom - scale_top, 130 - 1e-9);
+  EXPECT_LE(scale_bottom, std::atof(root->attribute("height").c_str()));
 }
 
 TEST(SectionPicture, DrawnToScale) {

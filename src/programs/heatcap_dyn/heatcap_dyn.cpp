@@ -10,6 +10,7 @@
 #include "files/file_set.h"
 #include "files/posix_file_system.h"
 #include "formats/matrix_folder.h"
+#include "html_report/html_report.h"
 #include "programs/heatcap_dyn/options.h"
 #include "svg/characteristics_chart.h"
 
@@ -35,6 +36,23 @@ svg::ChartCaption caption(const Options& options, const characteristics::SetChar
           fmt::format("Building situation: Rs1 = {} m²K/W (side 1), Rs2 = {} m²K/W (side 2); U = {} W/(m²K)",
                       options.building.side1_m2K_per_W, options.building.side2_m2K_per_W,
                       characteristics::significant_digits(set.u_W_per_m2K, 4, '.'))};
+}
+
+/// The run's HTML report (--report).
+std::string report_text(const Options& options, const characteristics::SetCharacteristics& set,
+                        const svg::ChartCaption& chart, std::string chart_svg, std::string command) {
+  html_report::FolderReport report;
+  report.title = chart.title;
+  report.folder = options.folder.string();
+  report.width_m = options.width_m;
+  report.length_m = options.length_m;
+  report.dimension = options.dimension;
+  report.included = options.included;
+  report.building = options.building;
+  report.characteristics = set;
+  report.chart_svg = std::move(chart_svg);
+  report.command = std::move(command);
+  return html_report::folder_report(report);
 }
 
 }  // namespace
@@ -83,7 +101,12 @@ int run_heatcap_dyn(int argc, const char* const* argv, std::ostream& out, std::o
   const std::filesystem::path target = options.out.empty() ? options.folder : options.out;
   FileSet files;
   files.add(target / "characteristics.csv", characteristics::csv_text(set, options.decimal_comma));
-  files.add(target / "characteristics.svg", svg::characteristics_chart(set.periods, caption(options, set)));
+  const svg::ChartCaption chart_caption = caption(options, set);
+  std::string chart = svg::characteristics_chart(set.periods, chart_caption);
+  if (!options.report.empty()) {
+    files.add(options.report, report_text(options, set, chart_caption, chart, html_report::command_line(argc, argv)));
+  }
+  files.add(target / "characteristics.svg", std::move(chart));
   if (const Status written = files.commit(); !written) {
     complain(err, written.problem().message);
     return kBadInput;

@@ -52,6 +52,7 @@ CommandLine read_command_line(int argc, const char* const* argv, std::ostream& o
   app.add_option("--rs2", options.building.side2_m2K_per_W,
                  "Surface resistance of side 2 in m2K/W in the building situation of the results (outside)")
       ->capture_default_str();
+  app.add_option("--report", options.report, "Also write the run's report as one HTML page")->type_name("FILE");
   app.add_flag("--decimal-comma", options.decimal_comma,
                "Decimal comma instead of point in characteristics.csv, for spreadsheets set to German");
   app.callback([&] {

@@ -23,6 +23,8 @@ struct Options {
   /// The building situation: inside and outside of an external wall.
   dynamic::SurfaceResistances building{0.13, 0.04};
   bool decimal_comma = false;
+  /// The HTML report of the run, or empty.
+  std::filesystem::path report;
 };
 
 /// The command line read: options to run with, or the help or version text

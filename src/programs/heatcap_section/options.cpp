@@ -142,6 +142,7 @@ OptionsParse parse_options(int argc, const char* const* argv) {
       ->type_name("HOURS");
   app.add_option("--svg", o.svg_file, "Also write a picture of the section and its steady temperature field")
       ->type_name("FILE");
+  app.add_option("--report", o.report_file, "Also write the run's report as one HTML page")->type_name("FILE");
   app.add_option("--temperatures", temperatures, "Environment temperatures of sides 1 and 2, °C (default 20,0)")
       ->type_name("A,B");
   app.add_option("--probe", probes, "Print the steady temperature at the point X,Y in m (repeatable)")

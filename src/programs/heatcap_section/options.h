@@ -31,6 +31,8 @@ struct SectionOptions {
   std::optional<double> declare_hours;
   std::string declare_text;
   std::string svg_file;
+  /// The HTML report of the run, or empty.
+  std::string report_file;
   double theta1_C = 20, theta2_C = 0;
   std::vector<Probe> probes;
   bool convergence = false;

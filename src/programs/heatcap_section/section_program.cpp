@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "characteristics/set_characteristics.h"
 #include "files/file_set.h"
@@ -18,9 +19,11 @@
 #include "formats/period_match.h"
 #include "formats/section_conductances.h"
 #include "grid/cell_size_rule.h"
+#include "html_report/html_report.h"
 #include "programs/heatcap_section/cavity_texts.h"
 #include "programs/heatcap_section/console_texts.h"
 #include "programs/heatcap_section/options.h"
+#include "programs/heatcap_section/report_input.h"
 #include "section/section_calculation.h"
 #include "section_description/description_reader.h"
 #include "svg/section_picture.h"
@@ -114,10 +117,11 @@ bool finite(const dynamic::AdmittanceMatrix& y) {
   return true;
 }
 
-svg::SectionPictureInput picture_of(const std::string& file, const section::SectionDescription& description,
-                                    const section::SectionOutline& outline, const section::TemperatureField& field) {
+svg::SectionPictureInput picture_of(const std::string& title, const section::SectionDescription& description,
+                                    const section::SectionOutline& outline, const section::TemperatureField& field,
+                                    const section::SurfaceResistances& surfaces) {
   svg::SectionPictureInput input;
-  input.title = fs::path(file).filename().string();
+  input.title = title;
   input.outline_x_m = outline.x_m;
   input.outline_y_m = outline.y_m;
   input.outline_material = outline.material;
@@ -129,15 +133,18 @@ svg::SectionPictureInput picture_of(const std::string& file, const section::Sect
   input.theta2_C = field.theta2_C;
   input.heat_flow_W_per_m = field.heat_flow_W_per_m;
   input.labels = cavity_labels(description);
+  input.rs1_m2K_per_W = surfaces.side1_m2K_per_W;
+  input.rs2_m2K_per_W = surfaces.side2_m2K_per_W;
   return input;
 }
 
-int run(const SectionOptions& options, std::ostream& out, const std::string& heatcap) {
+int run(const SectionOptions& options, const std::string& command, std::ostream& out, const std::string& heatcap) {
   PosixFileSystem input_files;
   const std::string& file = options.file;
   const section::DescriptionFiles includes{
       file, [&](const std::string& path) { return read_whole_file(input_files, path, kMostInputBytes); }};
-  const section::DescriptionRead read = section::read_description(read_input(input_files, file), includes);
+  const std::string description_text = read_input(input_files, file);
+  const section::DescriptionRead read = section::read_description(description_text, includes);
   if (!read.description) stop_bad_input(section::located(file, read.error));
   const section::SectionDescription& description = *read.description;
 
@@ -167,7 +174,7 @@ int run(const SectionOptions& options, std::ostream& out, const std::string& hea
   settings.numeric = options.numeric;
   settings.cell_m = options.cell_m;
   settings.convergence = options.convergence;
-  settings.temperature_field = !options.svg_file.empty() || !options.probes.empty();
+  settings.temperature_field = !options.svg_file.empty() || !options.probes.empty() || !options.report_file.empty();
   settings.theta1_C = options.theta1_C;
   settings.theta2_C = options.theta2_C;
   settings.threads = options.threads;
@@ -213,8 +220,14 @@ int run(const SectionOptions& options, std::ostream& out, const std::string& hea
   answers.rs_m2K_per_W = options.surface_to_surface ? 0.0 : (options.rs1_m2K_per_W + options.rs2_m2K_per_W) / 2;
   answers.period_h = declare_hours;
   files.add(folder / "answers.txt", answers_text(answers));
-  if (!options.svg_file.empty()) {
-    files.add(options.svg_file, svg::section_picture(picture_of(file, description, plan.outline, *results.field)));
+  const std::string title = html_report::description_title(description_text, fs::path(file).filename().string());
+  std::optional<svg::SectionPictureInput> picture;
+  if (results.field)
+    picture = picture_of(title, description, plan.outline, *results.field, section::solved_surfaces(settings));
+  if (!options.svg_file.empty()) files.add(options.svg_file, svg::section_picture(*picture));
+  if (!options.report_file.empty()) {
+    files.add(options.report_file, report_text(options, {command, description_text, &description, &settings, &plan,
+                                                         &results, &summary.value(), &*picture, declare_hours}));
   }
 
   files.make_folder(folder);
@@ -250,7 +263,8 @@ int run(const SectionOptions& options, std::ostream& out, const std::string& hea
   }
   out << fmt::format("wrote {}, {} matrix files and {}{}\n", (folder / "PERIODS").string(), results.periods.size(),
                      (folder / "answers.txt").string(),
-                     options.svg_file.empty() ? "" : "; picture " + options.svg_file);
+                     (options.svg_file.empty() ? "" : "; picture " + options.svg_file) +
+                         (options.report_file.empty() ? "" : "; report " + options.report_file));
   out << "run heatcap on them: " << heatcap_command(options.out_dir, heatcap) << "\n";
   return kSuccess;
 }
@@ -271,7 +285,7 @@ int run_section_program(int argc, const char* const* argv, std::ostream& out, st
       break;
   }
   try {
-    return run(parse.options, out, heatcap);
+    return run(parse.options, html_report::command_line(argc, argv), out, heatcap);
   } catch (const RunEnd& end) {
     if (end.status == kUsageError) {
       err << "heatcap-section: " << end.message << "\nRun heatcap-section --help for the options.\n";

@@ -12,8 +12,8 @@ import xml.etree.ElementTree as ElementTree
 from pathlib import Path
 
 SVG = "{http://www.w3.org/2000/svg}"
-SERIES = ["kappa1", "kappa2", "decrement-factor", "lead-y11", "lead-y22", "delay-y12"]
-LABELS = ["1 h", "1 d", "1 week", "areal heat capacity κ [kJ/(m²K)]", "decrement factor f [–]", "time shift [h]",
+SERIES = ["kappa1", "kappa2", "kappa-eff", "decrement-factor", "lead-y11", "lead-y22", "delay-y12"]
+LABELS = ["1 h", "2 h", "12 h", "1 d", "3 d", "7 d", "areal heat capacity κ [kJ/(m²K)]", "decrement factor f [–]", "time shift [h]",
           "period T (logarithmic scale)"]
 
 
@@ -37,8 +37,8 @@ def check_chart(path, periods):
         check(all(0 <= x <= width and 0 <= y <= height for x, y in points), f"series {name} leaves the picture")
         markers = groups[name].find(SVG + "g")
         check(markers is not None and len(markers) == periods, f"series {name} lacks its markers")
-    for legend in ("legend-upper", "legend-lower"):
-        check(legend in groups and len(groups[legend].findall(SVG + "text")) == 3, f"{legend} lacks its entries")
+    for legend, entries in (("legend-upper", 4), ("legend-lower", 3)):
+        check(legend in groups and len(groups[legend].findall(SVG + "text")) == entries, f"{legend} lacks its entries")
     texts = {"".join(text.itertext()) for text in root.iter(SVG + "text")}
     for label in LABELS:
         check(label in texts, f"no text {label!r}")
