@@ -263,7 +263,7 @@ int run_section_program(int argc, const char* const* argv, std::ostream& out, st
     if (end.status == kUsageError) {
       err << "heatcap-section: " << end.message << "\nRun heatcap-section --help for the options.\n";
     } else {
-      err << end.message << "\n";
+      err << "heatcap-section: " << end.message << "\n";
     }
     return end.status;
   }

@@ -255,7 +255,7 @@ TEST_F(SectionRun, BadInputEndsWithAMessageAndLeavesTheFolderAsItWas) {
   for (const Case& c : cases) {
     const ProgramRun run = section(c.arguments);
     EXPECT_EQ(1, run.status) << c.message;
-    EXPECT_EQ(c.message, run.err);
+    EXPECT_EQ("heatcap-section: " + c.message, run.err);
     EXPECT_EQ("", run.out) << c.message;
     EXPECT_EQ((std::vector<std::string>{"PERIODS", "answers.txt"}), folder_listing(dir / "out")) << c.message;
     EXPECT_EQ("earlier\n", read_file(dir / "out/PERIODS")) << c.message;
@@ -340,7 +340,7 @@ TEST_F(SectionRun, AFailedPictureWritesNoneOfTheFiles) {
   write("block.section", kBlock);
   const ProgramRun run = section({"block.section", "--periods", "0", "--svg", "no/such/folder/b.svg"});
   EXPECT_EQ(1, run.status);
-  EXPECT_EQ("cannot write no/such/folder/b.svg: No such file or directory\n", run.err);
+  EXPECT_EQ("heatcap-section: cannot write no/such/folder/b.svg: No such file or directory\n", run.err);
   EXPECT_EQ((std::vector<std::string>{"block.section"}), folder_listing(dir));
 }
 
@@ -376,7 +376,7 @@ TEST_F(SectionRun, AFailedRunRemovesEveryFolderItMade) {
   write("block.section", kBlock);
   const ProgramRun run = section({"block.section", "--periods", "0", "--out", "a/b/c", "--svg", "no/b.svg"});
   EXPECT_EQ(1, run.status);
-  EXPECT_EQ("cannot write no/b.svg: No such file or directory\n", run.err);
+  EXPECT_EQ("heatcap-section: cannot write no/b.svg: No such file or directory\n", run.err);
   EXPECT_EQ((std::vector<std::string>{"block.section"}), folder_listing(dir));
 }
 
