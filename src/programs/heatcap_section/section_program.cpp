@@ -12,14 +12,16 @@
 #include "files/posix_file_system.h"
 #include "files/whole_file.h"
 #include "formats/answers.h"
+#include "formats/folder_description.h"
 #include "formats/matrix_file.h"
 #include "formats/matrix_folder.h"
 #include "formats/period_list.h"
 #include "formats/period_match.h"
 #include "formats/section_conductances.h"
-#include "programs/heatcap_section/console_texts.h"
-#include "programs/heatcap_section/options.h"
 #include "grid/cell_size_rule.h"
+#include "programs/heatcap_section/console_texts.h"
+#include "programs/heatcap_section/folder_of_run.h"
+#include "programs/heatcap_section/options.h"
 #include "section/section_calculation.h"
 #include "section_description/description_reader.h"
 #include "svg/section_picture.h"
@@ -201,6 +203,9 @@ int run(const SectionOptions& options, std::ostream& out, const std::string& hea
   answers.rs_m2K_per_W = options.surface_to_surface ? 0.0 : (options.rs1_m2K_per_W + options.rs2_m2K_per_W) / 2;
   answers.period_h = declare_hours;
   files.add(folder / "answers.txt", answers_text(answers));
+  add_folder_description(
+      files, folder,
+      folder_of_run(file, description, settings, results, section::mean_density_kg_per_m3(description, plan.outline)));
   if (!options.svg_file.empty()) {
     files.add(options.svg_file, svg::section_picture(picture_of(file, description, plan.outline, *results.field)));
   }

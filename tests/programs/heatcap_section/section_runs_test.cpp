@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/folder_description.h"
 #include "formats/matrix_file.h"
 #include "support/program_run.h"
 #include "support/scratch_folder.h"
@@ -29,6 +30,13 @@ const std::string kDyn = HEATCAP_DYN_BINARY;
 const char* const kWall = section::testing::kPlasteredBrick;
 const char* const kHomogeneous = section::testing::kHomogeneousBrick;
 const char* const kBlock = section::testing::kBlockWithCavity;
+
+std::vector<std::string> split_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
 
 struct SectionRun : ::testing::Test {
   ScratchFolder scratch;
@@ -67,7 +75,8 @@ TEST_F(SectionRun, LayeredWallWritesTheFolderAndTellsHowToRunHeatcap) {
       "run heatcap on them: (cd out && " +
           fs::path(kHeatcap).string() + " < answers.txt)\n",
       run.out);
-  EXPECT_EQ((std::vector<std::string>{"0.ILW", "3600.ILW", "604800.ILW", "86400.ILW", "PERIODS", "answers.txt"}),
+  EXPECT_EQ((std::vector<std::string>{"0.ILW", "3600.ILW", "604800.ILW", "86400.ILW", "PERIODS", "answers.txt",
+                                      "folder.json"}),
             folder_listing(dir / "out"));
   EXPECT_EQ("Perioden\n0\n3600\n86400\n604800\n", read_file(dir / "out/PERIODS"));
   EXPECT_EQ("wall.section, matrices by heatcap-section (exact layers)\nwall\n2\n0.25\n0.365\n1583.5616\n0.13\n24.0\n",
@@ -82,6 +91,63 @@ TEST_F(SectionRun, LayeredWallWritesTheFolderAndTellsHowToRunHeatcap) {
   EXPECT_NEAR(u * 0.25, l.l12.re.value(), 1e-15);
   EXPECT_EQ(l.l12.re.value(), l.l21.re.value());
   EXPECT_EQ(0, l.l12.im.value());
+}
+
+TEST_F(SectionRun, FolderJsonSaysWhatTheFolderHolds) {
+  write("wall.section", kWall);
+  write("block.section", kBlock);
+  struct Case {
+    std::vector<std::string> arguments;
+    SectionKind kind;
+    double width_m, thickness_m, rs1, rs2;
+  };
+  const Case cases[] = {
+      {{"wall.section", "--periods", "0,3600"}, SectionKind::layered_exact, 0.25, 0.365, 0.13, 0.13},
+      {{"wall.section", "--periods", "0,3600", "--numeric", "--rs1", "0.13", "--rs2", "0.04"},
+       SectionKind::layered_grid,
+       0.25,
+       0.365,
+       0.13,
+       0.04},
+      {{"block.section", "--periods", "0,86400", "--surface-to-surface", "--rs", "0.1"},
+       SectionKind::two_dimensional_grid,
+       0.06,
+       0.09,
+       0,
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments[0] + " " + c.arguments.back());
+    std::vector<std::string> arguments = c.arguments;
+    arguments.insert(arguments.end(), {"--out", "out"});
+    const ProgramRun made = section(arguments);
+    ASSERT_EQ(0, made.status) << made.err;
+    const Result<FolderDescription> read = parse_folder_description(read_file(dir / "out/folder.json"), "folder.json");
+    ASSERT_TRUE(read) << read.problem().message;
+    const FolderDescription& folder = read.value();
+    EXPECT_EQ("heatcap-section", folder.program);
+    EXPECT_EQ(HEATCAP_VERSION, folder.program_version);
+    EXPECT_EQ(c.arguments[0], folder.description_file);
+    EXPECT_EQ(c.arguments[0], folder.title);
+    EXPECT_EQ(c.kind, folder.kind);
+    EXPECT_EQ(2, folder.dimension);
+    EXPECT_EQ(c.width_m, folder.width_m);
+    EXPECT_EQ(1, folder.length_m);
+    EXPECT_NEAR(c.thickness_m, folder.thickness_m, 1e-15);
+    // answers.txt holds the density as heatcap's single.
+    EXPECT_EQ(static_cast<float>(std::stod(split_lines(read_file(dir / "out/answers.txt")).at(5))),
+              static_cast<float>(folder.mean_density_kg_per_m3));
+    EXPECT_EQ(c.rs1, folder.included().side1_m2K_per_W);
+    EXPECT_EQ(c.rs2, folder.included().side2_m2K_per_W);
+    ASSERT_EQ(2U, folder.environments.size());
+    EXPECT_EQ("side 1", folder.environments[0].name);
+    EXPECT_EQ("side 2", folder.environments[1].name);
+    // The periods of PERIODS, in its order.
+    std::vector<std::string> listed = split_lines(read_file(dir / "out/PERIODS"));
+    listed.erase(listed.begin());
+    ASSERT_EQ(listed.size(), folder.periods_s.size());
+    for (std::size_t k = 0; k < listed.size(); ++k) EXPECT_EQ(std::stol(listed[k]), folder.periods_s[k]);
+  }
 }
 
 /// The number after a label in heatcap's console output.
@@ -307,7 +373,8 @@ TEST_F(SectionRun, PictureProbesAndConvergenceOfATwoDimensionalSection) {
                                   "pictures/block.svg", "--probe", "0,0", "--probe", "0.03,0.04", "--temperatures",
                                   "-5,20", "--convergence", "--rs1", "0.13", "--rs2", "0.04"});
   ASSERT_EQ(0, run.status) << run.err;
-  EXPECT_EQ((std::vector<std::string>{"0.ILW", "86400.ILW", "PERIODS", "answers.txt", "block.section", "pictures"}),
+  EXPECT_EQ((std::vector<std::string>{"0.ILW", "86400.ILW", "PERIODS", "answers.txt", "block.section", "folder.json",
+                                      "pictures"}),
             folder_listing(dir));
   EXPECT_EQ(0U, read_file(dir / "pictures/block.svg").find("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg "));
   // answers.txt: all periods, the mean of the two surface resistances; the
