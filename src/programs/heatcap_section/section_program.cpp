@@ -163,6 +163,9 @@ int run(const SectionOptions& options, std::ostream& out, const std::string& hea
   settings.theta2_C = options.theta2_C;
   settings.threads = options.threads;
 
+  const Result<dynamic::SurfaceResistances> building = table_situation(options, description, settings);
+  if (!building) stop_usage(building.problem().message);
+
   const section::GridPlan plan = section::plan_grid(description, settings);
   if (section::needs_grid(description, settings)) check_grid_size(file, options, description, plan);
   const section::CalculationResults results = section::calculate(description, settings, plan);
@@ -188,8 +191,7 @@ int run(const SectionOptions& options, std::ostream& out, const std::string& hea
   add_matrix_folder(files, folder, matrices);
   // The matrices as heatcap-dyn reads them from the folder: the section's
   // width as the area, with the resistances they were solved with.
-  const characteristics::Situation situation{description.width_m, section::solved_surfaces(settings),
-                                             settings.surfaces};
+  const characteristics::Situation situation{description.width_m, section::solved_surfaces(settings), building.value()};
   const Result<characteristics::SetCharacteristics> summary = characteristics::evaluate_set(matrices, situation);
   if (!summary) stop_bad_input(file + ": " + summary.problem().message);
   Answers answers;
@@ -221,7 +223,7 @@ int run(const SectionOptions& options, std::ostream& out, const std::string& hea
     out << fmt::format("note: the default grid is limited to {} cells; a 'cell' statement or --cell makes it finer\n",
                        section::kDefaultCellBudget);
   }
-  out << "\n" << summary_text(summary.value());
+  out << "\n" << summary_text(summary.value(), building.value());
   if (options.convergence) {
     out << "\n";
     if (results.convergence) {
@@ -233,12 +235,8 @@ int run(const SectionOptions& options, std::ostream& out, const std::string& hea
   }
   if (!options.probes.empty()) out << "\n" << probe_text(*results.field, options.probes);
   out << "\n";
-  if (!options.surface_to_surface && options.rs1_m2K_per_W != options.rs2_m2K_per_W) {
-    out << fmt::format(
-        "note: heatcap takes one surface resistance for both sides; answers.txt gives it the mean, {:g} m²K/W, which "
-        "keeps U, R and λ_eq right, but heatcap's κ then differs from the κ above; --surface-to-surface writes "
-        "matrices that need no surface resistance\n",
-        answers.rs_m2K_per_W);
+  for (const std::string& note : situation_notes(options, description, settings, answers.rs_m2K_per_W)) {
+    out << "note: " << note << "\n";
   }
   out << fmt::format("wrote {}, {} matrix files and {}{}\n", (folder / "PERIODS").string(), results.periods.size(),
                      (folder / "answers.txt").string(),
