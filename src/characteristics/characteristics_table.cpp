@@ -163,4 +163,9 @@ std::string u_line(const SetCharacteristics& set) {
   return fmt::format("U = {} {}\n", cell(Column::u, {}, set.u_W_per_m2K, '.'), heading(Column::u).unit);
 }
 
+std::string situation_line(const SurfaceResistances& building) {
+  return fmt::format("building situation: Rs1 = {} m²K/W (side 1), Rs2 = {} m²K/W (side 2)\n", building.side1_m2K_per_W,
+                     building.side2_m2K_per_W);
+}
+
 }  // namespace heatcap::characteristics

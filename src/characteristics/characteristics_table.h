@@ -62,4 +62,8 @@ std::string cell_text(Column column, const dynamic::DynamicCharacteristics& peri
 /// without the U column, or without periods, does not show.
 std::string u_line(const SetCharacteristics& set);
 
+/// "building situation: Rs1 = 0.13 m²K/W (side 1), Rs2 = 0.04 m²K/W (side 2)"
+/// and LF: the line that stands above every table of the characteristics.
+std::string situation_line(const SurfaceResistances& building);
+
 }  // namespace heatcap::characteristics

@@ -227,6 +227,7 @@ class Reader {
     once(width_at_, "width");
     description_.width_m = length(1, kWidth);
     width_at_ = here(0);
+    within_metres(description_.width_m, here(1), kWidth, kMostSection_m);
     no_more(2);
   }
 
@@ -234,6 +235,7 @@ class Reader {
     once(thickness_at_, "thickness");
     description_.thickness_m = length(1, kThickness);
     thickness_at_ = here(0);
+    within_metres(description_.thickness_m, here(1), kThickness, kMostSection_m);
     no_more(2);
   }
 
@@ -243,6 +245,7 @@ class Reader {
     const std::size_t index = description_.layers.size() - 1;
     const SourcePosition name_at = material_reference(1);
     description_.layers[index].thickness_m = length(2, kLayerThickness);
+    within_metres(description_.layers[index].thickness_m, here(2), kLayerThickness, kMostLayer_m);
     layer_references_.push_back({std::string(word(1)), name_at, index});
     no_more(3);
   }
@@ -493,6 +496,7 @@ class Reader {
       double sum = 0;
       for (const Layer& layer : description_.layers) sum += layer.thickness_m;
       description_.thickness_m = sum;
+      within_metres(sum, first_layer_at_, kThickness, kMostSection_m);
       fits_a_single(sum, first_layer_at_, kThickness);
     } else {
       fits_a_single(description_.thickness_m, thickness_at_, kThickness);
@@ -586,6 +590,16 @@ class Reader {
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
+  }
+
+  /// A section wider or thicker than a building's storey, or a layer
+  /// thicker than any wall, is a description written in millimetres.
+  static constexpr double kMostSection_m = 20, kMostLayer_m = 5;
+  static void within_metres(double value, const SourcePosition& at, const Quantity& quantity, double most_m) {
+    if (value > most_m) {
+      fault(at, std::string(quantity.what) + " " + number_text(value) + " m is more than " + number_text(most_m) +
+                    " m: the dimensions are in m");
+    }
   }
 
   static void fits_a_single(double value, const SourcePosition& at, const Quantity& quantity) {

@@ -59,6 +59,17 @@ inline const char* const kBlockWithCavity =
     "rect air 0.01 0.05 0.03 0.05\n"
     "cell 0.002\n";
 
+/// A thermal bridge that reaches both surfaces: a steel stud 2 mm thick
+/// through 100 mm of mineral wool, in a section 0.6 m wide (the stud's
+/// spacing). Its surfaces are far from isothermal.
+inline const char* const kSteelStud =
+    "width 0.6\n"
+    "material wool 0.04 30 1030\n"
+    "material steel 50 7800 450\n"
+    "thickness 0.1\n"
+    "fill wool\n"
+    "rect steel 0.299 0.301 0 0.1\n";
+
 /// A small two-dimensional section: a brick with two cavities of still
 /// air, one of them touching the end x = 0, plastered on side 2 only.
 inline const char* const kSmallBlock =

@@ -27,31 +27,40 @@ CommandLine read_command_line(int argc, const char* const* argv, std::ostream& o
   app.set_version_flag("--version", "heatcap-dyn " HEATCAP_VERSION);
   app.add_option("FOLDER", options.folder, "The folder with PERIODS and the matrix files")->capture_default_str();
   app.add_option("--out", options.out, "Folder for characteristics.csv and characteristics.svg (default: FOLDER)");
-  app.add_option("--dim", options.dimension, "2 or 3: the dimension of the heat-conduction calculation")
-      ->check(CLI::Validator(
-          [](const std::string& text) { return text == "2" || text == "3" ? std::string() : "2 or 3, not " + text; },
-          "{2,3}"))
-      ->capture_default_str();
-  app.add_option("--width", options.width_m, "Width of the calculated section in m, as heatcap is answered")
-      ->required();
+  CLI::Option* dimension =
+      app.add_option("--dim", options.dimension, "2 or 3: the dimension of the heat-conduction calculation")
+          ->check(CLI::Validator(
+              [](const std::string& text) {
+                return text == "2" || text == "3" ? std::string() : "2 or 3, not " + text;
+              },
+              "{2,3}"))
+          ->capture_default_str();
+  CLI::Option* width = app.add_option(
+      "--width", options.width_m,
+      "Width of the calculated section in m, as heatcap is answered (default: the folder's folder.json)");
   CLI::Option* length = app.add_option("--length", options.length_m, "Length of the calculated section in m (--dim 3)");
   std::vector<double> included;
   CLI::Option* included_option =
       app.add_option("--included-rs", included,
                      "R1,R2: the surface resistances in m2K/W of side 1 and side 2 that the matrices include "
-                     "(default 0.13,0.13, environment to environment as heatcap-section writes them)")
+                     "(default: the folder's folder.json, else 0.13,0.13)")
           ->expected(2)
           ->delimiter(',');
   bool surface_to_surface = false;
   app.add_flag("--surface-to-surface", surface_to_surface,
                "The matrices include no surface resistances (the same as --included-rs 0,0)")
       ->excludes(included_option);
-  app.add_option("--rs1", options.building.side1_m2K_per_W,
-                 "Surface resistance of side 1 in m2K/W in the building situation of the results (inside)")
-      ->capture_default_str();
-  app.add_option("--rs2", options.building.side2_m2K_per_W,
-                 "Surface resistance of side 2 in m2K/W in the building situation of the results (outside)")
-      ->capture_default_str();
+  CLI::Option* rs1 =
+      app.add_option("--rs1", options.building.side1_m2K_per_W,
+                     "Surface resistance of side 1 in m2K/W in the building situation of the results (inside; "
+                     "default 0.13, for a two-dimensional section the one it was solved with)");
+  CLI::Option* rs2 =
+      app.add_option("--rs2", options.building.side2_m2K_per_W,
+                     "Surface resistance of side 2 in m2K/W in the building situation of the results (outside; "
+                     "default 0.04, for a two-dimensional section the one it was solved with)");
+  app.add_flag("--approximate-rs", options.approximate_rs,
+               "Move surface resistances into or out of a two-dimensional section's matrices all the same (an "
+               "approximation: its surfaces are not isothermal)");
   app.add_option("--report", options.report, "Also write the run's report as one HTML page")->type_name("FILE");
   app.add_flag("--decimal-comma", options.decimal_comma,
                "Decimal comma instead of point in characteristics.csv, for spreadsheets set to German");
@@ -67,10 +76,24 @@ CommandLine read_command_line(int argc, const char* const* argv, std::ostream& o
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
-    app.exit(error, out, err);
-    line.outcome = error.get_exit_code() == 0 ? CommandLine::Outcome::answered : CommandLine::Outcome::usage_error;
+    if (error.get_exit_code() == 0) {
+      app.exit(error, out, err);
+      line.outcome = CommandLine::Outcome::answered;
+      return line;
+    }
+    // A number written with a decimal comma is the likeliest value that
+    // does not convert: say what the separator is, as heatcap-section does.
+    const std::string message = error.what();
+    const bool comma =
+        dynamic_cast<const CLI::ConversionError*>(&error) != nullptr && message.find(',') != std::string::npos;
+    err << "heatcap-dyn: " << message << (comma ? " (the decimal separator is a point)" : "")
+        << "\nRun heatcap-dyn --help for the options.\n";
+    line.outcome = CommandLine::Outcome::usage_error;
     return line;
   }
+  options.given = {dimension->count() > 0, width->count() > 0,
+                   length->count() > 0,    !included.empty() || surface_to_surface,
+                   rs1->count() > 0,       rs2->count() > 0};
   if (surface_to_surface) {
     options.included = {0, 0};
   } else if (!included.empty()) {
@@ -82,13 +105,19 @@ CommandLine read_command_line(int argc, const char* const* argv, std::ostream& o
 std::string bad_value(const Options& options) {
   auto positive = [](double value) { return std::isfinite(value) && value > 0; };
   auto not_negative = [](double value) { return std::isfinite(value) && value >= 0; };
-  if (!positive(options.width_m)) {
+  if (options.given.width && !positive(options.width_m)) {
     return fmt::format("--width {}: the width of the calculated section must be a number of metres greater than 0",
                        options.width_m);
   }
   if (!positive(options.length_m)) {
     return fmt::format("--length {}: the length of the calculated section must be a number of metres greater than 0",
                        options.length_m);
+  }
+  for (const auto& [option, value] : {std::pair{"--width", options.width_m}, std::pair{"--length", options.length_m}}) {
+    if (value > kMostSize_m) {
+      return fmt::format("{} {}: more than {} m; the dimensions are in m (a section 250 mm wide is --width 0.25)",
+                         option, value, kMostSize_m);
+    }
   }
   const std::array<std::pair<const char*, double>, 4> resistances = {{
       {"--included-rs", options.included.side1_m2K_per_W},

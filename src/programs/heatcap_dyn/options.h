@@ -25,6 +25,14 @@ struct Options {
   bool decimal_comma = false;
   /// The HTML report of the run, or empty.
   std::filesystem::path report;
+  /// Accept moving surface resistances into or out of the matrices of a
+  /// two-dimensional section (an approximation that is otherwise refused).
+  bool approximate_rs = false;
+  /// Which of the values above the command line gave: the others come from
+  /// the folder's folder.json where it has one.
+  struct Given {
+    bool dimension = false, width = false, length = false, included = false, rs1 = false, rs2 = false;
+  } given;
 };
 
 /// The command line read: options to run with, or the help or version text
@@ -36,13 +44,18 @@ struct CommandLine {
 
 /// Reads the command line with CLI11: unknown options, missing or surplus
 /// values, values that are not numbers, --dim other than 2 or 3, --length
-/// without --dim 3 (or --dim 3 without it), --included-rs together with
-/// --surface-to-surface and a missing --width are usage errors.
+/// without --dim 3 (or --dim 3 without it) and --included-rs together with
+/// --surface-to-surface are usage errors; the message, after the program's
+/// name, goes to `err`.
 CommandLine read_command_line(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 
 /// Whether numbers that the command line holds are fit for the physics: a
-/// width and length greater than 0 m, resistances of 0 m²·K/W or more, all
-/// finite. The message for the first that is not, or an empty text.
+/// width and length greater than 0 m and at most kMostSize_m, resistances
+/// of 0 m²·K/W or more, all finite. The message for the first that is not,
+/// or an empty text.
 std::string bad_value(const Options& options);
+
+/// A section wider or longer than this is one given in mm or cm, m.
+inline constexpr double kMostSize_m = 20;
 
 }  // namespace heatcap::dyn

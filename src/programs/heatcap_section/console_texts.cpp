@@ -61,8 +61,9 @@ std::string heading_text(const std::string& file, const section::SectionDescript
   return text;
 }
 
-std::string summary_text(const characteristics::SetCharacteristics& set) {
-  std::string text = characteristics::u_line(set);
+std::string summary_text(const characteristics::SetCharacteristics& set,
+                         const characteristics::SurfaceResistances& building) {
+  std::string text = characteristics::situation_line(building) + characteristics::u_line(set);
   if (!set.periods.empty()) text += characteristics::console_text(set, kSummaryColumns);
   return text;
 }

@@ -15,11 +15,12 @@ std::string heading_text(const std::string& file, const section::SectionDescript
                          const section::CalculationSettings& settings, const section::CalculationResults& results);
 
 /// The characteristics of the section's matrices in the building situation
-/// of the run's surface resistances, as heatcap-dyn shows them: U, then
+/// `building`, as heatcap-dyn shows them: the situation's line, U, then
 /// per period |Y12| (the periodic thermal transmittance), the decrement
 /// factor, the areal heat capacities κ1 and κ2 of the sides and the
 /// effective κ that heatcap declares (from surface to surface).
-std::string summary_text(const characteristics::SetCharacteristics& set);
+std::string summary_text(const characteristics::SetCharacteristics& set,
+                         const characteristics::SurfaceResistances& building);
 
 /// The changes on the halved grid, per period, and the energy balance.
 std::string convergence_text(const section::ConvergenceReport& report,

@@ -125,6 +125,11 @@ OptionsParse parse_options(int argc, const char* const* argv) {
   CLI::Option* rs2_option = app.add_option("--rs2", rs2, "Surface resistance of side 2, m²K/W")->type_name("R2");
   rs1_option->needs(rs2_option);
   rs2_option->needs(rs1_option);
+  std::string situation;
+  app.add_option("--situation", situation,
+                 "Surface resistances of sides 1 and 2, m²K/W, of the building situation the table shows (default "
+                 "0.13,0.04; a two-dimensional section: those it is solved with)")
+      ->type_name("R1,R2");
   CLI::Option* periods_option =
       app.add_option("--periods", periods,
                      "Periods in s, comma-separated, 0 first (default 0 and 1, 2, 4, 6, 8, 12, 24, 48, 72, 120, 168 h)")
@@ -183,6 +188,14 @@ OptionsParse parse_options(int argc, const char* const* argv) {
     if (!rs.empty()) o.rs1_m2K_per_W = o.rs2_m2K_per_W = surface_resistance("--rs", rs);
     if (!rs1.empty()) o.rs1_m2K_per_W = surface_resistance("--rs1", rs1);
     if (!rs2.empty()) o.rs2_m2K_per_W = surface_resistance("--rs2", rs2);
+    if (!situation.empty()) {
+      const std::vector<std::string> parts = split(situation, ',');
+      if (parts.size() != 2)
+        throw UsageError{"--situation: expected two surface resistances R1,R2 in m²K/W, got '" + situation + "'"};
+      o.situation = dynamic::SurfaceResistances{surface_resistance("--situation", parts[0]),
+                                                surface_resistance("--situation", parts[1])};
+      o.situation_text = situation;
+    }
     if (*periods_option) {
       PeriodsParse list = parse_periods(periods, "--periods");
       if (!list.error.empty()) throw UsageError{list.error};

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "dynamic/surface_resistances.h"
+
 namespace heatcap::section_program {
 
 /// A point of the section given with --probe, in m.
@@ -19,6 +21,9 @@ struct SectionOptions {
   std::string file;
   std::string out_dir = ".";
   double rs1_m2K_per_W = 0.13, rs2_m2K_per_W = 0.13;
+  /// The building situation of the table (--situation R1,R2), when given.
+  std::optional<dynamic::SurfaceResistances> situation;
+  std::string situation_text;
   /// Period lengths in whole seconds from --periods, or empty.
   std::vector<long> periods_s;
   std::string periods_file;

@@ -13,6 +13,7 @@
 #include "files/posix_file_system.h"
 #include "files/whole_file.h"
 #include "formats/answers.h"
+#include "formats/folder_description.h"
 #include "formats/matrix_file.h"
 #include "formats/matrix_folder.h"
 #include "formats/period_list.h"
@@ -22,6 +23,7 @@
 #include "html_report/html_report.h"
 #include "programs/heatcap_section/cavity_texts.h"
 #include "programs/heatcap_section/console_texts.h"
+#include "programs/heatcap_section/folder_of_run.h"
 #include "programs/heatcap_section/options.h"
 #include "programs/heatcap_section/report_input.h"
 #include "section/section_calculation.h"
@@ -179,6 +181,9 @@ int run(const SectionOptions& options, const std::string& command, std::ostream&
   settings.theta2_C = options.theta2_C;
   settings.threads = options.threads;
 
+  const Result<dynamic::SurfaceResistances> building = table_situation(options, description, settings);
+  if (!building) stop_usage(building.problem().message);
+
   const section::GridPlan plan = section::plan_grid(description, settings);
   if (options.preview) return end_preview(write_preview(file, options, description, plan, out));
   if (section::needs_grid(description, settings)) check_grid_size(file, options, description, plan);
@@ -205,8 +210,7 @@ int run(const SectionOptions& options, const std::string& command, std::ostream&
   add_matrix_folder(files, folder, matrices);
   // The matrices as heatcap-dyn reads them from the folder: the section's
   // width as the area, with the resistances they were solved with.
-  const characteristics::Situation situation{description.width_m, section::solved_surfaces(settings),
-                                             settings.surfaces};
+  const characteristics::Situation situation{description.width_m, section::solved_surfaces(settings), building.value()};
   const Result<characteristics::SetCharacteristics> summary = characteristics::evaluate_set(matrices, situation);
   if (!summary) stop_bad_input(file + ": " + summary.problem().message);
   Answers answers;
@@ -220,6 +224,9 @@ int run(const SectionOptions& options, const std::string& command, std::ostream&
   answers.rs_m2K_per_W = options.surface_to_surface ? 0.0 : (options.rs1_m2K_per_W + options.rs2_m2K_per_W) / 2;
   answers.period_h = declare_hours;
   files.add(folder / "answers.txt", answers_text(answers));
+  add_folder_description(
+      files, folder,
+      folder_of_run(file, description, settings, results, section::mean_density_kg_per_m3(description, plan.outline)));
   const std::string title = html_report::description_title(description_text, fs::path(file).filename().string());
   std::optional<svg::SectionPictureInput> picture;
   if (results.field)
@@ -242,7 +249,7 @@ int run(const SectionOptions& options, const std::string& command, std::ostream&
     out << fmt::format("note: the default grid is limited to {} cells; a 'cell' statement or --cell makes it finer\n",
                        section::kDefaultCellBudget);
   }
-  out << "\n" << summary_text(summary.value());
+  out << "\n" << summary_text(summary.value(), building.value());
   if (options.convergence) {
     out << "\n";
     if (results.convergence) {
@@ -254,12 +261,8 @@ int run(const SectionOptions& options, const std::string& command, std::ostream&
   }
   if (!options.probes.empty()) out << "\n" << probe_text(*results.field, options.probes);
   out << "\n";
-  if (!options.surface_to_surface && options.rs1_m2K_per_W != options.rs2_m2K_per_W) {
-    out << fmt::format(
-        "note: heatcap takes one surface resistance for both sides; answers.txt gives it the mean, {:g} m²K/W, which "
-        "keeps U, R and λ_eq right, but heatcap's κ then differs from the κ above; --surface-to-surface writes "
-        "matrices that need no surface resistance\n",
-        answers.rs_m2K_per_W);
+  for (const std::string& note : situation_notes(options, description, settings, answers.rs_m2K_per_W)) {
+    out << "note: " << note << "\n";
   }
   out << fmt::format("wrote {}, {} matrix files and {}{}\n", (folder / "PERIODS").string(), results.periods.size(),
                      (folder / "answers.txt").string(),
@@ -290,7 +293,7 @@ int run_section_program(int argc, const char* const* argv, std::ostream& out, st
     if (end.status == kUsageError) {
       err << "heatcap-section: " << end.message << "\nRun heatcap-section --help for the options.\n";
     } else {
-      err << end.message << "\n";
+      err << "heatcap-section: " << end.message << "\n";
     }
     return end.status;
   }

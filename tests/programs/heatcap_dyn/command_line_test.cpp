@@ -52,6 +52,12 @@ TEST(DynCommandLine, DefaultsAndWhatTheOptionsSet) {
   EXPECT_EQ(0.13, defaults.building.side1_m2K_per_W);  // inside of an external wall
   EXPECT_EQ(0.04, defaults.building.side2_m2K_per_W);  // outside
   EXPECT_FALSE(defaults.decimal_comma);
+  EXPECT_FALSE(defaults.approximate_rs);
+  // What the folder's folder.json may give is marked as not given.
+  EXPECT_TRUE(defaults.given.width);
+  EXPECT_FALSE(defaults.given.dimension || defaults.given.length || defaults.given.included || defaults.given.rs1 ||
+               defaults.given.rs2);
+  EXPECT_FALSE(read({}).options.given.width);
 
   const Options set = read({"wall", "--out", "results", "--dim", "3", "--width", "0.25", "--length", "0.5",
                             "--included-rs", "0.17,0.1", "--rs1", "0.25", "--rs2", "0.1", "--decimal-comma"})
@@ -66,18 +72,24 @@ TEST(DynCommandLine, DefaultsAndWhatTheOptionsSet) {
   EXPECT_EQ(0.25, set.building.side1_m2K_per_W);
   EXPECT_EQ(0.1, set.building.side2_m2K_per_W);
   EXPECT_TRUE(set.decimal_comma);
+  EXPECT_TRUE(set.given.width && set.given.dimension && set.given.length && set.given.included && set.given.rs1 &&
+              set.given.rs2);
+  EXPECT_TRUE(read({"--rs2", "0.1", "--approximate-rs"}).options.approximate_rs);
+  EXPECT_FALSE(read({"--rs2", "0.1"}).options.given.rs1);
 
   const Options none = read({"--width", "1", "--surface-to-surface"}).options;
   EXPECT_EQ(0, none.included.side1_m2K_per_W);
   EXPECT_EQ(0, none.included.side2_m2K_per_W);
+  EXPECT_TRUE(none.given.included);
 }
 
 TEST(DynCommandLine, HelpAndVersion) {
   const InProcessRun help = run({"--help"});
   EXPECT_EQ(0, help.status);
   EXPECT_EQ("", help.err);
-  for (const char* option : {"--width", "--length", "--dim", "--included-rs", "--surface-to-surface", "--rs1", "--rs2",
-                             "--out", "--decimal-comma", "--version", "Usage: heatcap-dyn [OPTIONS] [FOLDER]"}) {
+  for (const char* option :
+       {"--width", "--length", "--dim", "--included-rs", "--surface-to-surface", "--rs1", "--rs2", "--out",
+        "--decimal-comma", "--approximate-rs", "--version", "Usage: heatcap-dyn [OPTIONS] [FOLDER]"}) {
     EXPECT_NE(std::string::npos, help.out.find(option)) << option;
   }
   const InProcessRun version = run({"--version"});
@@ -95,29 +107,38 @@ TEST(DynCommandLine, BadOptionValues) {
   const fs::path folder = fs::temp_directory_path() / ("heatcap-dyn-options-" + std::to_string(::getpid()));
   fs::remove_all(folder);
   walls::lay_wall_folder(folder, walls::published_external_wall(), {0, 3600, 86400}, {0.13, 0.13, 1.0});
-  const std::string more = "\nRun with --help for more information.\n";
+  const std::string more = "\nRun heatcap-dyn --help for the options.\n";
+  const std::string dyn = "heatcap-dyn: ";
   const std::vector<BadOptions> cases = {
       // The command line cannot be read: exit 2.
-      {{}, 2, "--width is required" + more},
-      {{"--width", "breit"}, 2, "Could not convert: --width = breit" + more},
-      {{"--width", "0,25"}, 2, "Could not convert: --width = 0,25" + more},
-      {{"--width", "1", "--width", "2"}, 2, "--width: At Most 1 required but received 2" + more},
-      {{"--width", "1", "--dim", "4"}, 2, "--dim: 2 or 3, not 4" + more},
-      {{"--width", "1", "--dim", "2.5"}, 2, "--dim: 2 or 3, not 2.5" + more},
-      {{"--width", "1", "--dim", "3"}, 2, "--length (with --dim 3) is required" + more},
+      {{},
+       2,
+       dyn + "--width is required: the folder holds no folder.json that gives the width of the calculated section" +
+           more},
+      {{"--width", "breit"}, 2, dyn + "Could not convert: --width = breit" + more},
+      {{"--width", "0,25"}, 2, dyn + "Could not convert: --width = 0,25 (the decimal separator is a point)" + more},
+      {{"--width", "1", "--rs1", "0,13"},
+       2,
+       dyn + "Could not convert: --rs1 = 0,13 (the decimal separator is a point)" + more},
+      {{"--width", "1", "--width", "2"}, 2, dyn + "--width: At Most 1 required but received 2" + more},
+      {{"--width", "1", "--dim", "4"}, 2, dyn + "--dim: 2 or 3, not 4" + more},
+      {{"--width", "1", "--dim", "2.5"}, 2, dyn + "--dim: 2 or 3, not 2.5" + more},
+      {{"--width", "1", "--dim", "3"}, 2, dyn + "--length (with --dim 3) is required" + more},
       {{"--width", "1", "--length", "2"},
        2,
-       "--length: a two-dimensional section has no length; use it with --dim 3" + more},
+       dyn + "--length: a two-dimensional section has no length; use it with --dim 3" + more},
       {{"--width", "1", "--included-rs", "0.13,0.13,0.1"},
        2,
-       "--included-rs: At Most 2 required but received 3" + more},
-      {{"--width", "1", "--included-rs", "0.13;0.13"}, 2, "--included-rs: At least 2 required but received 1" + more},
+       dyn + "--included-rs: At Most 2 required but received 3" + more},
+      {{"--width", "1", "--included-rs", "0.13;0.13"},
+       2,
+       dyn + "--included-rs: At least 2 required but received 1" + more},
       {{"--width", "1", "--included-rs", "0.1,0.1", "--surface-to-surface"},
        2,
-       "--included-rs excludes --surface-to-surface" + more},
-      {{"--width", "1", "--rs", "0.13"}, 2, "The following arguments were not expected: 0.13 --rs" + more},
-      {{"--width", "1", "--rs1"}, 2, "--rs1: 1 required FLOAT missing" + more},
-      {{"--width", "1", "elsewhere"}, 2, "The following argument was not expected: elsewhere" + more},
+       dyn + "--included-rs excludes --surface-to-surface" + more},
+      {{"--width", "1", "--rs", "0.13"}, 2, dyn + "The following arguments were not expected: 0.13 --rs" + more},
+      {{"--width", "1", "--rs1"}, 2, dyn + "--rs1: 1 required FLOAT missing" + more},
+      {{"--width", "1", "elsewhere"}, 2, dyn + "The following argument was not expected: elsewhere" + more},
       // Read, but not fit for the physics: exit 1.
       {{"--width", "0"},
        1,
@@ -131,6 +152,12 @@ TEST(DynCommandLine, BadOptionValues) {
       {{"--width", "1e400"},
        1,
        "heatcap-dyn: --width inf: the width of the calculated section must be a number of metres greater than 0\n"},
+      {{"--width", "25"},
+       1,
+       "heatcap-dyn: --width 25: more than 20 m; the dimensions are in m (a section 250 mm wide is --width 0.25)\n"},
+      {{"--width", "1", "--dim", "3", "--length", "250"},
+       1,
+       "heatcap-dyn: --length 250: more than 20 m; the dimensions are in m (a section 250 mm wide is --width 0.25)\n"},
       {{"--width", "1", "--dim", "3", "--length", "0"},
        1,
        "heatcap-dyn: --length 0: the length of the calculated section must be a number of metres greater than 0\n"},

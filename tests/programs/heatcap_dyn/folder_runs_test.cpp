@@ -12,6 +12,7 @@
 #include <map>
 #include <sstream>
 
+#include "formats/folder_description.h"
 #include "formats/matrix_file.h"
 #include "support/program_run.h"
 #include "support/wall_matrices.h"
@@ -126,9 +127,10 @@ TEST_F(FolderRuns, PublishedValuesFromTheMatrixFilesOfTheWall) {
 
     // The console shows the same table: names, units, then the same cells.
     const std::vector<std::string> lines = split(run.out, '\n');
-    ASSERT_EQ(2 + csv.rows.size(), lines.size());
+    ASSERT_EQ(3 + csv.rows.size(), lines.size());
+    EXPECT_EQ("building situation: Rs1 = 0.13 m²K/W (side 1), Rs2 = 0.04 m²K/W (side 2)", lines[0]);
     for (std::size_t k = 0; k < csv.rows.size(); ++k) {
-      std::istringstream cells(lines[2 + k]);
+      std::istringstream cells(lines[3 + k]);
       std::vector<std::string> shown;
       for (std::string cell; cells >> cell;) shown.push_back(cell);
       EXPECT_EQ(csv.rows[k], shown);
@@ -259,6 +261,108 @@ TEST_F(FolderRuns, OutFolderAndDecimalComma) {
   EXPECT_NE(with_point, with_comma);
 }
 
+TEST_F(FolderRuns, AMissingOutFolderIsMadeAndAMissingFolderIsNamed) {
+  walls::lay_wall_folder(run_dir() / "wall", kMasonryWall, kPeriods, {0.13, 0.13, 1.0});
+  const ProgramRun made = dyn({"wall", "--width", "1", "--out", "results/wall"});
+  ASSERT_EQ(0, made.status) << made.err;
+  EXPECT_TRUE(fs::exists(run_dir() / "results/wall/characteristics.csv"));
+  EXPECT_TRUE(fs::exists(run_dir() / "results/wall/characteristics.svg"));
+
+  const ProgramRun missing = dyn({"nowhere", "--width", "1"});
+  EXPECT_EQ(1, missing.status);
+  EXPECT_EQ("heatcap-dyn: cannot read the folder nowhere: No such file or directory\n", missing.err);
+  const ProgramRun file = dyn({"wall/PERIODS", "--width", "1"});
+  EXPECT_EQ(1, file.status);
+  EXPECT_EQ("heatcap-dyn: wall/PERIODS is not a folder: give the folder that holds PERIODS\n", file.err);
+}
+
+/// A folder.json as heatcap-section writes it for `wall`.
+FolderDescription described_wall(SectionKind kind, double rs1, double rs2) {
+  FolderDescription d;
+  d.program = "heatcap-section";
+  d.program_version = HEATCAP_VERSION;
+  d.description_file = "wall.section";
+  d.title = "wall.section";
+  d.width_m = 0.25;
+  d.thickness_m = 0.26;
+  d.mean_density_kg_per_m3 = 1400;
+  d.kind = kind;
+  d.periods_s = {kPeriods.begin(), kPeriods.end()};
+  d.environments = {{"side 1", "y = 0", rs1}, {"side 2", "y = thickness", rs2}};
+  return d;
+}
+
+TEST_F(FolderRuns, FolderJsonGivesWhatTheCommandLineNeedNotSay) {
+  walls::lay_wall_folder(run_dir() / "told", kMasonryWall, kPeriods, {0.13, 0.04, 0.25});
+  walls::lay_wall_folder(run_dir() / "described", kMasonryWall, kPeriods, {0.13, 0.04, 0.25});
+  write_file(run_dir() / "described/folder.json",
+             folder_description_text(described_wall(SectionKind::layered_exact, 0.13, 0.04)));
+  ASSERT_EQ(0, dyn({"told", "--width", "0.25", "--included-rs", "0.13,0.04"}).status);
+  const ProgramRun run = dyn({"described"});
+  ASSERT_EQ(0, run.status) << run.err;
+  EXPECT_EQ(read_file(run_dir() / "told/characteristics.csv"), read_file(run_dir() / "described/characteristics.csv"));
+  // What agrees with the file may be said as well.
+  EXPECT_EQ(0, dyn({"described", "--dim", "2", "--width", "0.25", "--included-rs", "0.13,0.04"}).status);
+
+  struct Contradiction {
+    std::vector<std::string> options;
+    std::string err;
+  };
+  const std::vector<Contradiction> cases = {
+      {{"--width", "0.275"}, "heatcap-dyn: --width 0.275 contradicts described/folder.json: width 0.25 m\n"},
+      {{"--dim", "3", "--length", "1"}, "heatcap-dyn: --dim 3 contradicts described/folder.json: dimension 2\n"},
+      {{"--included-rs", "0.13,0.13"},
+       "heatcap-dyn: --included-rs 0.13,0.13 contradicts described/folder.json: the matrices include 0.13 and 0.04 "
+       "m²K/W (side 1, side 2)\n"},
+      {{"--surface-to-surface"},
+       "heatcap-dyn: --surface-to-surface contradicts described/folder.json: the matrices include 0.13 and 0.04 "
+       "m²K/W (side 1, side 2)\n"},
+  };
+  for (const Contradiction& c : cases) {
+    SCOPED_TRACE(c.options[0]);
+    fs::remove(run_dir() / "described/characteristics.csv");
+    std::vector<std::string> arguments = {"described"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    const ProgramRun refused = dyn(arguments);
+    EXPECT_EQ(1, refused.status);
+    EXPECT_EQ(c.err, refused.err);
+    EXPECT_FALSE(fs::exists(run_dir() / "described/characteristics.csv"));
+  }
+}
+
+TEST_F(FolderRuns, ATwoDimensionalFolderKeepsTheResistancesItWasSolvedWith) {
+  // The same matrices, marked as a layered wall and as a two-dimensional
+  // section: the layered one may move its resistances, the other not.
+  for (const auto& [name, kind] :
+       {std::pair{"layered", SectionKind::layered_grid}, std::pair{"grid", SectionKind::two_dimensional_grid}}) {
+    walls::lay_wall_folder(run_dir() / name, kMasonryWall, kPeriods, {0, 0, 0.25});
+    write_file(run_dir() / name / "folder.json", folder_description_text(described_wall(kind, 0, 0)));
+  }
+  const ProgramRun layered = dyn({"layered"});
+  ASSERT_EQ(0, layered.status) << layered.err;
+  EXPECT_EQ(0U, layered.out.find("building situation: Rs1 = 0.13 m²K/W (side 1), Rs2 = 0.04 m²K/W (side 2)\n"));
+  const ProgramRun grid = dyn({"grid"});
+  ASSERT_EQ(0, grid.status) << grid.err;
+  EXPECT_EQ(0U, grid.out.find("building situation: Rs1 = 0 m²K/W (side 1), Rs2 = 0 m²K/W (side 2)\n"));
+  for (const std::vector<std::string>& moved :
+       {std::vector<std::string>{"--rs2", "0.04"}, std::vector<std::string>{"--rs1", "0.13", "--rs2", "0.04"}}) {
+    std::vector<std::string> arguments = {"grid"};
+    arguments.insert(arguments.end(), moved.begin(), moved.end());
+    fs::remove(run_dir() / "grid/characteristics.csv");
+    const ProgramRun refused = dyn(arguments);
+    EXPECT_EQ(1, refused.status);
+    EXPECT_NE(std::string::npos, refused.err.find("or accept the approximation with --approximate-rs\n"))
+        << refused.err;
+    EXPECT_FALSE(fs::exists(run_dir() / "grid/characteristics.csv"));
+    arguments.push_back("--approximate-rs");
+    const ProgramRun forced = dyn(arguments);
+    EXPECT_EQ(0, forced.status);
+    EXPECT_NE(std::string::npos, forced.err.find("heatcap-dyn: warning: grid/folder.json: ")) << forced.err;
+  }
+  // Forced, the two-dimensional folder gives what the layered one gives.
+  EXPECT_EQ(read_file(run_dir() / "layered/characteristics.csv"), read_file(run_dir() / "grid/characteristics.csv"));
+}
+
 TEST_F(FolderRuns, AnAsymmetricMatrixIsRemarkedAndUsed) {
   walls::lay_wall_folder(run_dir() / "wall", kMasonryWall, {0, 3600, 86400}, {0.13, 0.13, 1.0});
   const fs::path file = run_dir() / "wall" / "3600.ILW";
@@ -332,10 +436,24 @@ TEST_F(FolderRuns, BadInputEndsWithAMessageAndWritesNothing) {
        {"--width", "0.25", "--included-rs", "1,2"},
        "heatcap-dyn: 0.ILW: the matrices cannot include surface resistances of 1 and 2 m²·K/W: the steady-state "
        "resistance from environment to environment is 2.181 m²·K/W\n"},
-      {"an output folder that does not exist",
+      {"an output folder where a file is",
        [](const fs::path&) {},
-       {"--width", "0.25", "--out", "wall/nowhere"},
-       "heatcap-dyn: cannot write wall/nowhere/characteristics.csv: No such file or directory\n"},
+       {"--width", "0.25", "--out", "wall/PERIODS/results"},
+       "heatcap-dyn: cannot make folder wall/PERIODS/results: Not a directory\n"},
+      {"a folder.json that is not JSON",
+       file("folder.json", "width 0.25\n"),
+       {},
+       "heatcap-dyn: wall/folder.json: not a JSON object\n"},
+      {"a folder.json of another convention",
+       file("folder.json", R"({"version": 1, "program": {"name": "x", "version": "1"},
+           "description": {"file": "w", "title": "w"},
+           "section": {"kind": "layered-exact", "dimension": 2, "width_m": 0.25, "length_m": 1,
+                       "thickness_m": 0.3, "mean_density_kg_per_m3": 1000},
+           "matrices": {"flows_counted": "into the component", "unit": "W/K of the whole section"},
+           "periods_s": [0, 3600, 86400], "environments": []})"),
+       {},
+       "heatcap-dyn: wall/folder.json: the matrices are not counted as this program reads them (flows out of the "
+       "component, into the environment, W/K of the whole section)\n"},
   };
   for (const BadInput& bad : cases) {
     SCOPED_TRACE(bad.name);

@@ -26,6 +26,12 @@ TEST(SectionOptions, DefaultsAndEveryOptionTaken) {
   EXPECT_FALSE(plain.declare_hours.has_value());
   EXPECT_EQ(20, plain.theta1_C);
   EXPECT_EQ(0, plain.threads);
+  EXPECT_FALSE(plain.situation.has_value());
+  const SectionOptions situation = parsed({"wall.section", "--situation", "0.25,0"}).options;
+  ASSERT_TRUE(situation.situation.has_value());
+  EXPECT_EQ(0.25, situation.situation->side1_m2K_per_W);
+  EXPECT_EQ(0, situation.situation->side2_m2K_per_W);
+  EXPECT_EQ("0.25,0", situation.situation_text);
 
   const OptionsParse all = parsed({"--out",
                                    "o",
@@ -96,6 +102,9 @@ TEST(SectionOptions, BadValuesAreUsageErrorsWithTheirMessage) {
       {{"w", "--rs", "-0.1"}, "--rs: expected a surface resistance of 0 or more in m²K/W, got '-0.1'"},
       {{"w", "--rs1", "0,13", "--rs2", "0"}, "--rs1: expected a surface resistance of 0 or more in m²K/W, got '0,13'"},
       {{"w", "--rs", "inf"}, "--rs: expected a surface resistance of 0 or more in m²K/W, got 'inf'"},
+      {{"w", "--situation", "0.13"}, "--situation: expected two surface resistances R1,R2 in m²K/W, got '0.13'"},
+      {{"w", "--situation", "0.13,-0.04"},
+       "--situation: expected a surface resistance of 0 or more in m²K/W, got '-0.04'"},
       {{"w", "--periods", "0,3600", "--periods-file", "P"}, "--periods excludes --periods-file"},
       {{"w", "--periods", "3600,0"}, "--periods: the first period must be 0, the steady state"},
       {{"w", "--periods", "0,1h"}, "--periods: expected whole seconds separated by commas, got '1h'"},

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/folder_description.h"
 #include "formats/matrix_file.h"
 #include "support/program_run.h"
 #include "support/scratch_folder.h"
@@ -28,6 +29,13 @@ const std::string kDyn = HEATCAP_DYN_BINARY;
 const char* const kWall = section::testing::kPlasteredBrick;
 const char* const kHomogeneous = section::testing::kHomogeneousBrick;
 const char* const kBlock = section::testing::kBlockWithCavity;
+
+std::vector<std::string> split_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
 
 struct SectionRun : ::testing::Test {
   ScratchFolder scratch;
@@ -55,18 +63,20 @@ TEST_F(SectionRun, LayeredWallWritesTheFolderAndTellsHowToRunHeatcap) {
       "surface resistances 0.13 m²K/W (side 1) and 0.13 m²K/W (side 2); the matrices are from environment to "
       "environment, with them\n"
       "\n"
-      "U = 0.9548348 W/(m2K)\n"
+      "building situation: Rs1 = 0.13 m²K/W (side 1), Rs2 = 0.04 m²K/W (side 2)\n"
+      "U = 1.044603 W/(m2K)\n"
       "  T         |Y12|             f      kappa1      kappa2   kappa eff\n"
       "[h]     [W/(m2K)]           [-]  [kJ/(m2K)]  [kJ/(m2K)]  [kJ/(m2K)]\n"
-      "  1  5.017381e-09  5.254711e-09    3.879166    3.879166    23.37334\n"
-      " 24    0.07810894    0.08180361    57.23064    57.23064    105.5942\n"
-      "168     0.7226457     0.7568280    224.8826    224.8826    263.2440\n"
+      "  1  1.247570e-08  1.194301e-08    3.879166    9.645530    23.37334\n"
+      " 24     0.1156745     0.1107353    57.69064    84.75500    105.5942\n"
+      "168     0.8462221     0.8100898    216.1466    263.3388    263.2440\n"
       "\n"
       "wrote out/PERIODS, 4 matrix files and out/answers.txt\n"
       "run heatcap on them: (cd out && " +
           fs::path(kHeatcap).string() + " < answers.txt)\n",
       run.out);
-  EXPECT_EQ((std::vector<std::string>{"0.ILW", "3600.ILW", "604800.ILW", "86400.ILW", "PERIODS", "answers.txt"}),
+  EXPECT_EQ((std::vector<std::string>{"0.ILW", "3600.ILW", "604800.ILW", "86400.ILW", "PERIODS", "answers.txt",
+                                      "folder.json"}),
             folder_listing(dir / "out"));
   EXPECT_EQ("Perioden\n0\n3600\n86400\n604800\n", read_file(dir / "out/PERIODS"));
   EXPECT_EQ("wall.section, matrices by heatcap-section (exact layers)\nwall\n2\n0.25\n0.365\n1583.5616\n0.13\n24.0\n",
@@ -81,6 +91,63 @@ TEST_F(SectionRun, LayeredWallWritesTheFolderAndTellsHowToRunHeatcap) {
   EXPECT_NEAR(u * 0.25, l.l12.re.value(), 1e-15);
   EXPECT_EQ(l.l12.re.value(), l.l21.re.value());
   EXPECT_EQ(0, l.l12.im.value());
+}
+
+TEST_F(SectionRun, FolderJsonSaysWhatTheFolderHolds) {
+  write("wall.section", kWall);
+  write("block.section", kBlock);
+  struct Case {
+    std::vector<std::string> arguments;
+    SectionKind kind;
+    double width_m, thickness_m, rs1, rs2;
+  };
+  const Case cases[] = {
+      {{"wall.section", "--periods", "0,3600"}, SectionKind::layered_exact, 0.25, 0.365, 0.13, 0.13},
+      {{"wall.section", "--periods", "0,3600", "--numeric", "--rs1", "0.13", "--rs2", "0.04"},
+       SectionKind::layered_grid,
+       0.25,
+       0.365,
+       0.13,
+       0.04},
+      {{"block.section", "--periods", "0,86400", "--surface-to-surface", "--rs", "0.1"},
+       SectionKind::two_dimensional_grid,
+       0.06,
+       0.09,
+       0,
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments[0] + " " + c.arguments.back());
+    std::vector<std::string> arguments = c.arguments;
+    arguments.insert(arguments.end(), {"--out", "out"});
+    const ProgramRun made = section(arguments);
+    ASSERT_EQ(0, made.status) << made.err;
+    const Result<FolderDescription> read = parse_folder_description(read_file(dir / "out/folder.json"), "folder.json");
+    ASSERT_TRUE(read) << read.problem().message;
+    const FolderDescription& folder = read.value();
+    EXPECT_EQ("heatcap-section", folder.program);
+    EXPECT_EQ(HEATCAP_VERSION, folder.program_version);
+    EXPECT_EQ(c.arguments[0], folder.description_file);
+    EXPECT_EQ(c.arguments[0], folder.title);
+    EXPECT_EQ(c.kind, folder.kind);
+    EXPECT_EQ(2, folder.dimension);
+    EXPECT_EQ(c.width_m, folder.width_m);
+    EXPECT_EQ(1, folder.length_m);
+    EXPECT_NEAR(c.thickness_m, folder.thickness_m, 1e-15);
+    // answers.txt holds the density as heatcap's single.
+    EXPECT_EQ(static_cast<float>(std::stod(split_lines(read_file(dir / "out/answers.txt")).at(5))),
+              static_cast<float>(folder.mean_density_kg_per_m3));
+    EXPECT_EQ(c.rs1, folder.included().side1_m2K_per_W);
+    EXPECT_EQ(c.rs2, folder.included().side2_m2K_per_W);
+    ASSERT_EQ(2U, folder.environments.size());
+    EXPECT_EQ("side 1", folder.environments[0].name);
+    EXPECT_EQ("side 2", folder.environments[1].name);
+    // The periods of PERIODS, in its order.
+    std::vector<std::string> listed = split_lines(read_file(dir / "out/PERIODS"));
+    listed.erase(listed.begin());
+    ASSERT_EQ(listed.size(), folder.periods_s.size());
+    for (std::size_t k = 0; k < listed.size(); ++k) EXPECT_EQ(std::stol(listed[k]), folder.periods_s[k]);
+  }
 }
 
 /// The number after a label in heatcap's console output.
@@ -173,9 +240,9 @@ std::vector<std::map<std::string, std::string>> table_rows(const std::string& ta
 }
 
 TEST_F(SectionRun, SummaryShowsWhatHeatcapDynShowsOfTheFolder) {
-  // heatcap-dyn on the folder, told the resistances the matrices include
-  // and the run's building situation: the same U and the same cells in
-  // every column of the summary.
+  // heatcap-dyn on the folder, by its folder.json or told everything: the
+  // same building situation, the same U and the same cells in every column
+  // of the summary. Without options both show the same situation.
   write("wall.section", kWall);
   write("block.section", kBlock);
   struct Case {
@@ -183,10 +250,15 @@ TEST_F(SectionRun, SummaryShowsWhatHeatcapDynShowsOfTheFolder) {
     std::vector<std::string> dyn;
   };
   const Case cases[] = {
+      {{"wall.section"}, {}},
       {{"wall.section", "--rs1", "0.13", "--rs2", "0.04"},
        {"--width", "0.25", "--included-rs", "0.13,0.04", "--rs1", "0.13", "--rs2", "0.04"}},
-      {{"wall.section", "--rs1", "0.1", "--rs2", "0.04", "--surface-to-surface"},
+      {{"wall.section", "--rs1", "0.1", "--rs2", "0.04", "--surface-to-surface", "--situation", "0.1,0.04"},
        {"--width", "0.25", "--surface-to-surface", "--rs1", "0.1", "--rs2", "0.04"}},
+      {{"wall.section", "--situation", "0.25,0"}, {"--rs1", "0.25", "--rs2", "0"}},
+      {{"wall.section", "--surface-to-surface"}, {"--dim", "2", "--width", "0.25"}},
+      {{"block.section", "--periods", "0,3600,86400"}, {}},
+      {{"block.section", "--periods", "0,3600,86400", "--rs1", "0.13", "--rs2", "0.04"}, {}},
       {{"block.section", "--periods", "0,3600,86400"},
        {"--width", "0.06", "--included-rs", "0.13,0.13", "--rs1", "0.13", "--rs2", "0.13"}},
   };
@@ -200,16 +272,22 @@ TEST_F(SectionRun, SummaryShowsWhatHeatcapDynShowsOfTheFolder) {
     ASSERT_EQ(0, made.status) << made.err;
     std::vector<std::string> dyn_arguments = {"out", "--out", "dyn"};
     dyn_arguments.insert(dyn_arguments.end(), c.dyn.begin(), c.dyn.end());
-    fs::create_directories(dir / "dyn");
     const ProgramRun dyn = run(kDyn, dyn_arguments, dir, {});
     ASSERT_EQ(0, dyn.status) << dyn.err;
+    EXPECT_EQ("", dyn.err);
 
+    // The situation's line stands above both tables.
+    const std::size_t situation_at = made.out.find("\nbuilding situation: ");
+    ASSERT_NE(std::string::npos, situation_at) << made.out;
+    const std::string situation =
+        made.out.substr(situation_at + 1, made.out.find('\n', situation_at + 1) - situation_at);
+    ASSERT_EQ(0U, dyn.out.find(situation)) << dyn.out;
     const std::size_t u_at = made.out.find("\nU = ");
     ASSERT_NE(std::string::npos, u_at) << made.out;
     const std::size_t table_at = made.out.find('\n', u_at + 1) + 1;
     const std::string u = made.out.substr(u_at + 5, made.out.find(' ', u_at + 5) - (u_at + 5));
     const std::vector<std::map<std::string, std::string>> shown = table_rows(made.out.substr(table_at));
-    const std::vector<std::map<std::string, std::string>> wanted = table_rows(dyn.out);
+    const std::vector<std::map<std::string, std::string>> wanted = table_rows(dyn.out.substr(situation.size()));
     ASSERT_EQ(wanted.size(), shown.size()) << made.out << dyn.out;
     ASSERT_FALSE(shown.empty());
     for (std::size_t k = 0; k < shown.size(); ++k) {
@@ -223,12 +301,81 @@ TEST_F(SectionRun, SummaryShowsWhatHeatcapDynShowsOfTheFolder) {
   }
 }
 
+TEST_F(SectionRun, ASteelStudIsEvaluatedOnlyInTheSituationItIsSolvedIn) {
+  // The stud carries most of the heat through insulation, and the surface
+  // resistances throttle it where it meets the surfaces: matrices solved
+  // from surface to surface with resistances put in series afterwards give
+  // U several times too high. heatcap-dyn refuses that unless told to
+  // approximate, and says how to solve it.
+  write("stud.section", section::testing::kSteelStud);
+  ASSERT_EQ(
+      0, section({"stud.section", "--rs1", "0.13", "--rs2", "0.04", "--out", "solved", "--periods", "0,86400"}).status);
+  ASSERT_EQ(0, section({"stud.section", "--surface-to-surface", "--out", "bare", "--periods", "0,86400"}).status);
+  auto u_of = [](const std::string& out) {
+    const std::size_t at = out.find("\n", out.find("[s]"));
+    std::istringstream row(out.substr(at + 1));
+    std::string period_s, period_h, u;
+    row >> period_s >> period_h >> u;
+    return std::stod(u);
+  };
+  const ProgramRun solved = run(kDyn, {"solved"}, dir, {});
+  ASSERT_EQ(0, solved.status) << solved.err;
+  const double u_solved = u_of(solved.out);
+  // Between the wool alone, 1/(0.17 + 0.1/0.04), and far below the stud's
+  // share of the section without its surface resistances.
+  EXPECT_GT(u_solved, 1 / (0.17 + 0.1 / 0.04));
+  EXPECT_LT(u_solved, 0.6);
+
+  const ProgramRun refused = run(kDyn, {"bare", "--rs1", "0.13", "--rs2", "0.04"}, dir, {});
+  EXPECT_EQ(1, refused.status);
+  EXPECT_EQ("", refused.out);
+  EXPECT_EQ(
+      "heatcap-dyn: bare/folder.json: the matrices of this two-dimensional section hold for the surface resistances "
+      "it was solved with, 0 and 0 m²K/W (side 1, side 2); putting 0.13 and 0.04 m²K/W (side 1, side 2) in their "
+      "place is an approximation, its surfaces are not isothermal: solve the section with them (heatcap-section "
+      "stud.section --rs1 0.13 --rs2 0.04), or accept the approximation with --approximate-rs\n",
+      refused.err);
+  EXPECT_FALSE(fs::exists(dir / "bare/characteristics.csv"));
+  // Taking the solved resistances out is refused as well.
+  const ProgramRun out_again = run(kDyn, {"solved", "--rs1", "0", "--rs2", "0"}, dir, {});
+  EXPECT_EQ(1, out_again.status);
+  EXPECT_NE(std::string::npos, out_again.err.find("putting 0 and 0 m²K/W (side 1, side 2) in their place"));
+
+  const ProgramRun forced = run(kDyn, {"bare", "--rs1", "0.13", "--rs2", "0.04", "--approximate-rs"}, dir, {});
+  ASSERT_EQ(0, forced.status) << forced.err;
+  EXPECT_EQ(0U, forced.err.find("heatcap-dyn: warning: bare/folder.json: the matrices of this two-dimensional "
+                                "section hold for the surface resistances it was solved with"));
+  EXPECT_GT(u_of(forced.out), 2.5 * u_solved);
+
+  // heatcap-section's table of the bare matrices stays in their situation
+  // and says how to solve for the building's; --situation cannot move it.
+  const ProgramRun bare = section({"stud.section", "--surface-to-surface", "--out", "bare", "--periods", "0,86400"});
+  EXPECT_NE(std::string::npos, bare.out.find("building situation: Rs1 = 0 m²K/W (side 1), Rs2 = 0 m²K/W (side 2)\n"));
+  EXPECT_NE(std::string::npos, bare.out.find("solve it with --rs1 0.13 --rs2 0.04 (heatcap's κ then uses their mean)"));
+  const ProgramRun moved =
+      section({"stud.section", "--surface-to-surface", "--situation", "0.13,0.04", "--out", "moved", "--periods", "0"});
+  EXPECT_EQ(2, moved.status);
+  EXPECT_EQ(
+      "heatcap-section: --situation 0.13,0.04: a two-dimensional section's matrices hold for the surface resistances "
+      "it is solved with, 0 and 0 m²K/W; moving others in is an approximation (its surfaces are not isothermal): "
+      "solve it with --rs1 0.13 --rs2 0.04\nRun heatcap-section --help for the options.\n",
+      moved.err);
+  EXPECT_FALSE(fs::exists(dir / "moved"));
+}
+
 TEST_F(SectionRun, SteadyStateAloneShowsU) {
   write("wall.section", kWall);
   const ProgramRun run = section({"wall.section", "--out", "out", "--periods", "0", "--declare", "0"});
   ASSERT_EQ(0, run.status) << run.err;
-  EXPECT_NE(std::string::npos, run.out.find("\n\nU = 0.9548348 W/(m2K)\n\nwrote out/PERIODS, 1 matrix files"))
+  EXPECT_NE(std::string::npos,
+            run.out.find("\n\nbuilding situation: Rs1 = 0.13 m²K/W (side 1), Rs2 = 0.04 m²K/W (side 2)\nU = "
+                         "1.044603 W/(m2K)\n\nwrote out/PERIODS, 1 matrix files"))
       << run.out;
+  // U of the run's own resistances: 1/(0.13 + R + 0.13).
+  const ProgramRun own =
+      section({"wall.section", "--out", "own", "--periods", "0", "--declare", "0", "--situation", "0.13,0.13"});
+  ASSERT_EQ(0, own.status) << own.err;
+  EXPECT_NE(std::string::npos, own.out.find("(side 2)\nU = 0.9548348 W/(m2K)\n")) << own.out;
 }
 
 TEST_F(SectionRun, BadInputEndsWithAMessageAndLeavesTheFolderAsItWas) {
@@ -262,7 +409,7 @@ TEST_F(SectionRun, BadInputEndsWithAMessageAndLeavesTheFolderAsItWas) {
   for (const Case& c : cases) {
     const ProgramRun run = section(c.arguments);
     EXPECT_EQ(1, run.status) << c.message;
-    EXPECT_EQ(c.message, run.err);
+    EXPECT_EQ("heatcap-section: " + c.message, run.err);
     EXPECT_EQ("", run.out) << c.message;
     EXPECT_EQ((std::vector<std::string>{"PERIODS", "answers.txt"}), folder_listing(dir / "out")) << c.message;
     EXPECT_EQ("earlier\n", read_file(dir / "out/PERIODS")) << c.message;
@@ -314,7 +461,8 @@ TEST_F(SectionRun, PictureProbesAndConvergenceOfATwoDimensionalSection) {
                                   "pictures/block.svg", "--probe", "0,0", "--probe", "0.03,0.04", "--temperatures",
                                   "-5,20", "--convergence", "--rs1", "0.13", "--rs2", "0.04"});
   ASSERT_EQ(0, run.status) << run.err;
-  EXPECT_EQ((std::vector<std::string>{"0.ILW", "86400.ILW", "PERIODS", "answers.txt", "block.section", "pictures"}),
+  EXPECT_EQ((std::vector<std::string>{"0.ILW", "86400.ILW", "PERIODS", "answers.txt", "block.section", "folder.json",
+                                      "pictures"}),
             folder_listing(dir));
   EXPECT_EQ(0U, read_file(dir / "pictures/block.svg").find("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg "));
   // answers.txt: all periods, the mean of the two surface resistances; the
@@ -347,7 +495,7 @@ TEST_F(SectionRun, AFailedPictureWritesNoneOfTheFiles) {
   write("block.section", kBlock);
   const ProgramRun run = section({"block.section", "--periods", "0", "--svg", "no/such/folder/b.svg"});
   EXPECT_EQ(1, run.status);
-  EXPECT_EQ("cannot write no/such/folder/b.svg: No such file or directory\n", run.err);
+  EXPECT_EQ("heatcap-section: cannot write no/such/folder/b.svg: No such file or directory\n", run.err);
   EXPECT_EQ((std::vector<std::string>{"block.section"}), folder_listing(dir));
 }
 
@@ -383,7 +531,7 @@ TEST_F(SectionRun, AFailedRunRemovesEveryFolderItMade) {
   write("block.section", kBlock);
   const ProgramRun run = section({"block.section", "--periods", "0", "--out", "a/b/c", "--svg", "no/b.svg"});
   EXPECT_EQ(1, run.status);
-  EXPECT_EQ("cannot write no/b.svg: No such file or directory\n", run.err);
+  EXPECT_EQ("heatcap-section: cannot write no/b.svg: No such file or directory\n", run.err);
   EXPECT_EQ((std::vector<std::string>{"block.section"}), folder_listing(dir));
 }
 

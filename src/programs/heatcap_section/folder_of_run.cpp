@@ -1,0 +1,76 @@
+#include "programs/heatcap_section/folder_of_run.h"
+
+#include <fmt/format.h>
+
+#include <filesystem>
+
+namespace heatcap::section_program {
+
+FolderDescription folder_of_run(const std::string& file, const section::SectionDescription& description,
+                                const section::CalculationSettings& settings,
+                                const section::CalculationResults& results, double mean_density_kg_per_m3) {
+  FolderDescription folder;
+  folder.program = "heatcap-section";
+  folder.program_version = HEATCAP_VERSION;
+  folder.description_file = file;
+  // A description has no title statement: its file's name stands for it.
+  folder.title = std::filesystem::path(file).filename().string();
+  folder.dimension = 2;
+  folder.width_m = description.width_m;
+  folder.length_m = 1;
+  folder.thickness_m = description.thickness_m;
+  folder.mean_density_kg_per_m3 = mean_density_kg_per_m3;
+  folder.kind = !description.layered() ? SectionKind::two_dimensional_grid
+                : results.exact        ? SectionKind::layered_exact
+                                       : SectionKind::layered_grid;
+  for (const section::PeriodResult& period : results.periods)
+    folder.periods_s.push_back(static_cast<long>(period.period_s));
+  const section::SurfaceResistances included = section::solved_surfaces(settings);
+  folder.environments = {{"side 1", "y = 0", included.side1_m2K_per_W},
+                         {"side 2", "y = thickness", included.side2_m2K_per_W}};
+  return folder;
+}
+
+namespace {
+
+bool same(const dynamic::SurfaceResistances& a, const dynamic::SurfaceResistances& b) {
+  return a.side1_m2K_per_W == b.side1_m2K_per_W && a.side2_m2K_per_W == b.side2_m2K_per_W;
+}
+
+}  // namespace
+
+Result<dynamic::SurfaceResistances> table_situation(const SectionOptions& options,
+                                                    const section::SectionDescription& description,
+                                                    const section::CalculationSettings& settings) {
+  const dynamic::SurfaceResistances solved = section::solved_surfaces(settings);
+  if (description.layered()) return options.situation.value_or(kDeclarationSituation);
+  if (!options.situation || same(*options.situation, solved)) return solved;
+  return usage_problem(fmt::format(
+      "--situation {}: a two-dimensional section's matrices hold for the surface resistances it is solved with, "
+      "{} and {} m²K/W; moving others in is an approximation (its surfaces are not isothermal): solve it with "
+      "--rs1 {} --rs2 {}",
+      options.situation_text, solved.side1_m2K_per_W, solved.side2_m2K_per_W, options.situation->side1_m2K_per_W,
+      options.situation->side2_m2K_per_W));
+}
+
+std::vector<std::string> situation_notes(const SectionOptions& options, const section::SectionDescription& description,
+                                         const section::CalculationSettings& settings, double answered_rs_m2K_per_W) {
+  std::vector<std::string> notes;
+  const dynamic::SurfaceResistances solved = section::solved_surfaces(settings);
+  if (!options.surface_to_surface && solved.side1_m2K_per_W != solved.side2_m2K_per_W) {
+    notes.push_back(fmt::format(
+        "heatcap takes one surface resistance for both sides; answers.txt gives it the mean, {:g} m²K/W, which keeps "
+        "U, R and λ_eq right, but heatcap's κ then takes the mean out of both sides and differs from the κ above",
+        answered_rs_m2K_per_W));
+  }
+  if (!description.layered() && !same(solved, kDeclarationSituation)) {
+    notes.push_back(fmt::format(
+        "a two-dimensional section is evaluated with the surface resistances it is solved with{}; for the building "
+        "situation of an external wall solve it with --rs1 {} --rs2 {} (heatcap's κ then uses their mean)",
+        options.surface_to_surface ? " (here none: its surfaces at their environments' temperatures)" : "",
+        kDeclarationSituation.side1_m2K_per_W, kDeclarationSituation.side2_m2K_per_W));
+  }
+  return notes;
+}
+
+}  // namespace heatcap::section_program
