@@ -10,6 +10,7 @@
 
 #include "programs/heatcap_dyn/heatcap_dyn.h"
 #include "programs/heatcap_dyn/options.h"
+#include "support/scratch_folder.h"
 #include "support/wall_matrices.h"
 
 namespace heatcap::dyn {
@@ -104,8 +105,8 @@ struct BadOptions {
 };
 
 TEST(DynCommandLine, BadOptionValues) {
-  const fs::path folder = fs::temp_directory_path() / ("heatcap-dyn-options-" + std::to_string(::getpid()));
-  fs::remove_all(folder);
+  const testing::ScratchFolder scratch;
+  const fs::path folder = scratch.path() / "wall";
   walls::lay_wall_folder(folder, walls::published_external_wall(), {0, 3600, 86400}, {0.13, 0.13, 1.0});
   const std::string more = "\nRun heatcap-dyn --help for the options.\n";
   const std::string dyn = "heatcap-dyn: ";
@@ -184,7 +185,6 @@ TEST(DynCommandLine, BadOptionValues) {
     EXPECT_FALSE(fs::exists(folder / "characteristics.csv"));
     EXPECT_FALSE(fs::exists(folder / "characteristics.svg"));
   }
-  fs::remove_all(folder);
 }
 
 }  // namespace

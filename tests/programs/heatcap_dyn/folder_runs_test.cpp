@@ -15,6 +15,7 @@
 #include "formats/folder_description.h"
 #include "formats/matrix_file.h"
 #include "support/program_run.h"
+#include "support/scratch_folder.h"
 #include "support/wall_matrices.h"
 
 namespace heatcap::dyn {
@@ -29,15 +30,10 @@ using testing::write_file;
 class FolderRuns : public ::testing::Test {
  protected:
   void SetUp() override {
-    scratch_ = fs::temp_directory_path() /
-               ("heatcap-dyn-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-                std::to_string(::getpid()));
-    fs::remove_all(scratch_);
+    scratch_ = scratch_folder_.path();
     fs::create_directories(run_dir());
   }
-  void TearDown() override {
-    if (!HasFailure()) fs::remove_all(scratch_);
-  }
+  testing::ScratchFolder scratch_folder_;
   fs::path run_dir() const { return scratch_ / "run"; }
   ProgramRun dyn(const std::vector<std::string>& arguments) const {
     return testing::run_program(HEATCAP_DYN_BINARY, arguments, run_dir(), scratch_ / "no-input", scratch_);
