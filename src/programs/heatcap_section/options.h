@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "solvers/solver_factory.h"
+
 namespace heatcap::section_program {
 
 /// A point of the section given with --probe, in m.
@@ -35,6 +37,8 @@ struct SectionOptions {
   std::vector<Probe> probes;
   bool convergence = false;
   unsigned threads = 0;
+  /// --solver: lu, rom or auto (the reduced-order model for two-dimensional grids where it is built).
+  section::SolverKind solver = section::SolverKind::automatic;
 };
 
 /// What the command line asks for.

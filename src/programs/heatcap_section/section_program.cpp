@@ -160,6 +160,7 @@ int run(const SectionOptions& options, std::ostream& out, const std::string& hea
   settings.theta1_C = options.theta1_C;
   settings.theta2_C = options.theta2_C;
   settings.threads = options.threads;
+  settings.solver = options.solver;
 
   const section::GridPlan plan = section::plan_grid(description, settings);
   if (section::needs_grid(description, settings)) check_grid_size(file, options, description, plan);
