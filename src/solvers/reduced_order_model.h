@@ -84,10 +84,10 @@ class ReducedOrderModel : public SectionSolver {
     Eigen::MatrixXd q_loads;      // QᵀBᵣ
     Eigen::MatrixXd conductance;  // face conductance rows · V Q
     Eigen::MatrixXd capacity;     // face capacity rows · V Q
-    /// y for ω: Q (I + iωΛ)⁻¹ QᵀBᵣ.
+    /// z for ω, y = Q z: (I + iωΛ)⁻¹ QᵀBᵣ.
     Eigen::MatrixXcd coordinates(double omega) const;
     /// The coupling flows for ω and those coordinates.
-    Eigen::MatrixXcd flows(double omega, const Eigen::MatrixXcd& y) const;
+    Eigen::MatrixXcd flows(double omega, const Eigen::MatrixXcd& z) const;
   };
 
   /// Factorises K unless done; the failure, empty on success.
