@@ -1,7 +1,7 @@
 // The section solver's cost on one grid, stage by stage, for a chosen
 // elimination order; and the export of the same system for other solvers.
 //
-//   heatcap_section_solve DESCRIPTION CELL_M [--periods N] [--order ORDER] [--export DIR]
+//   heatcap_section_solve DESCRIPTION CELL_M [--periods N] [--order ORDER] [--solver rom] [--export DIR]
 //
 // Solves the steady state and N − 1 periods (default 20 entries in all,
 // 1 h to 4 weeks) on a grid of cells no larger than CELL_M, one thread,
@@ -10,7 +10,12 @@
 // analyses the pattern once, and the steady state):
 //
 //   cells <n> nodes <n> order <name> factors <non-zeros> assemble <s> steady <s>
-//   periodic <s> per-period <s> total <s> peak <MiB>
+//   periodic <s> per-period <s> total <s> peak <MiB> [basis <columns>]
+//
+// --solver rom: the reduced-order model instead of the LU (order "cholmod":
+// CHOLMOD orders the unknowns; factors: the non-zeros of the Cholesky
+// factor L; basis: the basis vectors the periods took). Built only with
+// CHOLMOD.
 //
 // ORDER: nested-dissection (the program's solver, from its factory), colamd
 // or amd (Eigen's orderings of the assembled pattern) or natural (row by
@@ -47,6 +52,9 @@
 #include "grid/grid.h"
 #include "section_description/description_reader.h"
 #include "solvers/supernodal_lu.h"
+#ifdef HEATCAP_HAVE_CHOLMOD
+#include "solvers/reduced_order_model.h"
+#endif
 
 namespace {
 
@@ -126,7 +134,8 @@ Eigen::SparseMatrix<double> face_rows(const SectionSystem& system, bool capacity
   return rows;
 }
 
-/// Solves through the solver interface; Lu is a SupernodalLu, for the size of its factors.
+/// Solves through the solver interface; Lu is a SupernodalLu or the
+/// ReducedOrderModel, for the size of its factors.
 template <typename Lu>
 int run(const Grid& grid, Lu& lu, const SectionSystem& system, const std::vector<double>& periods, const char* order,
         double assemble_s, const std::filesystem::path& export_dir, const SectionSystem* exported) {
@@ -159,9 +168,11 @@ int run(const Grid& grid, Lu& lu, const SectionSystem& system, const std::vector
   const std::size_t periodic = periods.size() - 1;
   std::printf(
       "cells %zu nodes %zu order %s factors %zu assemble %.3f steady %.3f periodic %.3f per-period %.3f total %.3f "
-      "peak %ld\n",
+      "peak %ld",
       grid.cell_count(), grid.node_count(), order, factors, assemble_s, steady_s, periodic_s,
       periodic ? periodic_s / static_cast<double>(periodic) : 0.0, assemble_s + steady_s + periodic_s, peak_mib());
+  if constexpr (requires { lu.basis_size(); }) std::printf(" basis %ld", static_cast<long>(lu.basis_size()));
+  std::printf("\n");
 
   if (exported) {
     std::filesystem::create_directories(export_dir);
@@ -195,12 +206,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   int count = 20;
-  std::string order = "nested-dissection";
+  std::string order = "nested-dissection", solver = "lu";
   std::filesystem::path export_dir;
   for (int i = 3; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--periods") == 0) count = std::atoi(argv[i + 1]);
     if (std::strcmp(argv[i], "--order") == 0) order = argv[i + 1];
     if (std::strcmp(argv[i], "--export") == 0) export_dir = argv[i + 1];
+    if (std::strcmp(argv[i], "--solver") == 0) solver = argv[i + 1];
   }
   std::ifstream in(argv[1], std::ios::binary);
   std::ostringstream text;
@@ -227,6 +239,15 @@ int main(int argc, char** argv) {
     if (!export_dir.empty()) exported = assemble(grid, surfaces, natural_order(grid.node_count()));
     return run(grid, lu, system, periods, order.c_str(), assemble_s, export_dir, exported ? &*exported : nullptr);
   };
+  if (solver == "rom") {
+#ifdef HEATCAP_HAVE_CHOLMOD
+    order = "cholmod";
+    return solve(ReducedOrderModel());
+#else
+    std::fprintf(stderr, "built without CHOLMOD: no reduced-order model\n");
+    return 2;
+#endif
+  }
   if (order == "nested-dissection") return solve(SupernodalLu<>());
   if (order == "amd") return solve(OrderedLu<Eigen::NaturalOrdering<int>>(minimum_degree_order(grid, surfaces)));
   if (order == "natural") return solve(OrderedLu<Eigen::NaturalOrdering<int>>(natural_order(grid.node_count())));

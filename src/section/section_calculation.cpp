@@ -54,7 +54,8 @@ unsigned worker_count(const CalculationSettings& settings, std::size_t periodic,
 
 GridRun solve_grid(const Grid& grid, const SectionDescription& description, const CalculationSettings& settings) {
   GridRun run;
-  const std::unique_ptr<SectionSolver> solver = make_solver(settings.solver);
+  const SolverKind kind = chosen_solver(settings.solver, grid.nodes());
+  const std::unique_ptr<SectionSolver> solver = make_solver(kind);
   run.system = assemble(grid, solved_surfaces(settings), solver->node_order(grid.nodes()));
   solver->prepare(run.system);
   Solved<SteadySolution> steady = solver->solve_steady();
@@ -93,11 +94,12 @@ GridRun solve_grid(const Grid& grid, const SectionDescription& description, cons
       result.flows = flows_of(run.system, result.period_s, solved.solution->temperatures);
     }
   };
-  const unsigned workers = worker_count(settings, periodic.size(), solver->period_memory_bytes());
+  const unsigned workers =
+      solver->periods_in_parallel() ? worker_count(settings, periodic.size(), solver->period_memory_bytes()) : 1;
   std::vector<std::thread> threads;
   for (unsigned w = 1; w < workers; ++w) {
     threads.emplace_back([&] {
-      const std::unique_ptr<SectionSolver> own = make_solver(settings.solver);
+      const std::unique_ptr<SectionSolver> own = make_solver(kind);
       own->prepare(run.system);
       work(*own);
     });

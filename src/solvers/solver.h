@@ -59,6 +59,10 @@ class SectionSolver {
   /// The memory in bytes that one more solver solving periods side by side
   /// with this one takes, estimated after the steady state has been solved.
   virtual double period_memory_bytes() const = 0;
+
+  /// Whether more solvers side by side solve the periods sooner: false for
+  /// a solver whose periods share their work, which then solves them all.
+  virtual bool periods_in_parallel() const { return true; }
 };
 
 }  // namespace heatcap::section

@@ -1,15 +1,63 @@
 #include "solvers/solver_factory.h"
 
+#include <algorithm>
+
 #include "solvers/supernodal_lu.h"
+#ifdef HEATCAP_HAVE_CHOLMOD
+#include "solvers/reduced_order_model.h"
+#endif
 
 namespace heatcap::section {
+namespace {
+
+#ifndef HEATCAP_HAVE_CHOLMOD
+/// What stands for the reduced-order model in a build without CHOLMOD: it
+/// solves nothing and says why.
+class Unavailable : public SectionSolver {
+ public:
+  std::vector<int> node_order(const Lattice& nodes) const override {
+    std::vector<int> position(nodes.size());
+    for (std::size_t k = 0; k < position.size(); ++k) position[k] = static_cast<int>(k);
+    return position;
+  }
+  void prepare(const SectionSystem& /*system*/) override {}
+  Solved<SteadySolution> solve_steady() override { return {{}, kReason}; }
+  Solved<PeriodSolution> solve_period(double /*period_s*/) override { return {{}, kReason}; }
+  double period_memory_bytes() const override { return 0; }
+
+ private:
+  static constexpr const char* kReason = "this build has no reduced-order model (it was built without CHOLMOD)";
+};
+#endif
+
+}  // namespace
+
+bool reduced_order_available() {
+#ifdef HEATCAP_HAVE_CHOLMOD
+  return true;
+#else
+  return false;
+#endif
+}
+
+SolverKind chosen_solver(SolverKind kind, const Lattice& nodes) {
+  if (kind != SolverKind::automatic) return kind;
+  // A grid of one cell along the section (a layered wall) is one-dimensional:
+  // its LU is as cheap as a Cholesky factor.
+  const bool two_dimensional =
+      std::all_of(nodes.extent.begin(), nodes.extent.end(), [](std::size_t n) { return n > 2; });
+  return two_dimensional && reduced_order_available() ? SolverKind::reduced_order : SolverKind::supernodal_lu;
+}
 
 std::unique_ptr<SectionSolver> make_solver(SolverKind kind) {
-  switch (kind) {
-    case SolverKind::supernodal_lu:
-      break;
+  if (kind == SolverKind::supernodal_lu || (kind == SolverKind::automatic && !reduced_order_available())) {
+    return std::make_unique<SupernodalLu<>>();
   }
-  return std::make_unique<SupernodalLu<>>();
+#ifdef HEATCAP_HAVE_CHOLMOD
+  return std::make_unique<ReducedOrderModel>();
+#else
+  return std::make_unique<Unavailable>();
+#endif
 }
 
 }  // namespace heatcap::section

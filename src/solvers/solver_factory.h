@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "grid/lattice.h"
 #include "solvers/solver.h"
 
 namespace heatcap::section {
@@ -11,8 +12,23 @@ enum class SolverKind {
   /// A direct sparse LU factorisation per period (Eigen's supernodal
   /// SparseLU) on a nested-dissection numbering of the nodes.
   supernodal_lu,
+  /// One Cholesky factorisation of the stiffness (CHOLMOD) and a reduced
+  /// model of every period on a Krylov basis (ReducedOrderModel); only in
+  /// a build with CHOLMOD.
+  reduced_order,
+  /// The reduced-order model for two-dimensional grids where the build has
+  /// it, the LU otherwise.
+  automatic,
 };
 
+/// Whether this build has the reduced-order model (it was built with CHOLMOD).
+bool reduced_order_available();
+
+/// The solver that a kind means for a grid's nodes: automatic resolved.
+SolverKind chosen_solver(SolverKind kind, const Lattice& nodes);
+
+/// A solver of that kind (automatic: as for a two-dimensional grid). A
+/// reduced-order model in a build without it fails with the reason.
 std::unique_ptr<SectionSolver> make_solver(SolverKind kind);
 
 }  // namespace heatcap::section

@@ -110,7 +110,7 @@ OptionsParse parse_options(int argc, const char* const* argv) {
   SectionOptions& o = parse.options;
   CLI::App app(kDescription, "heatcap-section");
   app.get_formatter()->column_width(34);
-  std::string rs, rs1, rs2, periods, cell, declare, temperatures, threads;
+  std::string rs, rs1, rs2, periods, cell, declare, temperatures, threads, solver;
   std::vector<std::string> probes;
 
   app.add_option("FILE", o.file, "The section description")->required()->type_name("");
@@ -162,6 +162,10 @@ OptionsParse parse_options(int argc, const char* const* argv) {
       ->type_name("N");
   app.add_flag("--preview", o.preview,
                "Only draw the section, its cavities and its grid to --svg and print its summary, without solving");
+  app.add_option("--solver", solver,
+                 "lu: an LU factorisation per period; rom: one Cholesky factorisation and a reduced-order model of "
+                 "all periods; auto (default): rom for two-dimensional grids where this build has it, else lu")
+      ->type_name("S");
   app.footer(kFooter);
   app.set_version_flag("--version", std::string("heatcap-section ") + HEATCAP_VERSION);
 
@@ -230,6 +234,19 @@ OptionsParse parse_options(int argc, const char* const* argv) {
         throw UsageError{"--threads: expected a number of threads from 0 (automatic) to 256, got '" + threads + "'"};
       }
       o.threads = value;
+    }
+    if (*app.get_option("--solver")) {
+      if (solver == "lu") {
+        o.solver = section::SolverKind::supernodal_lu;
+      } else if (solver == "rom") {
+        if (!section::reduced_order_available()) {
+          throw UsageError{
+              "--solver rom: this heatcap-section was built without CHOLMOD and has no reduced-order model"};
+        }
+        o.solver = section::SolverKind::reduced_order;
+      } else if (solver != "auto") {
+        throw UsageError{"--solver: expected lu, rom or auto, got '" + solver + "'"};
+      }
     }
   } catch (const UsageError& error) {
     parse.outcome = OptionsParse::Outcome::usage_error;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dynamic/surface_resistances.h"
+#include "solvers/solver_factory.h"
 
 namespace heatcap::section_program {
 
@@ -45,6 +46,8 @@ struct SectionOptions {
   /// Draw the section and its grid to --svg and print its summary, without
   /// solving it.
   bool preview = false;
+  /// --solver: lu, rom or auto (the reduced-order model for two-dimensional grids where it is built).
+  section::SolverKind solver = section::SolverKind::automatic;
 };
 
 /// What the command line asks for.

@@ -180,6 +180,7 @@ int run(const SectionOptions& options, const std::string& command, std::ostream&
   settings.theta1_C = options.theta1_C;
   settings.theta2_C = options.theta2_C;
   settings.threads = options.threads;
+  settings.solver = options.solver;
 
   const Result<dynamic::SurfaceResistances> building = table_situation(options, description, settings);
   if (!building) stop_usage(building.problem().message);
