@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,21 @@ namespace heatcap::svg {
 struct PictureMaterial {
   std::string name;
   double conductivity_W_per_mK = 0;
+};
+
+/// An environment of a junction: its name, temperature and the boundary
+/// segments (x0, y0, x1, y1 in m) of its faces.
+struct PictureEnvironment {
+  std::string name;
+  double theta_C = 0;
+  std::vector<std::array<double, 4>> segments;
+};
+
+/// A marked point: the lowest surface temperature of an environment.
+struct PictureMark {
+  double x_m = 0, y_m = 0;
+  double theta_C = 0;
+  std::string environment;
 };
 
 /// What the picture of a section shows, as plain values: its outline (the
@@ -26,6 +42,12 @@ struct SectionPictureInput {
   std::vector<double> node_C;
   double theta1_C = 20, theta2_C = 0;
   double heat_flow_W_per_m = 0;
+  /// A junction's environments and marks; empty for a wall section. A
+  /// junction's band cells of material −1 and nodes of NaN are outside
+  /// its body and left white; theta1_C and theta2_C are then its highest
+  /// and lowest environment temperatures.
+  std::vector<PictureEnvironment> environments;
+  std::vector<PictureMark> marks;
 };
 
 /// The SVG picture: the section drawn to scale twice, once with its

@@ -18,10 +18,12 @@
 #include "formats/period_match.h"
 #include "formats/section_conductances.h"
 #include "programs/heatcap_section/console_texts.h"
+#include "programs/heatcap_section/junction_program.h"
 #include "programs/heatcap_section/options.h"
 #include "grid/cell_size_rule.h"
 #include "section/section_calculation.h"
 #include "section_description/description_reader.h"
+#include "section_description/junction_reader.h"
 #include "svg/section_picture.h"
 #include "text/line_source.h"
 #include "text/run_end.h"
@@ -126,7 +128,19 @@ svg::SectionPictureInput picture_of(const std::string& file, const section::Sect
 int run(const SectionOptions& options, std::ostream& out, const std::string& heatcap) {
   PosixFileSystem input_files;
   const std::string& file = options.file;
-  const section::DescriptionRead read = section::read_description(read_input(input_files, file));
+  const std::string text = read_input(input_files, file);
+  // A description with environments is a junction, solved on its own path.
+  if (section::is_junction_description(text)) {
+    std::vector<long> junction_periods = options.periods_s;
+    if (!options.periods_file.empty()) junction_periods = periods_from_file(input_files, options.periods_file);
+    if (junction_periods.empty()) junction_periods = default_periods();
+    Result<std::string> done = run_junction(options, text, junction_periods, heatcap);
+    if (!done && done.problem().kind == Problem::Kind::usage) stop_usage(done.problem().message);
+    if (!done) stop_bad_input(done.problem().message);
+    out << done.value();
+    return kSuccess;
+  }
+  const section::DescriptionRead read = section::read_description(text);
   if (!read.description) stop_bad_input(section::located(file, read.error));
   const section::SectionDescription& description = *read.description;
 
