@@ -230,7 +230,7 @@ class JunctionReader {
     b.rs_m2K_per_W = number(2, rs);
     // Six words after the keyword: one resistance; seven: two.
     std::size_t first = 3;
-    if (words_->size() == 9) {
+    if (words_->size() == 8) {
       b.rs_temperature_m2K_per_W =
           number(3, {"the surface resistance for the temperatures", "m²K/W", Sign::not_negative});
       first = 4;
