@@ -13,10 +13,10 @@ namespace heatcap::section {
 /// (the flows as JunctionSystem describes them). In the steady state every
 /// column sums to 0 and, by reciprocity, the matrix is symmetric; the
 /// coupling coefficients of ISO 10211 are L_ab = −F_ab for a ≠ b.
-Eigen::MatrixXcd junction_flows(const JunctionSystem& system, double period_s, const Eigen::MatrixXcd& temperatures);
+Eigen::MatrixXcd junction_flows(const JunctionSystem& js, double period_s, const Eigen::MatrixXcd& temperatures);
 
 /// The steady temperature of a node for unit temperature in each
 /// environment: the weighting factors of the node (they sum to 1).
-Eigen::VectorXd node_weights(const JunctionSystem& system, const Eigen::MatrixXd& steady, std::size_t node);
+Eigen::VectorXd node_weights(const JunctionSystem& js, const Eigen::MatrixXd& steady, std::size_t node);
 
 }  // namespace heatcap::section

@@ -10,7 +10,8 @@ namespace {
 std::vector<double> merged(std::vector<double> lines, double extent) {
   const double tolerance = 1e-9 * extent;
   std::sort(lines.begin(), lines.end());
-  std::vector<double> result{0};
+  std::vector<double> result;
+  result.push_back(0);
   for (const double line : lines) {
     if (line - result.back() > tolerance && extent - line > tolerance) result.push_back(line);
   }

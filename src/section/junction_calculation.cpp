@@ -370,6 +370,7 @@ JunctionResults calculate_junction(const JunctionDescription& d, const JunctionS
         for (Eigen::Index a = 0; a < count; ++a) {
           for (Eigen::Index b = 0; b < count; ++b) {
             std::vector<Complexd> series;
+            series.reserve(history.size());
             for (const auto& flows : history) series.push_back(flows[t](a, b));
             double order = 0;
             const double error = estimated_error(series, &order);
@@ -381,6 +382,7 @@ JunctionResults calculate_junction(const JunctionDescription& d, const JunctionS
         }
         for (std::size_t p = 0; p < results.psi.size(); ++p) {
           std::vector<Complexd> series;
+          series.reserve(history.size());
           for (const auto& flows : history) {
             series.push_back(coupling(flows[t], results.psi[p].environment_a, results.psi[p].environment_b) -
                              sums[p][t]);
@@ -403,7 +405,8 @@ JunctionResults calculate_junction(const JunctionDescription& d, const JunctionS
   for (JunctionPsi& pair : results.psi) {
     for (std::size_t t = 0; t < settings.periods_s.size(); ++t) {
       std::vector<Complexd> series;
-      const std::size_t p = static_cast<std::size_t>(&pair - results.psi.data());
+      series.reserve(history.size());
+      const auto p = static_cast<std::size_t>(&pair - results.psi.data());
       for (const auto& flows : history) {
         series.push_back(coupling(flows[t], pair.environment_a, pair.environment_b) - sums[p][t]);
       }

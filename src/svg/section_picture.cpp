@@ -344,8 +344,8 @@ std::string junction_overlay(const SectionPictureInput& input, const Panel& pane
     const char* colour = kEnvironmentColours[e % kEnvironmentColours.size()];
     for (const std::array<double, 4>& s : environment.segments) {
       out += fmt::format("<path class=\"boundary\" data-environment=\"{}\" d=\"M{} {}L{} {}\" stroke=\"{}\"/>\n",
-                         escaped(environment.name), number(panel.x(s[0])), number(panel.y(s[1])),
-                         number(panel.x(s[2])), number(panel.y(s[3])), colour);
+                         escaped(environment.name), number(panel.x(s[0])), number(panel.y(s[1])), number(panel.x(s[2])),
+                         number(panel.y(s[3])), colour);
     }
     if (!environment.segments.empty()) {
       const std::array<double, 4>& s = environment.segments.front();

@@ -35,7 +35,7 @@ JunctionDescription junction(const std::string& text) {
   return *read.description;
 }
 
-JunctionResults solved(const JunctionDescription& d, JunctionSettings settings) {
+JunctionResults solved(const JunctionDescription& d, const JunctionSettings& settings) {
   const JunctionPlan plan = plan_junction(d, settings);
   EXPECT_FALSE(plan.check.error) << plan.check.error->message;
   JunctionResults results = calculate_junction(d, settings, plan);
@@ -107,7 +107,7 @@ GridSpacing spacing_like(const SectionOutline& outline, const Grid& grid) {
 
 TEST(JunctionValidation, Iso10211CaseTwoAsAJunctionGivesTheWallsResults) {
   const JunctionDescription d = junction(example("iso10211-case2-junction.section") + "cell 0.002\n");
-  JunctionSettings settings = limited(4 * 7000);
+  JunctionSettings settings = limited(std::size_t{4} * 7000);
   const JunctionResults r = solved(d, settings);
   ASSERT_EQ(r.levels.size(), 2U);
 
@@ -240,7 +240,7 @@ TEST(JunctionValidation, PlainWallAsAJunctionHasNoPsiAndTheWallsMatrices) {
       "rect plaster 0 0.25 0 0.015\nrect plaster 0 0.25 0.35 0.365\nenvironment one 20\nenvironment two 0\n"
       "boundary one 0.13 0 0 0.25 0\nboundary two 0.13 0 0.365 0.25 0.365\nflank one two 0.25 x 0.1\ncell 0.01\n";
   const std::vector<double> periods = {0, 3600, 86400};
-  const JunctionResults r = solved(junction(junction_text), limited(4 * 1000, periods));
+  const JunctionResults r = solved(junction(junction_text), limited(std::size_t{4} * 1000, periods));
   ASSERT_EQ(r.psi.size(), 1U);
   for (const Estimated& psi : r.psi[0].per_period) EXPECT_LE(std::abs(psi.value), psi.error + 1e-12);
 
@@ -271,7 +271,7 @@ constexpr const char* kSlab =
 
 TEST(JunctionValidation, ThreeEnvironmentsBalanceAndWeightingFactors) {
   const JunctionDescription d = junction(kSlab);
-  const JunctionResults r = solved(d, limited(4 * 8000));
+  const JunctionResults r = solved(d, limited(std::size_t{4} * 8000));
   const Eigen::MatrixXd steady = r.flows[0].real();
   ASSERT_EQ(steady.rows(), 3);
   const double scale = steady.cwiseAbs().maxCoeff();

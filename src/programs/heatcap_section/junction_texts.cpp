@@ -91,9 +91,10 @@ std::string junction_text(const std::string& file, const section::JunctionDescri
   for (const section::JunctionLevel& level : r.levels) {
     out += fmt::format("  {:>5} x {:<5}", level.cells_x, level.cells_y);
     for (Eigen::Index i = 0; i < n; ++i) {
-      for (Eigen::Index j = i + 1; j < n; ++j)
+      for (Eigen::Index j = i + 1; j < n; ++j) {
         out += fmt::format(" L {}-{} {:.7f}", name_of(d, static_cast<int>(i)), name_of(d, static_cast<int>(j)),
                            -level.steady(i, j));
+      }
     }
     for (const double psi : level.steady_psi) out += fmt::format(" psi {:.5f}", psi);
     out += "\n";
