@@ -101,5 +101,17 @@ TEST_F(JunctionRun, HeatcapAndHeatcapDynRunOnTheFolderOfATwoEnvironmentJunction)
   EXPECT_NE(std::string::npos, dyn.out.find("0.9336100")) << dyn.out;
 }
 
+TEST_F(JunctionRun, PictureDrawsTheEnvironmentsAndTheLowestSurfacePoints) {
+  write_file(dir / "brick.section", kBrick);
+  const ProgramRun made = run(kSection, {"brick.section", "--out", "out", "--periods", "0", "--svg", "j.svg"}, dir, {});
+  ASSERT_EQ(0, made.status) << made.err;
+  const std::string svg = read_file(dir / "j.svg");
+  for (const char* part : {"class=\"environments\"", "data-environment=\"one\"", "data-environment=\"two\"",
+                           "class=\"lowest-surface-points\"", "<circle", "17.57 °C", "class=\"isotherms\""}) {
+    EXPECT_NE(std::string::npos, svg.find(part)) << part;
+  }
+  EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
+}
+
 }  // namespace
 }  // namespace heatcap::testing
