@@ -166,6 +166,10 @@ std::string materials_panel(const SectionPictureInput& input, const Panel& panel
         const int m = input.outline_material[j * nx + i];
         std::size_t end = i + 1;
         while (end < nx && input.outline_material[j * nx + end] == m) ++end;
+        if (m < 0) {  // outside a junction's body
+          i = end;
+          continue;
+        }
         const auto index = static_cast<std::size_t>(m);
         const std::string fill = hatching ? fmt::format("url(#hatch{})", index % kHatchings)
                                           : std::string(kMaterialColours[index % kMaterialColours.size()]);
@@ -424,6 +428,50 @@ std::string isotherm_labels(const Panel& panel, const std::vector<double>& level
   return out + "</g>\n";
 }
 
+/// A junction's drawing over its temperatures: what lies outside the body
+/// white, each environment's boundary in its own colour with its name, and
+/// each environment's lowest surface point marked with its temperature.
+std::string junction_overlay(const SectionPictureInput& input, const Panel& panel) {
+  static constexpr std::array<const char*, 6> kEnvironmentColours = {"#d7301f", "#0570b0", "#238b45",
+                                                                     "#6a51a3", "#d94801", "#01665e"};
+  const std::size_t nx = input.outline_x_m.size() - 1, ny = input.outline_y_m.size() - 1;
+  std::string out = "<g class=\"outside-body\" fill=\"#fff\" shape-rendering=\"crispEdges\">\n";
+  for (std::size_t j = 0; j < ny; ++j) {
+    for (std::size_t i = 0; i < nx; ++i) {
+      if (input.outline_material[j * nx + i] >= 0) continue;
+      out += fmt::format("<rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\"/>\n",
+                         number(panel.x(input.outline_x_m[i])), number(panel.y(input.outline_y_m[j])),
+                         number((input.outline_x_m[i + 1] - input.outline_x_m[i]) * panel.scale),
+                         number((input.outline_y_m[j + 1] - input.outline_y_m[j]) * panel.scale));
+    }
+  }
+  out += "</g>\n<g class=\"environments\" font-size=\"11\" stroke-width=\"3\">\n";
+  for (std::size_t e = 0; e < input.environments.size(); ++e) {
+    const PictureEnvironment& environment = input.environments[e];
+    const char* colour = kEnvironmentColours[e % kEnvironmentColours.size()];
+    for (const std::array<double, 4>& s : environment.segments) {
+      out += fmt::format("<path class=\"boundary\" data-environment=\"{}\" d=\"M{} {}L{} {}\" stroke=\"{}\"/>\n",
+                         escaped(environment.name), number(panel.x(s[0])), number(panel.y(s[1])), number(panel.x(s[2])),
+                         number(panel.y(s[3])), colour);
+    }
+    if (!environment.segments.empty()) {
+      const std::array<double, 4>& s = environment.segments.front();
+      out += fmt::format("<text x=\"{}\" y=\"{}\" fill=\"{}\" stroke=\"none\">{}, {} °C</text>\n",
+                         number(panel.x((s[0] + s[2]) / 2) + 4), number(panel.y((s[1] + s[3]) / 2) - 4), colour,
+                         escaped(environment.name), level_text(environment.theta_C));
+    }
+  }
+  out += "</g>\n<g class=\"lowest-surface-points\" font-size=\"10\">\n";
+  for (const PictureMark& mark : input.marks) {
+    out += fmt::format(
+        "<circle cx=\"{0}\" cy=\"{1}\" r=\"3.5\" fill=\"#fff\" stroke=\"#000\"/><text x=\"{2}\" y=\"{3}\" "
+        "data-environment=\"{4}\">{5:.2f} °C</text>\n",
+        number(panel.x(mark.x_m)), number(panel.y(mark.y_m)), number(panel.x(mark.x_m) + 6),
+        number(panel.y(mark.y_m) - 6), escaped(mark.environment), mark.theta_C);
+  }
+  return out + "</g>\n";
+}
+
 /// The colour scale: as tall as the panel, and tall enough for its labels.
 double colour_scale_height(double panel_height, std::size_t bands) {
   return std::max(panel_height, kBandHeight * static_cast<double>(bands));
@@ -452,6 +500,7 @@ std::string temperature_panel(const SectionPictureInput& input, const Panel& pan
     }
   }
   out += "</g>\n" + lines;
+  if (!input.environments.empty()) out += junction_overlay(input, panel);
 
   out += isotherm_labels(panel, levels, right_end_y, middles);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,21 @@ struct PictureMaterial {
 struct PictureLabel {
   double x_m = 0, y_m = 0;
   std::string text;
+};
+
+/// An environment of a junction: its name, temperature and the boundary
+/// segments (x0, y0, x1, y1 in m) of its faces.
+struct PictureEnvironment {
+  std::string name;
+  double theta_C = 0;
+  std::vector<std::array<double, 4>> segments;
+};
+
+/// A marked point: the lowest surface temperature of an environment.
+struct PictureMark {
+  double x_m = 0, y_m = 0;
+  double theta_C = 0;
+  std::string environment;
 };
 
 /// What the picture of a section shows, as plain values: its outline (the
@@ -39,6 +55,12 @@ struct SectionPictureInput {
   /// The surface resistances the field was solved with, m²K/W; 0 puts the
   /// environment's temperature on the face.
   double rs1_m2K_per_W = 0.13, rs2_m2K_per_W = 0.13;
+  /// A junction's environments and marks; empty for a wall section. A
+  /// junction's band cells of material −1 and nodes of NaN are outside
+  /// its body and left white; theta1_C and theta2_C are then its highest
+  /// and lowest environment temperatures.
+  std::vector<PictureEnvironment> environments;
+  std::vector<PictureMark> marks;
 };
 
 /// The SVG picture: the section drawn to scale twice, once with its

@@ -24,10 +24,12 @@
 #include "programs/heatcap_section/cavity_texts.h"
 #include "programs/heatcap_section/console_texts.h"
 #include "programs/heatcap_section/folder_of_run.h"
+#include "programs/heatcap_section/junction_program.h"
 #include "programs/heatcap_section/options.h"
 #include "programs/heatcap_section/report_input.h"
 #include "section/section_calculation.h"
 #include "section_description/description_reader.h"
+#include "section_description/junction_reader.h"
 #include "svg/section_picture.h"
 #include "text/line_source.h"
 #include "text/run_end.h"
@@ -146,6 +148,17 @@ int run(const SectionOptions& options, const std::string& command, std::ostream&
   const section::DescriptionFiles includes{
       file, [&](const std::string& path) { return read_whole_file(input_files, path, kMostInputBytes); }};
   const std::string description_text = read_input(input_files, file);
+  // A description with environments is a junction, solved on its own path.
+  if (section::is_junction_description(description_text)) {
+    std::vector<long> junction_periods = options.periods_s;
+    if (!options.periods_file.empty()) junction_periods = periods_from_file(input_files, options.periods_file);
+    if (junction_periods.empty()) junction_periods = default_periods();
+    Result<std::string> done = run_junction(options, description_text, junction_periods, heatcap);
+    if (!done && done.problem().kind == Problem::Kind::usage) stop_usage(done.problem().message);
+    if (!done) stop_bad_input(done.problem().message);
+    out << done.value();
+    return kSuccess;
+  }
   const section::DescriptionRead read = section::read_description(description_text, includes);
   if (!read.description) stop_bad_input(section::located(file, read.error));
   const section::SectionDescription& description = *read.description;

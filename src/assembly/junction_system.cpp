@@ -1,0 +1,221 @@
+#include "assembly/junction_system.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace heatcap::section {
+namespace {
+
+bool is_body(const Grid& grid, std::size_t i, std::size_t j) {
+  return grid.cell_material[j * grid.cells_x() + i] != JunctionPaint::kVoid;
+}
+
+/// Whether an exposed face lies on a boundary segment (whose ends are grid lines).
+bool on_segment(const Grid& grid, const ExposedFace& face, const JunctionBoundary& b) {
+  const std::size_t along = 1 - face.normal_axis;
+  const double tolerance = 1e-9 * std::max(grid.x_m.back(), grid.y_m.back());
+  if (b.normal_axis() != face.normal_axis) return false;
+  const double position = grid.lines_m(face.normal_axis)[face.line];
+  const double segment = face.normal_axis == 0 ? b.x0_m : b.y0_m;
+  if (std::abs(position - segment) > tolerance) return false;
+  const double from = grid.lines_m(along)[face.cell], to = grid.lines_m(along)[face.cell + 1];
+  const double low = along == 0 ? b.x0_m : b.y0_m, high = along == 0 ? b.x1_m : b.y1_m;
+  return from >= low - tolerance && to <= high + tolerance;
+}
+
+}  // namespace
+
+std::vector<ExposedFace> exposed_faces(const Grid& grid) {
+  std::vector<ExposedFace> faces;
+  const std::size_t nx = grid.cells_x(), ny = grid.cells_y();
+  const std::size_t nodes_x = grid.nodes_x();
+  // Faces across x: on x line i, spanning cell row j.
+  for (std::size_t j = 0; j < ny; ++j) {
+    for (std::size_t i = 0; i <= nx; ++i) {
+      const bool left = i > 0 && is_body(grid, i - 1, j), right = i < nx && is_body(grid, i, j);
+      if (left == right) continue;
+      faces.push_back({0, i, j, {j * nodes_x + i, (j + 1) * nodes_x + i}, grid.y_m[j + 1] - grid.y_m[j]});
+    }
+  }
+  // Faces across y: on y line j, spanning cell column i.
+  for (std::size_t j = 0; j <= ny; ++j) {
+    for (std::size_t i = 0; i < nx; ++i) {
+      const bool below = j > 0 && is_body(grid, i, j - 1), above = j < ny && is_body(grid, i, j);
+      if (below == above) continue;
+      faces.push_back({1, j, i, {j * nodes_x + i, j * nodes_x + i + 1}, grid.x_m[i + 1] - grid.x_m[i]});
+    }
+  }
+  return faces;
+}
+
+FaceBoundaries face_boundaries(const Grid& grid, const std::vector<ExposedFace>& faces,
+                               const std::vector<JunctionBoundary>& boundaries) {
+  FaceBoundaries result;
+  result.boundary_of_face.assign(faces.size(), -1);
+  std::vector<char> used(boundaries.size(), 0);
+  for (std::size_t f = 0; f < faces.size(); ++f) {
+    for (std::size_t b = 0; b < boundaries.size(); ++b) {
+      if (!on_segment(grid, faces[f], boundaries[b])) continue;
+      used[b] = 1;
+      if (result.boundary_of_face[f] >= 0) {
+        if (result.overlapping < 0 || static_cast<int>(b) < result.overlapping)
+          result.overlapping = static_cast<int>(b);
+        continue;
+      }
+      result.boundary_of_face[f] = static_cast<int>(b);
+    }
+  }
+  for (std::size_t b = 0; b < boundaries.size(); ++b) {
+    if (!used[b]) {
+      result.unused = static_cast<int>(b);
+      break;
+    }
+  }
+  return result;
+}
+
+JunctionSystem assemble_junction(const Grid& grid, const std::vector<JunctionBoundary>& boundaries,
+                                 std::size_t environments, BoundaryResistance resistance,
+                                 const std::vector<int>& node_order) {
+  const Lattice nodes = grid.nodes(), cells = grid.cells();
+  const std::size_t n = nodes.size();
+  constexpr std::size_t kCorners = std::size_t{1} << kAxes;
+  JunctionSystem js;
+  js.nodes = nodes;
+  js.body_node.assign(n, 0);
+  js.edge.fill(std::vector<double>(n, 0.0));
+  js.node_capacity.assign(n, 0.0);
+
+  // Conductances and capacities cell by cell, as in a section; void cells
+  // give nothing.
+  for (std::size_t c = 0; c < cells.size(); ++c) {
+    if (grid.cell_material[c] == JunctionPaint::kVoid) continue;
+    const LatticePoint cell = cells.point(c);
+    std::array<double, kAxes> length{};
+    for (std::size_t axis = 0; axis < kAxes; ++axis) {
+      length[axis] = grid.lines_m(axis)[cell[axis] + 1] - grid.lines_m(axis)[cell[axis]];
+    }
+    const Material& m = grid.materials[static_cast<std::size_t>(grid.cell_material[c])];
+    std::array<LatticePoint, kCorners> corner{};
+    for (std::size_t k = 0; k < kCorners; ++k) {
+      for (std::size_t axis = 0; axis < kAxes; ++axis) corner[k][axis] = cell[axis] + ((k >> axis) & 1);
+    }
+    for (std::size_t axis = 0; axis < kAxes; ++axis) {
+      double along = m.conductivity_W_per_mK;
+      for (std::size_t across = 0; across < kAxes; ++across) {
+        if (across != axis) along *= length[across] / 2;
+      }
+      along /= length[axis];
+      for (const LatticePoint& at : corner) {
+        if (at[axis] == cell[axis]) js.edge[axis][nodes.flat(at)] += along;
+      }
+    }
+    double share = m.density_kg_per_m3 * m.specific_heat_J_per_kgK;
+    for (std::size_t axis = 0; axis < kAxes; ++axis) share *= length[axis];
+    share /= static_cast<double>(kCorners);
+    for (const LatticePoint& at : corner) {
+      js.node_capacity[nodes.flat(at)] += share;
+      js.body_node[nodes.flat(at)] = 1;
+    }
+  }
+
+  // The boundaries' faces: conductances to the environments, and the
+  // lengths by which environments fix nodes.
+  const std::vector<ExposedFace> faces = exposed_faces(grid);
+  const FaceBoundaries on = face_boundaries(grid, faces, boundaries);
+  std::vector<std::vector<double>> conductance(environments, std::vector<double>(n, 0.0));
+  std::vector<std::vector<double>> fixed_length(environments, std::vector<double>(n, 0.0));
+  std::vector<char> fixed(n, 0);
+  js.surface_nodes.assign(environments, {});
+  for (std::size_t f = 0; f < faces.size(); ++f) {
+    if (on.boundary_of_face[f] < 0) continue;
+    const JunctionBoundary& b = boundaries[static_cast<std::size_t>(on.boundary_of_face[f])];
+    const auto e = static_cast<std::size_t>(b.environment);
+    const double rs = resistance == BoundaryResistance::flows ? b.rs_m2K_per_W : b.rs_for_temperatures();
+    for (const std::size_t node : faces[f].nodes) {
+      js.surface_nodes[e].push_back(node);
+      if (rs > 0) {
+        conductance[e][node] += faces[f].length_m / 2 / rs;
+      } else {
+        fixed_length[e][node] += faces[f].length_m / 2;
+        fixed[node] = 1;
+      }
+    }
+  }
+  for (std::vector<std::size_t>& list : js.surface_nodes) {
+    std::sort(list.begin(), list.end());
+    list.erase(std::unique(list.begin(), list.end()), list.end());
+  }
+  js.surface.assign(environments, {});
+  js.fixed_by.assign(n, {});
+  for (std::size_t k = 0; k < n; ++k) {
+    double total = 0;
+    for (std::size_t e = 0; e < environments; ++e) total += fixed_length[e][k];
+    for (std::size_t e = 0; e < environments; ++e) {
+      if (fixed[k] && fixed_length[e][k] > 0)
+        js.fixed_by[k].emplace_back(static_cast<int>(e), fixed_length[e][k] / total);
+      if (conductance[e][k] > 0) js.surface[e].emplace_back(k, conductance[e][k]);
+    }
+  }
+
+  // The matrix column by column in the unknowns' order, the pattern the
+  // full stencil whatever the boundaries.
+  SectionSystem& system = js.system;
+  system.unknown_of_node = node_order;
+  std::vector<std::size_t> node_of_unknown(n);
+  for (std::size_t k = 0; k < n; ++k) node_of_unknown[static_cast<std::size_t>(node_order[k])] = k;
+  std::vector<double> to_environments(n, 0.0);
+  for (std::size_t e = 0; e < environments; ++e) {
+    for (std::size_t k = 0; k < n; ++k) to_environments[k] += conductance[e][k];
+  }
+  std::vector<int> outer(n + 1, 0);
+  std::vector<int> inner;
+  std::vector<double> values;
+  inner.reserve((2 * kAxes + 1) * n);
+  values.reserve((2 * kAxes + 1) * n);
+  system.capacity = Eigen::VectorXd::Zero(static_cast<Eigen::Index>(n));
+  system.loads = Eigen::MatrixXd::Zero(static_cast<Eigen::Index>(n), static_cast<Eigen::Index>(environments));
+  std::vector<std::pair<int, double>> column;
+  for (std::size_t u = 0; u < n; ++u) {
+    const std::size_t k = node_of_unknown[u];
+    const LatticePoint point = nodes.point(k);
+    const bool held = fixed[k] || !js.body_node[k];
+    column.clear();
+    double diagonal = to_environments[k];
+    const auto uu = static_cast<Eigen::Index>(u);
+    for (std::size_t axis = 0; axis < kAxes; ++axis) {
+      for (const int by : {-1, 1}) {
+        if (by < 0 ? point[axis] == 0 : point[axis] + 1 >= nodes.extent[axis]) continue;
+        const std::size_t other = nodes.flat(Lattice::step(point, axis, by));
+        const double g = js.edge[axis][by < 0 ? other : k];
+        diagonal += g;
+        const bool other_held = fixed[other] || !js.body_node[other];
+        column.emplace_back(node_order[other], held || other_held ? 0.0 : -g);
+        // A fixed neighbour's known temperature moves to the right-hand side.
+        if (!held && fixed[other]) {
+          for (const auto& [e, weight] : js.fixed_by[other]) system.loads(uu, e) += g * weight;
+        }
+      }
+    }
+    column.emplace_back(static_cast<int>(u), held ? 1.0 : diagonal);
+    std::sort(column.begin(), column.end());
+    for (const auto& [row, value] : column) {
+      inner.push_back(row);
+      values.push_back(value);
+    }
+    outer[u + 1] = static_cast<int>(inner.size());
+    if (!js.body_node[k]) continue;
+    if (fixed[k]) {
+      for (const auto& [e, weight] : js.fixed_by[k]) system.loads(uu, e) = weight;
+      continue;
+    }
+    system.capacity[uu] = js.node_capacity[k];
+    for (std::size_t e = 0; e < environments; ++e) system.loads(uu, static_cast<Eigen::Index>(e)) += conductance[e][k];
+  }
+  const auto size = static_cast<Eigen::Index>(n);
+  system.stiffness = Eigen::Map<const Eigen::SparseMatrix<double>>(size, size, static_cast<Eigen::Index>(inner.size()),
+                                                                   outer.data(), inner.data(), values.data());
+  return js;
+}
+
+}  // namespace heatcap::section

@@ -1,0 +1,182 @@
+#include "programs/heatcap_section/junction_texts.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "programs/heatcap_section/console_texts.h"
+
+namespace heatcap::section_program {
+namespace {
+
+const std::string& name_of(const section::JunctionDescription& d, int e) {
+  return d.environments[static_cast<std::size_t>(e)].name;
+}
+
+/// L_ij from the flows: −F_ij off the diagonal (symmetrised), F_ii on it.
+std::complex<double> coefficient(const Eigen::MatrixXcd& f, Eigen::Index i, Eigen::Index j) {
+  return i == j ? f(i, i) : -(f(i, j) + f(j, i)) / 2.0;
+}
+
+std::string csv_name(const std::string& name) { return name; }
+
+}  // namespace
+
+std::string junction_text(const std::string& file, const section::JunctionDescription& d,
+                          const section::JunctionResults& r) {
+  std::string out = fmt::format("{}: a junction of {} environments, drawn {:g} m x {:g} m\n", file,
+                                d.environments.size(), d.width_m, d.height_m);
+  out += "grids solved:";
+  for (const section::JunctionLevel& level : r.levels) out += fmt::format(" {}x{}", level.cells_x, level.cells_y);
+  out += r.levels.size() >= 3 && r.observed_order > 0
+             ? fmt::format("; errors by Richardson extrapolation, observed order {:.2f}\n", r.observed_order)
+             : "; errors from the last halving\n";
+  out += "\nsteady coupling coefficients L_ij, W/(m·K) (Φ_i = Σ_j L_ij (θ_i − θ_j)), estimated error:\n";
+  const auto n = static_cast<Eigen::Index>(d.environments.size());
+  for (Eigen::Index i = 0; i < n; ++i) {
+    for (Eigen::Index j = i + 1; j < n; ++j) {
+      out += fmt::format("  {} - {}: {:.7g} ± {:.1e}\n", name_of(d, static_cast<int>(i)),
+                         name_of(d, static_cast<int>(j)), coefficient(r.flows[0], i, j).real(), r.flow_errors[0](i, j));
+    }
+  }
+  out += "heat flows into the body at the stated temperatures:";
+  for (Eigen::Index e = 0; e < n; ++e) {
+    out += fmt::format(" {} ({:g} °C) {:.4f} W/m;", name_of(d, static_cast<int>(e)),
+                       d.environments[static_cast<std::size_t>(e)].theta_C,
+                       r.heat_flows_W_per_m[static_cast<std::size_t>(e)]);
+  }
+  out += fmt::format(" energy balance error {:.1e}\n", r.balance_error);
+  for (const section::JunctionPsi& psi : r.psi) {
+    out += fmt::format("\npsi {} - {}: {:.4f} ± {:.4f} W/(m·K) = L {:.6f} − Σ U l of the flanks:\n",
+                       name_of(d, psi.environment_a), name_of(d, psi.environment_b), psi.per_period[0].value.real(),
+                       psi.per_period[0].error, coefficient(r.flows[0], psi.environment_a, psi.environment_b).real());
+    for (const std::size_t f : psi.flanks) {
+      const section::FlankConstruction& flank = r.flanks[f];
+      out += fmt::format("  flank of {} layer{}: U {:.6g} W/(m²K) over {:g} m\n", flank.layers.size(),
+                         flank.layers.size() == 1 ? "" : "s", flank.u_W_per_m2K, flank.length_m);
+    }
+  }
+  out += "\nsurface temperatures at the stated temperatures:\n";
+  for (const section::JunctionSurface& s : r.surfaces) {
+    auto g_text = [&](const section::SurfacePoint& p) {
+      std::string text;
+      for (std::size_t e = 0; e < p.g.size(); ++e) {
+        text += fmt::format("{}{} {:.4f}", e ? ", " : "", d.environments[e].name, p.g[e]);
+      }
+      return text;
+    };
+    out += fmt::format("  {}: lowest {:.2f} °C at x {:g} m, y {:g} m (g: {}){}\n", name_of(d, s.environment),
+                       s.lowest.theta_C, s.lowest.x_m, s.lowest.y_m, g_text(s.lowest),
+                       s.f_rsi ? fmt::format(", fRsi {:.3f}", *s.f_rsi) : "");
+    out += fmt::format("  {}: highest {:.2f} °C at x {:g} m, y {:g} m (g: {})\n", name_of(d, s.environment),
+                       s.highest.theta_C, s.highest.x_m, s.highest.y_m, g_text(s.highest));
+  }
+  if (r.periods_s.size() > 1) {
+    out += "\nperiodic coupling (coupling.csv" + std::string(r.psi.empty() ? "" : ", ψ(T) in psi.csv") + "):\n";
+    for (std::size_t t = 1; t < r.periods_s.size(); ++t) {
+      out += fmt::format("  {:>4} h:", period_hours(r.periods_s[t]));
+      for (Eigen::Index i = 0; i < n; ++i) {
+        for (Eigen::Index j = i + 1; j < n; ++j) {
+          out += fmt::format(" |L {}-{}| {:.4g}", name_of(d, static_cast<int>(i)), name_of(d, static_cast<int>(j)),
+                             std::abs(coefficient(r.flows[t], i, j)));
+        }
+      }
+      for (const section::JunctionPsi& psi : r.psi)
+        out += fmt::format(" |psi| {:.4g}", std::abs(psi.per_period[t].value));
+      out += "\n";
+    }
+  }
+  out += "\nconvergence of the steady state, grid by grid:\n";
+  for (const section::JunctionLevel& level : r.levels) {
+    out += fmt::format("  {:>5} x {:<5}", level.cells_x, level.cells_y);
+    for (Eigen::Index i = 0; i < n; ++i) {
+      for (Eigen::Index j = i + 1; j < n; ++j) {
+        out += fmt::format(" L {}-{} {:.7f}", name_of(d, static_cast<int>(i)), name_of(d, static_cast<int>(j)),
+                           -level.steady(i, j));
+      }
+    }
+    for (const double psi : level.steady_psi) out += fmt::format(" psi {:.5f}", psi);
+    out += "\n";
+  }
+  out +=
+      r.within_tolerance
+          ? "\naccuracy: every coupling coefficient within 0.1 % and every psi within 0.001 W/(m·K) by the estimate\n"
+          : "\naccuracy: the cell limit stopped the refinement before every coupling coefficient was within 0.1 % "
+            "and every psi within 0.001 W/(m·K); the estimates above say how far they are\n";
+  return out;
+}
+
+std::string coupling_csv(const section::JunctionDescription& d, const section::JunctionResults& r) {
+  std::string out = "period_s,environment_i,environment_j,L_re_W_per_mK,L_im_W_per_mK,estimated_error_W_per_mK\n";
+  const auto n = static_cast<Eigen::Index>(d.environments.size());
+  for (std::size_t t = 0; t < r.periods_s.size(); ++t) {
+    for (Eigen::Index i = 0; i < n; ++i) {
+      for (Eigen::Index j = 0; j < n; ++j) {
+        const std::complex<double> l = coefficient(r.flows[t], i, j);
+        out += fmt::format("{:g},{},{},{:.10g},{:.10g},{:.3g}\n", r.periods_s[t],
+                           csv_name(name_of(d, static_cast<int>(i))), csv_name(name_of(d, static_cast<int>(j))),
+                           l.real(), l.imag(), r.flow_errors[t](i, j));
+      }
+    }
+  }
+  return out;
+}
+
+std::string psi_csv(const section::JunctionDescription& d, const section::JunctionResults& r) {
+  std::string out = "period_s,environment_a,environment_b,psi_re_W_per_mK,psi_im_W_per_mK,estimated_error_W_per_mK\n";
+  for (std::size_t t = 0; t < r.periods_s.size(); ++t) {
+    for (const section::JunctionPsi& psi : r.psi) {
+      out += fmt::format("{:g},{},{},{:.10g},{:.10g},{:.3g}\n", r.periods_s[t], name_of(d, psi.environment_a),
+                         name_of(d, psi.environment_b), psi.per_period[t].value.real(), psi.per_period[t].value.imag(),
+                         psi.per_period[t].error);
+    }
+  }
+  return out;
+}
+
+std::string surface_csv(const section::JunctionDescription& d, const section::JunctionResults& r) {
+  std::string out = "environment,point,theta_C,x_m,y_m";
+  for (const section::JunctionEnvironment& e : d.environments) out += ",g_" + e.name;
+  out += ",f_Rsi\n";
+  for (const section::JunctionSurface& s : r.surfaces) {
+    for (const bool lowest : {true, false}) {
+      const section::SurfacePoint& p = lowest ? s.lowest : s.highest;
+      out += fmt::format("{},{},{:.6f},{:.10g},{:.10g}", name_of(d, s.environment), lowest ? "lowest" : "highest",
+                         p.theta_C, p.x_m, p.y_m);
+      for (const double g : p.g) out += fmt::format(",{:.8f}", g);
+      out += lowest && s.f_rsi ? fmt::format(",{:.6f}\n", *s.f_rsi) : ",\n";
+    }
+  }
+  return out;
+}
+
+svg::SectionPictureInput junction_picture(const std::string& file, const section::JunctionDescription& d,
+                                          const section::JunctionCheck& check, const section::JunctionResults& r) {
+  svg::SectionPictureInput input;
+  input.title = std::filesystem::path(file).filename().string();
+  input.outline_x_m = check.outline.x_m;
+  input.outline_y_m = check.outline.y_m;
+  input.outline_material = check.outline.material;
+  for (const section::Material& m : d.materials) input.materials.push_back({m.name, m.conductivity_W_per_mK});
+  input.grid_x_m = r.grid.x_m;
+  input.grid_y_m = r.grid.y_m;
+  input.node_C = r.node_C;
+  double high = d.environments[0].theta_C, low = high;
+  for (const section::JunctionEnvironment& e : d.environments) {
+    high = std::max(high, e.theta_C);
+    low = std::min(low, e.theta_C);
+    input.environments.push_back({e.name, e.theta_C, {}});
+  }
+  input.theta1_C = high;
+  input.theta2_C = low;
+  for (const section::JunctionBoundary& b : d.boundaries) {
+    input.environments[static_cast<std::size_t>(b.environment)].segments.push_back({b.x0_m, b.y0_m, b.x1_m, b.y1_m});
+  }
+  for (const section::JunctionSurface& s : r.surfaces) {
+    input.marks.push_back({s.lowest.x_m, s.lowest.y_m, s.lowest.theta_C, name_of(d, s.environment)});
+  }
+  return input;
+}
+
+}  // namespace heatcap::section_program

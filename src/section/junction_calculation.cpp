@@ -1,0 +1,476 @@
+#include "section/junction_calculation.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "assembly/junction_system.h"
+#include "dynamic/two_port.h"
+#include "flows_and_field/junction_flows.h"
+#include "grid/cell_size_rule.h"
+#include "grid/junction_outline.h"
+#include "solvers/solver_factory.h"
+
+namespace heatcap::section {
+namespace {
+
+using Complexd = std::complex<double>;
+constexpr unsigned kMostThreads = 8;
+constexpr std::size_t kMostLevels = 7;
+
+std::string environment_name(const JunctionDescription& d, int e) {
+  return "'" + d.environments[static_cast<std::size_t>(e)].name + "'";
+}
+
+/// The environment and surface resistance of the boundary that holds the
+/// point of the face across `normal_axis` at `position`, `along` the other axis.
+std::optional<std::pair<int, double>> boundary_at(const JunctionDescription& d, std::size_t normal_axis,
+                                                  double position, double along) {
+  const double tolerance = 1e-9 * std::max(d.width_m, d.height_m);
+  for (const JunctionBoundary& b : d.boundaries) {
+    if (b.normal_axis() != normal_axis) continue;
+    const double at = normal_axis == 0 ? b.x0_m : b.y0_m;
+    const double low = normal_axis == 0 ? b.y0_m : b.x0_m, high = normal_axis == 0 ? b.y1_m : b.x1_m;
+    if (std::abs(at - position) <= tolerance && along >= low - tolerance && along <= high + tolerance) {
+      return std::pair{b.environment, b.rs_m2K_per_W};
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<FlankConstruction> flank_of(const JunctionDescription& d, const SectionOutline& outline,
+                                          const JunctionFlank& flank) {
+  // The line runs along `along` at `flank.at_m` across `flank.axis`.
+  const std::size_t across = flank.axis, along = 1 - flank.axis;
+  const std::vector<double>& lines = across == 0 ? outline.x_m : outline.y_m;
+  const std::vector<double>& steps = along == 0 ? outline.x_m : outline.y_m;
+  std::size_t band = 0;
+  while (band + 2 < lines.size() && lines[band + 1] <= flank.at_m) ++band;
+  auto material = [&](std::size_t k) {
+    return across == 0 ? outline.material_at(band, k) : outline.material_at(k, band);
+  };
+  FlankConstruction result;
+  std::size_t k = 0;
+  const std::size_t count = steps.size() - 1;
+  while (k < count) {
+    if (!in_body(material(k))) {
+      ++k;
+      continue;
+    }
+    std::size_t end = k;
+    while (end < count && in_body(material(end))) ++end;
+    const auto low = boundary_at(d, along, steps[k], flank.at_m);
+    const auto high = boundary_at(d, along, steps[end], flank.at_m);
+    if (low && high) {
+      const bool forward = low->first == flank.environment_a && high->first == flank.environment_b;
+      const bool backward = low->first == flank.environment_b && high->first == flank.environment_a;
+      if (forward || backward) {
+        for (std::size_t m = k; m < end; ++m) {
+          const double thickness = steps[m + 1] - steps[m];
+          if (!result.layers.empty() && result.layers.back().material == material(m)) {
+            result.layers.back().thickness_m += thickness;
+          } else {
+            result.layers.push_back({material(m), thickness});
+          }
+        }
+        if (backward) std::reverse(result.layers.begin(), result.layers.end());
+        result.environment_a = flank.environment_a;
+        result.environment_b = flank.environment_b;
+        result.length_m = flank.length_m;
+        result.rs_a_m2K_per_W = forward ? low->second : high->second;
+        result.rs_b_m2K_per_W = forward ? high->second : low->second;
+        double r = result.rs_a_m2K_per_W + result.rs_b_m2K_per_W;
+        for (const Layer& layer : result.layers) {
+          r += layer.thickness_m / d.materials[static_cast<std::size_t>(layer.material)].conductivity_W_per_mK;
+        }
+        result.u_W_per_m2K = 1 / r;
+        return result;
+      }
+    }
+    k = end;
+  }
+  return std::nullopt;
+}
+
+bool same_materials_across(const SectionOutline& outline, const JunctionFlank& flank) {
+  // A flank on a line of the outline must see one construction on both sides.
+  const std::vector<double>& lines = flank.axis == 0 ? outline.x_m : outline.y_m;
+  const double tolerance = 1e-9 * lines.back();
+  for (std::size_t m = 1; m + 1 < lines.size(); ++m) {
+    if (std::abs(lines[m] - flank.at_m) > tolerance) continue;
+    const std::size_t count = flank.axis == 0 ? outline.bands_y() : outline.bands_x();
+    for (std::size_t k = 0; k < count; ++k) {
+      const int before = flank.axis == 0 ? outline.material_at(m - 1, k) : outline.material_at(k, m - 1);
+      const int after = flank.axis == 0 ? outline.material_at(m, k) : outline.material_at(k, m);
+      if (before != after) return false;
+    }
+  }
+  return true;
+}
+
+double shortest_period(const std::vector<double>& periods_s) {
+  double shortest = 0;
+  for (const double period : periods_s) {
+    if (period > 0 && (shortest == 0 || period < shortest)) shortest = period;
+  }
+  return shortest;
+}
+
+/// One grid's solutions: the flow matrices of the periods and the steady solution.
+struct LevelRun {
+  std::vector<Eigen::MatrixXcd> flows;
+  JunctionSystem system;
+  Eigen::MatrixXd steady;
+  std::string failure;
+};
+
+LevelRun solve_level(const Grid& grid, const JunctionDescription& d, const JunctionSettings& settings,
+                     BoundaryResistance resistance, bool steady_only) {
+  LevelRun run;
+  const std::unique_ptr<SectionSolver> solver = make_solver(SolverKind::supernodal_lu);
+  run.system =
+      assemble_junction(grid, d.boundaries, d.environments.size(), resistance, solver->node_order(grid.nodes()));
+  solver->prepare(run.system.system);
+  Solved<SteadySolution> steady = solver->solve_steady();
+  if (!steady.solution) {
+    run.failure = std::move(steady.failure);
+    return run;
+  }
+  run.steady = std::move(steady.solution->temperatures);
+  if (steady_only) return run;
+  run.flows.resize(settings.periods_s.size());
+  std::vector<std::size_t> periodic;
+  for (std::size_t k = 0; k < settings.periods_s.size(); ++k) {
+    if (settings.periods_s[k] > 0) {
+      periodic.push_back(k);
+    } else {
+      run.flows[k] = junction_flows(run.system, 0, run.steady.cast<Complexd>());
+    }
+  }
+  std::atomic<std::size_t> next{0};
+  std::mutex failure_lock;
+  auto work = [&](SectionSolver& own) {
+    for (std::size_t n = next++; n < periodic.size(); n = next++) {
+      const double period = settings.periods_s[periodic[n]];
+      const Solved<PeriodSolution> solved = own.solve_period(period);
+      if (!solved.solution) {
+        const std::lock_guard<std::mutex> guard(failure_lock);
+        run.failure = solved.failure;
+        return;
+      }
+      run.flows[periodic[n]] = junction_flows(run.system, period, solved.solution->temperatures);
+    }
+  };
+  unsigned workers = settings.threads;
+  if (workers == 0) workers = std::clamp(std::thread::hardware_concurrency(), 1U, kMostThreads);
+  const double fit = std::floor(2.5 * 1024 * 1024 * 1024 / std::max(solver->period_memory_bytes(), 1.0));
+  workers = static_cast<unsigned>(std::clamp(fit, 1.0, static_cast<double>(workers)));
+  workers = static_cast<unsigned>(std::min<std::size_t>(workers, std::max<std::size_t>(periodic.size(), 1)));
+  std::vector<std::thread> threads;
+  for (unsigned w = 1; w < workers; ++w) {
+    threads.emplace_back([&] {
+      const std::unique_ptr<SectionSolver> own = make_solver(SolverKind::supernodal_lu);
+      own->prepare(run.system.system);
+      work(*own);
+    });
+  }
+  work(*solver);
+  for (std::thread& thread : threads) thread.join();
+  return run;
+}
+
+/// The flank sums Σ l_j Y12,j of every pair with flanks, per period.
+std::vector<std::vector<Complexd>> flank_sums(const JunctionDescription& d,
+                                              const std::vector<FlankConstruction>& flanks,
+                                              const std::vector<JunctionPsi>& pairs,
+                                              const std::vector<double>& periods_s) {
+  std::vector<std::vector<Complexd>> sums(pairs.size(), std::vector<Complexd>(periods_s.size(), 0.0));
+  for (std::size_t p = 0; p < pairs.size(); ++p) {
+    for (std::size_t t = 0; t < periods_s.size(); ++t) {
+      for (const std::size_t f : pairs[p].flanks) {
+        sums[p][t] += flanks[f].length_m * flank_transmittance(d, flanks[f], periods_s[t]);
+      }
+    }
+  }
+  return sums;
+}
+
+Complexd coupling(const Eigen::MatrixXcd& flows, int a, int b) { return -(flows(a, b) + flows(b, a)) / 2.0; }
+
+}  // namespace
+
+JunctionCheck check_junction(const JunctionDescription& d) {
+  JunctionCheck check;
+  check.outline = junction_outline(d);
+  const Grid bands =
+      junction_grid(d, check.outline, uniform_spacing(check.outline, std::numeric_limits<double>::infinity()));
+  const std::vector<ExposedFace> faces = exposed_faces(bands);
+  const FaceBoundaries on = face_boundaries(bands, faces, d.boundaries);
+  if (on.overlapping >= 0) {
+    check.error = DescriptionError{d.boundaries[static_cast<std::size_t>(on.overlapping)].position,
+                                   "the segment lies on faces that an earlier boundary already holds"};
+    return check;
+  }
+  if (on.unused >= 0) {
+    check.error = DescriptionError{d.boundaries[static_cast<std::size_t>(on.unused)].position,
+                                   "no exposed face of the body lies on the segment"};
+    return check;
+  }
+  std::vector<char> has_faces(d.environments.size(), 0);
+  check.face_length_m.assign(d.environments.size(), 0.0);
+  for (std::size_t f = 0; f < faces.size(); ++f) {
+    const int b = on.boundary_of_face[f];
+    if (b < 0) continue;
+    const auto e = static_cast<std::size_t>(d.boundaries[static_cast<std::size_t>(b)].environment);
+    has_faces[e] = 1;
+    check.face_length_m[e] += faces[f].length_m;
+  }
+  for (std::size_t j = 0; j < check.outline.bands_y(); ++j) {
+    for (std::size_t i = 0; i < check.outline.bands_x(); ++i) {
+      const int m = check.outline.material_at(i, j);
+      if (!in_body(m)) continue;
+      const double area =
+          (check.outline.x_m[i + 1] - check.outline.x_m[i]) * (check.outline.y_m[j + 1] - check.outline.y_m[j]);
+      check.body_area_m2 += area;
+      check.body_mass_kg += area * d.materials[static_cast<std::size_t>(m)].density_kg_per_m3;
+    }
+  }
+  for (std::size_t e = 0; e < d.environments.size(); ++e) {
+    if (!has_faces[e]) {
+      check.error = DescriptionError{d.environments[e].position,
+                                     "environment " + environment_name(d, static_cast<int>(e)) +
+                                         " has no face: no boundary ties an exposed face of the body to it"};
+      return check;
+    }
+  }
+  for (const JunctionFlank& flank : d.flanks) {
+    const std::string line = std::string(flank.axis == 0 ? "x = " : "y = ") + std::to_string(flank.at_m);
+    if (!same_materials_across(check.outline, flank)) {
+      check.error = DescriptionError{flank.position, "the flank line " + line +
+                                                         " lies on an edge between different materials; move it "
+                                                         "into the flanking element"};
+      return check;
+    }
+    const std::optional<FlankConstruction> construction = flank_of(d, check.outline, flank);
+    if (!construction) {
+      check.error = DescriptionError{flank.position, "the flank line " + line + " does not cross the body from " +
+                                                         environment_name(d, flank.environment_a) + "'s face to " +
+                                                         environment_name(d, flank.environment_b) + "'s"};
+      return check;
+    }
+    check.flanks.push_back(*construction);
+  }
+  return check;
+}
+
+Complexd flank_transmittance(const JunctionDescription& d, const FlankConstruction& flank, double period_s) {
+  dynamic::TransferMatrix z = dynamic::resistance_transfer(flank.rs_a_m2K_per_W);
+  for (const Layer& layer : flank.layers) {
+    const Material& m = d.materials[static_cast<std::size_t>(layer.material)];
+    z = dynamic::homogeneous_layer_transfer(layer.thickness_m, m.conductivity_W_per_mK, m.density_kg_per_m3,
+                                            m.specific_heat_J_per_kgK, period_s) *
+        z;
+  }
+  z = dynamic::resistance_transfer(flank.rs_b_m2K_per_W) * z;
+  return -dynamic::admittance(z).y12;
+}
+
+JunctionPlan plan_junction(const JunctionDescription& d, const JunctionSettings& settings) {
+  JunctionPlan plan;
+  plan.check = check_junction(d);
+  if (plan.check.error) return plan;
+  const SectionOutline& outline = plan.check.outline;
+  double cell = 0;
+  if (settings.cell_m) {
+    plan.source = CellSource::command_line;
+    cell = *settings.cell_m;
+  } else if (d.cell_m) {
+    plan.source = CellSource::description;
+    cell = *d.cell_m;
+  } else {
+    cell = std::min(d.width_m, d.height_m) / 40;
+    const double shortest = shortest_period(settings.periods_s);
+    if (shortest > 0) {
+      for (const Material& m : d.materials) cell = std::min(cell, penetration_depth(m, shortest) / 2);
+    }
+    // The grid and two halvings of it within the limit.
+    while (cell_count(outline, uniform_spacing(outline, cell)) > settings.cell_limit / 16) cell *= 1.25;
+  }
+  plan.spacing = uniform_spacing(outline, cell);
+  plan.cells = cell_count(outline, plan.spacing);
+  return plan;
+}
+
+double estimated_error(const std::vector<Complexd>& series, double* order) {
+  if (order) *order = 0;
+  const std::size_t n = series.size();
+  if (n < 2) return std::numeric_limits<double>::infinity();
+  const double last = std::abs(series[n - 1] - series[n - 2]);
+  if (n < 3) return last;
+  const double before = std::abs(series[n - 2] - series[n - 3]);
+  if (!(before > last) || last == 0) return last;
+  const double p = std::clamp(std::log2(before / last), 0.5, 4.0);
+  if (order) *order = p;
+  return last / (std::pow(2.0, p) - 1);
+}
+
+JunctionResults calculate_junction(const JunctionDescription& d, const JunctionSettings& settings,
+                                   const JunctionPlan& plan) {
+  JunctionResults results;
+  results.periods_s = settings.periods_s;
+  results.flanks = plan.check.flanks;
+  const auto count = static_cast<Eigen::Index>(d.environments.size());
+  // The pairs with flanks, in the order of their first flank.
+  for (std::size_t f = 0; f < results.flanks.size(); ++f) {
+    int a = results.flanks[f].environment_a, b = results.flanks[f].environment_b;
+    if (a > b) std::swap(a, b);
+    auto pair = std::find_if(results.psi.begin(), results.psi.end(),
+                             [&](const JunctionPsi& p) { return p.environment_a == a && p.environment_b == b; });
+    if (pair == results.psi.end()) {
+      results.psi.push_back({a, b, {}, {}});
+      pair = results.psi.end() - 1;
+    }
+    pair->flanks.push_back(f);
+  }
+  const std::vector<std::vector<Complexd>> sums = flank_sums(d, results.flanks, results.psi, settings.periods_s);
+
+  // Solve, halve, estimate, until within the tolerances or the limit.
+  std::vector<std::vector<Eigen::MatrixXcd>> history;
+  Grid grid = junction_grid(d, plan.check.outline, plan.spacing);
+  LevelRun finest;
+  for (;;) {
+    LevelRun run = solve_level(grid, d, settings, BoundaryResistance::flows, false);
+    if (!run.failure.empty()) {
+      results.failure = run.failure;
+      return results;
+    }
+    JunctionLevel level;
+    level.cells_x = grid.cells_x();
+    level.cells_y = grid.cells_y();
+    level.steady = run.flows[0].real();
+    for (std::size_t p = 0; p < results.psi.size(); ++p) {
+      level.steady_psi.push_back(
+          (coupling(run.flows[0], results.psi[p].environment_a, results.psi[p].environment_b) - sums[p][0]).real());
+    }
+    results.levels.push_back(level);
+    history.push_back(run.flows);
+    finest = std::move(run);
+    const bool affordable = grid.cell_count() * 4 <= settings.cell_limit && history.size() < kMostLevels;
+    if (history.size() >= 2) {
+      // Estimate every element and ψ.
+      results.within_tolerance = true;
+      results.flow_errors.assign(settings.periods_s.size(), Eigen::MatrixXd::Zero(count, count));
+      results.observed_order = 0;
+      for (std::size_t t = 0; t < settings.periods_s.size(); ++t) {
+        const double largest = history.back()[t].cwiseAbs().maxCoeff();
+        for (Eigen::Index a = 0; a < count; ++a) {
+          for (Eigen::Index b = 0; b < count; ++b) {
+            std::vector<Complexd> series;
+            series.reserve(history.size());
+            for (const auto& flows : history) series.push_back(flows[t](a, b));
+            double order = 0;
+            const double error = estimated_error(series, &order);
+            results.flow_errors[t](a, b) = error;
+            if (t == 0 && a != b) results.observed_order = std::max(results.observed_order, order);
+            const double scale = settings.periods_s[t] > 0 ? largest : std::abs(series.back());
+            if (error > settings.coefficient_tolerance * scale) results.within_tolerance = false;
+          }
+        }
+        for (std::size_t p = 0; p < results.psi.size(); ++p) {
+          std::vector<Complexd> series;
+          series.reserve(history.size());
+          for (const auto& flows : history) {
+            series.push_back(coupling(flows[t], results.psi[p].environment_a, results.psi[p].environment_b) -
+                             sums[p][t]);
+          }
+          if (estimated_error(series) > settings.psi_tolerance_W_per_mK) results.within_tolerance = false;
+        }
+      }
+      const bool three_wanted = history.size() < 3 && affordable;
+      if ((results.within_tolerance && !three_wanted) || !affordable) break;
+    } else if (!affordable) {
+      results.failure = "the grid cannot be halved within the limit of " + std::to_string(settings.cell_limit) +
+                        " cells to estimate its error";
+      return results;
+    }
+    grid = halved(grid);
+  }
+
+  // The finest grid's results.
+  results.flows = history.back();
+  for (JunctionPsi& pair : results.psi) {
+    for (std::size_t t = 0; t < settings.periods_s.size(); ++t) {
+      std::vector<Complexd> series;
+      series.reserve(history.size());
+      const auto p = static_cast<std::size_t>(&pair - results.psi.data());
+      for (const auto& flows : history) {
+        series.push_back(coupling(flows[t], pair.environment_a, pair.environment_b) - sums[p][t]);
+      }
+      pair.per_period.push_back({series.back(), estimated_error(series)});
+    }
+  }
+  const Eigen::MatrixXd steady = results.flows[0].real();
+  Eigen::VectorXd theta(count);
+  for (Eigen::Index e = 0; e < count; ++e) theta[e] = d.environments[static_cast<std::size_t>(e)].theta_C;
+  const Eigen::VectorXd phi = steady * theta;
+  results.heat_flows_W_per_m.assign(phi.data(), phi.data() + phi.size());
+  double worst = 0;
+  for (Eigen::Index s = 0; s < count; ++s) {
+    worst = std::max(worst, std::abs(steady.col(s).sum()) / std::max(steady.col(s).cwiseAbs().maxCoeff(), 1e-300));
+  }
+  results.balance_error = worst;
+
+  // The surface temperatures, with the surface resistances for them.
+  const bool own_resistances = std::any_of(d.boundaries.begin(), d.boundaries.end(), [](const JunctionBoundary& b) {
+    return b.rs_temperature_m2K_per_W.has_value();
+  });
+  LevelRun temperatures;
+  const LevelRun* field = &finest;
+  if (own_resistances) {
+    temperatures = solve_level(grid, d, settings, BoundaryResistance::temperatures, true);
+    if (!temperatures.failure.empty()) {
+      results.failure = temperatures.failure;
+      return results;
+    }
+    field = &temperatures;
+  }
+  const Lattice nodes = grid.nodes();
+  results.node_C.assign(nodes.size(), std::numeric_limits<double>::quiet_NaN());
+  for (std::size_t k = 0; k < nodes.size(); ++k) {
+    if (field->system.body_node[k]) results.node_C[k] = node_weights(field->system, field->steady, k).dot(theta);
+  }
+  Eigen::Index coldest = 0;
+  theta.minCoeff(&coldest);
+  for (std::size_t e = 0; e < d.environments.size(); ++e) {
+    const std::vector<std::size_t>& list = field->system.surface_nodes[e];
+    if (list.empty()) continue;
+    JunctionSurface surface;
+    surface.environment = static_cast<int>(e);
+    std::size_t low = list[0], high = list[0];
+    for (const std::size_t k : list) {
+      if (results.node_C[k] < results.node_C[low]) low = k;
+      if (results.node_C[k] > results.node_C[high]) high = k;
+    }
+    auto point = [&](std::size_t k) {
+      const Eigen::VectorXd g = node_weights(field->system, field->steady, k);
+      const LatticePoint at = nodes.point(k);
+      return SurfacePoint{results.node_C[k], grid.x_m[at[0]], grid.y_m[at[1]],
+                          std::vector<double>(g.data(), g.data() + g.size())};
+    };
+    surface.lowest = point(low);
+    surface.highest = point(high);
+    const double span = theta[static_cast<Eigen::Index>(e)] - theta[coldest];
+    if (static_cast<Eigen::Index>(e) != coldest && span != 0) {
+      surface.f_rsi = (surface.lowest.theta_C - theta[coldest]) / span;
+    }
+    results.surfaces.push_back(surface);
+  }
+  results.grid = std::move(grid);
+  return results;
+}
+
+}  // namespace heatcap::section

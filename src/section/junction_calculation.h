@@ -1,0 +1,153 @@
+#pragma once
+
+#include <Eigen/Core>
+#include <complex>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "grid/grid.h"
+#include "section/section_calculation.h"
+#include "section_description/description_reader.h"
+#include "section_description/junction_description.h"
+
+namespace heatcap::section {
+
+/// A flanking element as the body draws it: its layers from environment A's
+/// face to environment B's, the two boundaries' surface resistances (those
+/// of the flows) and its length, m.
+struct FlankConstruction {
+  int environment_a = 0, environment_b = 0;
+  double length_m = 0;
+  std::vector<Layer> layers;
+  double rs_a_m2K_per_W = 0, rs_b_m2K_per_W = 0;
+  /// U = 1 / (Rs_a + Σ d/λ + Rs_b), W/(m²K).
+  double u_W_per_m2K = 0;
+};
+
+/// The junction's outline and flanks, or the first fault of its geometry
+/// at its statement: a face on two boundary segments, a segment on which
+/// no exposed face lies, an environment without faces, a flank line that
+/// does not cross the body from one environment's face to the other's.
+struct JunctionCheck {
+  SectionOutline outline;
+  std::vector<FlankConstruction> flanks;
+  /// The length of every environment's faces, m, and the body's area (m²)
+  /// and mass (kg), per metre of the junction's length.
+  std::vector<double> face_length_m;
+  double body_area_m2 = 0, body_mass_kg = 0;
+  std::optional<DescriptionError> error;
+};
+
+JunctionCheck check_junction(const JunctionDescription& description);
+
+/// The periodic transmittance of a flank from environment to environment,
+/// Y12 = −y12 of its layers' transfer matrices with the two surface
+/// resistances (U in the steady state), W/(m²K).
+std::complex<double> flank_transmittance(const JunctionDescription& description, const FlankConstruction& flank,
+                                         double period_s);
+
+struct JunctionSettings {
+  /// Period lengths in s, the steady state (0) first.
+  std::vector<double> periods_s = {0};
+  std::optional<double> cell_m;
+  /// Threads for the periods, at most; 0 takes the processors (up to 8).
+  unsigned threads = 0;
+  /// The finest grid may hold this many cells.
+  std::size_t cell_limit = kCellLimit;
+  /// Refinement stops when every steady coupling coefficient's estimated
+  /// error is within this fraction of it, every periodic element's within
+  /// this fraction of the largest element of its matrix, and every ψ's
+  /// within psi_tolerance.
+  double coefficient_tolerance = 1e-3;
+  double psi_tolerance_W_per_mK = 1e-3;
+};
+
+/// The grid a junction starts from.
+struct JunctionPlan {
+  JunctionCheck check;
+  GridSpacing spacing;
+  CellSource source = CellSource::rule;
+  std::size_t cells = 0;
+};
+
+/// The starting grid: the cell of the command line or of the description,
+/// else a fortieth of the drawing's smaller side and, for the periods, half
+/// the smallest penetration depth at the shortest period, made coarser
+/// where needed so that the grid and two halvings of it fit the limit.
+JunctionPlan plan_junction(const JunctionDescription& description, const JunctionSettings& settings);
+
+/// A value of the finest grid and its estimated discretisation error.
+struct Estimated {
+  std::complex<double> value;
+  double error = 0;
+};
+
+/// ψ of a pair of environments for every period, with its flanks.
+struct JunctionPsi {
+  int environment_a = 0, environment_b = 0;
+  std::vector<std::size_t> flanks;
+  std::vector<Estimated> per_period;
+};
+
+/// A surface point of an environment at the stated temperatures.
+struct SurfacePoint {
+  double theta_C = 0;
+  double x_m = 0, y_m = 0;
+  /// θ = Σ g_j θ_j, by environment.
+  std::vector<double> g;
+};
+
+struct JunctionSurface {
+  int environment = 0;
+  SurfacePoint lowest, highest;
+  /// (θ_si − θ_e)/(θ_i − θ_e) of the lowest point against the coldest
+  /// environment e; none for the coldest itself.
+  std::optional<double> f_rsi;
+};
+
+/// One grid of the refinement.
+struct JunctionLevel {
+  std::size_t cells_x = 0, cells_y = 0;
+  /// The steady flows' matrix and the steady ψ of every pair with flanks.
+  Eigen::MatrixXd steady;
+  std::vector<double> steady_psi;
+};
+
+struct JunctionResults {
+  std::vector<double> periods_s;
+  /// Per period, the flow matrix F of the finest grid (F_ab: from a into
+  /// the body for unit amplitude in b) and the estimated error of each element.
+  std::vector<Eigen::MatrixXcd> flows;
+  std::vector<Eigen::MatrixXd> flow_errors;
+  std::vector<FlankConstruction> flanks;
+  std::vector<JunctionPsi> psi;
+  std::vector<JunctionSurface> surfaces;
+  std::vector<JunctionLevel> levels;
+  /// The observed order of the steady coefficients (0 with two grids).
+  double observed_order = 0;
+  /// Every estimate within the tolerances; else the cell limit stopped the refinement.
+  bool within_tolerance = false;
+  /// The steady flows from the environments at their temperatures, W/m,
+  /// and the balance error |Σ Φ| / max |Φ| (per unit source, the largest).
+  std::vector<double> heat_flows_W_per_m;
+  double balance_error = 0;
+  /// The finest grid and its steady field at the stated temperatures (with
+  /// the surface resistances for the temperatures), °C, NaN outside the body.
+  Grid grid;
+  std::vector<double> node_C;
+  std::string failure;
+};
+
+JunctionResults calculate_junction(const JunctionDescription& description, const JunctionSettings& settings,
+                                   const JunctionPlan& plan);
+
+/// The estimated error of the last of a series of values on grids halved
+/// one after another: with three or more, Richardson's with the observed
+/// order p of the last three, |q_n − q_{n−1}| / (2^p − 1) (p within 0.5 to
+/// 4; where the differences do not fall, the last difference itself); with
+/// two, the last difference. `order` receives p (0 when not observed).
+double estimated_error(const std::vector<std::complex<double>>& series, double* order = nullptr);
+
+}  // namespace heatcap::section

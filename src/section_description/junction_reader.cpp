@@ -1,0 +1,426 @@
+#include "section_description/junction_reader.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace heatcap::section {
+namespace {
+
+struct Word {
+  std::string_view text;
+  int column = 0;
+};
+
+std::vector<Word> words_of(std::string_view line) {
+  std::vector<Word> words;
+  const std::size_t comment = line.find('#');
+  if (comment != std::string_view::npos) line = line.substr(0, comment);
+  std::size_t i = 0;
+  while (i < line.size()) {
+    if (line[i] == ' ' || line[i] == '\t') {
+      ++i;
+      continue;
+    }
+    const std::size_t start = i;
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+    words.push_back({line.substr(start, i - start), static_cast<int>(start) + 1});
+  }
+  return words;
+}
+
+/// Calls `each(line number, words)` for every line of the text.
+template <typename Each>
+SourcePosition for_each_line(std::string_view text, Each each) {
+  int line_number = 0;
+  std::size_t start = 0;
+  SourcePosition end{1, 1};
+  while (start < text.size()) {
+    std::size_t stop = text.find('\n', start);
+    const bool last = stop == std::string_view::npos;
+    if (last) stop = text.size();
+    std::string_view line = text.substr(start, stop - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    ++line_number;
+    each(line_number, words_of(line));
+    start = last ? text.size() : stop + 1;
+    end = last ? SourcePosition{line_number, static_cast<int>(line.size()) + 1} : SourcePosition{line_number + 1, 1};
+  }
+  return end;
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+std::string shown(std::string_view word) {
+  constexpr std::size_t kLongest = 40;
+  std::string text;
+  for (std::size_t i = 0; i < word.size() && i < kLongest; ++i) {
+    const auto byte = static_cast<unsigned char>(word[i]);
+    if (byte < 32 || byte >= 127) {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      text += "\\x";
+      text += kHex[byte >> 4];
+      text += kHex[byte & 15];
+    } else {
+      text += word[i];
+    }
+  }
+  if (word.size() > kLongest) text += "...";
+  return "'" + text + "'";
+}
+
+bool decimal_syntax(std::string_view word) {
+  std::size_t i = 0;
+  if (i < word.size() && (word[i] == '+' || word[i] == '-')) ++i;
+  std::size_t digits = 0;
+  while (i < word.size() && is_digit(word[i])) ++i, ++digits;
+  if (i < word.size() && word[i] == '.') {
+    ++i;
+    while (i < word.size() && is_digit(word[i])) ++i, ++digits;
+  }
+  if (digits == 0) return false;
+  if (i < word.size() && (word[i] == 'e' || word[i] == 'E')) {
+    ++i;
+    if (i < word.size() && (word[i] == '+' || word[i] == '-')) ++i;
+    std::size_t exponent_digits = 0;
+    while (i < word.size() && is_digit(word[i])) ++i, ++exponent_digits;
+    if (exponent_digits == 0) return false;
+  }
+  return i == word.size();
+}
+
+bool valid_name(std::string_view word) {
+  if (word.empty() || !is_letter(word[0])) return false;
+  return std::all_of(word.begin(), word.end(),
+                     [](char c) { return is_letter(c) || is_digit(c) || c == '_' || c == '-' || c == '.'; });
+}
+
+std::string number_text(double value) {
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+enum class Sign { any, positive, not_negative };
+
+struct Quantity {
+  const char* what;
+  const char* unit;
+  Sign sign;
+};
+
+struct Fault {
+  DescriptionError error;
+};
+
+[[noreturn]] void fault(SourcePosition position, std::string message) { throw Fault{{position, std::move(message)}}; }
+
+class JunctionReader {
+ public:
+  JunctionDescription read(std::string_view text) {
+    end_of_file_ = for_each_line(text, [this](int line, const std::vector<Word>& words) { statement(line, words); });
+    finish();
+    return std::move(description_);
+  }
+
+ private:
+  void statement(int line, const std::vector<Word>& words) {
+    if (words.empty()) return;
+    line_ = line;
+    words_ = &words;
+    const std::string_view keyword = words[0].text;
+    if (keyword == "size") {
+      if (description_.size_position.line) once_fault("size", description_.size_position);
+      description_.size_position = here(0);
+      description_.width_m = number(1, {"the width W", "m", Sign::positive});
+      description_.height_m = number(2, {"the height H", "m", Sign::positive});
+      no_more(3);
+    } else if (keyword == "material") {
+      material();
+    } else if (keyword == "fill") {
+      if (fill_at_.line) once_fault("fill", fill_at_);
+      fill_at_ = here(0);
+      fill_name_ = name_at(1, "a material name");
+      fill_name_at_ = here(1);
+      no_more(2);
+    } else if (keyword == "rect" || keyword == "void") {
+      paint(keyword == "void");
+    } else if (keyword == "environment") {
+      environment();
+    } else if (keyword == "boundary") {
+      boundary();
+    } else if (keyword == "flank") {
+      flank();
+    } else if (keyword == "cell") {
+      if (description_.cell_position.line) once_fault("cell", description_.cell_position);
+      description_.cell_position = here(0);
+      description_.cell_m = number(1, {"the cell size", "m", Sign::positive});
+      no_more(2);
+    } else if (keyword == "width" || keyword == "layer" || keyword == "thickness") {
+      fault(here(0), shown(keyword) +
+                         " describes a wall; a junction (a description with 'environment' statements) "
+                         "is drawn with 'size W H', rectangles and voids");
+    } else {
+      fault(here(0), "unknown statement " + shown(keyword) +
+                         ": expected size, material, fill, rect, void, environment, boundary, flank or cell");
+    }
+  }
+
+  void material() {
+    const std::string name = name_at(1, "a material name");
+    if (const auto known = materials_.find(name); known != materials_.end()) {
+      fault(here(1), "material " + shown(name) + " is already defined on line " +
+                         std::to_string(material_lines_[static_cast<std::size_t>(known->second)]));
+    }
+    Material material{name, number(2, {"the conductivity", "W/(m·K)", Sign::positive}),
+                      number(3, {"the density", "kg/m³", Sign::positive}),
+                      number(4, {"the specific heat capacity", "J/(kg·K)", Sign::positive})};
+    no_more(5);
+    materials_[name] = static_cast<int>(description_.materials.size());
+    material_lines_.push_back(line_);
+    description_.materials.push_back(std::move(material));
+  }
+
+  void paint(bool is_void) {
+    const std::size_t first = is_void ? 1 : 2;
+    description_.paints.push_back({});
+    const std::size_t index = description_.paints.size() - 1;
+    JunctionPaint& p = description_.paints[index];
+    p.position = here(0);
+    p.x0_m = number(first, {"x0", "m", Sign::any});
+    p.x1_m = number(first + 1, {"x1", "m", Sign::any});
+    p.y0_m = number(first + 2, {"y0", "m", Sign::any});
+    p.y1_m = number(first + 3, {"y1", "m", Sign::any});
+    no_more(first + 4);
+    if (!(p.x1_m > p.x0_m)) fault(here(first + 1), "the rectangle is empty: x1 is not greater than x0");
+    if (!(p.y1_m > p.y0_m)) fault(here(first + 3), "the rectangle is empty: y1 is not greater than y0");
+    coordinates_.push_back({p.x0_m, here(first), 0});
+    coordinates_.push_back({p.x1_m, here(first + 1), 0});
+    coordinates_.push_back({p.y0_m, here(first + 2), 1});
+    coordinates_.push_back({p.y1_m, here(first + 3), 1});
+    if (!is_void) paint_references_.push_back({std::string(word(1)), here(1), index});
+    if (!is_void) name_at(1, "a material name");
+  }
+
+  void environment() {
+    const std::string name = name_at(1, "an environment name");
+    if (const auto known = environments_.find(name); known != environments_.end()) {
+      fault(here(1),
+            "environment " + shown(name) + " is already defined on line " +
+                std::to_string(description_.environments[static_cast<std::size_t>(known->second)].position.line));
+    }
+    const double theta = number(2, {"the temperature", "°C", Sign::any});
+    if (theta < -273.15) fault(here(2), "the temperature lies below absolute zero: " + std::string(word(2)) + " °C");
+    no_more(3);
+    environments_[name] = static_cast<int>(description_.environments.size());
+    description_.environments.push_back({name, theta, here(0)});
+  }
+
+  void boundary() {
+    JunctionBoundary b;
+    b.position = here(0);
+    description_.boundaries.push_back(b);
+    const std::size_t index = description_.boundaries.size() - 1;
+    name_at(1, "an environment name");
+    const Quantity rs{"the surface resistance", "m²K/W", Sign::not_negative};
+    b.rs_m2K_per_W = number(2, rs);
+    // Six words after the keyword: one resistance; seven: two.
+    std::size_t first = 3;
+    if (words_->size() == 8) {
+      b.rs_temperature_m2K_per_W =
+          number(3, {"the surface resistance for the temperatures", "m²K/W", Sign::not_negative});
+      first = 4;
+    }
+    b.x0_m = number(first, {"x0", "m", Sign::any});
+    b.y0_m = number(first + 1, {"y0", "m", Sign::any});
+    b.x1_m = number(first + 2, {"x1", "m", Sign::any});
+    b.y1_m = number(first + 3, {"y1", "m", Sign::any});
+    no_more(first + 4);
+    if (b.x0_m != b.x1_m && b.y0_m != b.y1_m) {
+      fault(here(first), "the boundary segment is neither horizontal (y0 = y1) nor vertical (x0 = x1)");
+    }
+    if (b.x0_m > b.x1_m) std::swap(b.x0_m, b.x1_m);
+    if (b.y0_m > b.y1_m) std::swap(b.y0_m, b.y1_m);
+    if (b.x0_m == b.x1_m && b.y0_m == b.y1_m) fault(here(first), "the boundary segment has no length");
+    coordinates_.push_back({b.x0_m, here(first), 0});
+    coordinates_.push_back({b.y0_m, here(first + 1), 1});
+    coordinates_.push_back({b.x1_m, here(first + 2), 0});
+    coordinates_.push_back({b.y1_m, here(first + 3), 1});
+    description_.boundaries[index] = b;
+    environment_references_.push_back({std::string(word(1)), here(1), index});
+  }
+
+  void flank() {
+    JunctionFlank f;
+    f.position = here(0);
+    name_at(1, "an environment name");
+    name_at(2, "an environment name");
+    f.length_m = number(3, {"the flank's length", "m", Sign::positive});
+    if (words_->size() <= 4) fault(after_last(), "expected 'x X' or 'y Y': the line along which the flank runs");
+    if (word(4) != "x" && word(4) != "y") fault(here(4), "expected 'x' or 'y', got " + shown(word(4)));
+    f.axis = word(4) == "x" ? 0 : 1;
+    f.at_m = number(5, {f.axis == 0 ? "X" : "Y", "m", Sign::any});
+    no_more(6);
+    coordinates_.push_back({f.at_m, here(5), f.axis});
+    description_.flanks.push_back(f);
+    flank_names_.push_back({std::string(word(1)), here(1), std::string(word(2)), here(2)});
+  }
+
+  void finish() {
+    if (!description_.size_position.line) fault(end_of_file_, "missing 'size W H': the extent of the drawing, in m");
+    if (fill_at_.line) description_.fill = material_index(fill_name_, fill_name_at_);
+    for (const NameReference& r : paint_references_) {
+      description_.paints[r.index].material = material_index(r.name, r.position);
+    }
+    for (const NameReference& r : environment_references_) {
+      description_.boundaries[r.index].environment = environment_index(r.name, r.position);
+    }
+    for (std::size_t k = 0; k < flank_names_.size(); ++k) {
+      JunctionFlank& f = description_.flanks[k];
+      f.environment_a = environment_index(flank_names_[k].a, flank_names_[k].a_at);
+      f.environment_b = environment_index(flank_names_[k].b, flank_names_[k].b_at);
+      if (f.environment_a == f.environment_b) fault(flank_names_[k].b_at, "a flank lies between two environments");
+    }
+    if (description_.environments.size() < 2) {
+      fault(description_.environments.empty() ? end_of_file_ : description_.environments[0].position,
+            "a junction needs at least two environments");
+    }
+    // Coordinates within a billionth of the drawing of its edges lie on them.
+    for (const Coordinate& c : coordinates_) {
+      const double extent = c.axis == 0 ? description_.width_m : description_.height_m;
+      const double tolerance = 1e-9 * extent;
+      if (c.value < -tolerance || c.value > extent + tolerance) {
+        fault(c.position, "the point lies outside the drawing: " + number_text(c.value) + " m is not within 0 to " +
+                              number_text(extent) + " m along " + (c.axis == 0 ? "x" : "y"));
+      }
+    }
+  }
+
+  void once_fault(const char* keyword, SourcePosition first) {
+    fault(here(0), std::string("a second '") + keyword + "' statement (the first is on line " +
+                       std::to_string(first.line) + ")");
+  }
+
+  std::string name_at(std::size_t index, const char* what) {
+    if (words_->size() <= index) fault(after_last(), std::string("expected ") + what);
+    if (!valid_name(word(index))) {
+      fault(here(index), std::string("expected ") + what + " (a letter, then letters, digits, '_', '-' and '.'), got " +
+                             shown(word(index)));
+    }
+    return std::string(word(index));
+  }
+
+  int material_index(const std::string& name, SourcePosition at) const {
+    if (const auto found = materials_.find(name); found != materials_.end()) return found->second;
+    std::string known;
+    for (const Material& m : description_.materials) known += (known.empty() ? "" : ", ") + m.name;
+    fault(at, "unknown material " + shown(name) +
+                  (known.empty() ? std::string(" (no material is defined)") : " (defined: " + known + ")"));
+  }
+
+  int environment_index(const std::string& name, SourcePosition at) const {
+    if (const auto found = environments_.find(name); found != environments_.end()) return found->second;
+    std::string known;
+    for (const JunctionEnvironment& e : description_.environments) known += (known.empty() ? "" : ", ") + e.name;
+    fault(at, "unknown environment " + shown(name) +
+                  (known.empty() ? std::string(" (no environment is defined)") : " (defined: " + known + ")"));
+  }
+
+  double number(std::size_t index, const Quantity& quantity) {
+    const std::string expected = std::string("expected ") + quantity.what + " in " + quantity.unit;
+    if (words_->size() <= index) fault(after_last(), expected);
+    const std::string_view text = word(index);
+    if (!decimal_syntax(text)) {
+      const bool comma = text.find(',') != std::string_view::npos;
+      fault(here(index), expected + ", got " + shown(text) + (comma ? " (the decimal separator is a point)" : ""));
+    }
+    const char* begin = text.data() + (text[0] == '+' ? 1 : 0);
+    double value = 0;
+    const auto result = std::from_chars(begin, text.data() + text.size(), value);
+    if (result.ec == std::errc::result_out_of_range || !std::isfinite(value)) {
+      const std::size_t exponent = text.find_first_of("eE");
+      const bool underflow = exponent != std::string_view::npos && text[exponent + 1] == '-';
+      if (!underflow) fault(here(index), shown(text) + " is not a finite number");
+      value = 0;
+    }
+    if (quantity.sign == Sign::positive && !(value > 0)) {
+      fault(here(index),
+            std::string(quantity.what) + " must be greater than 0 " + quantity.unit + ", got " + std::string(text));
+    }
+    if (quantity.sign == Sign::not_negative && value < 0) {
+      fault(here(index), std::string(quantity.what) + " must not be negative, got " + std::string(text));
+    }
+    return value;
+  }
+
+  void no_more(std::size_t count) {
+    if (words_->size() > count) {
+      fault(here(count), "unexpected " + shown(word(count)) + " after the " + shown((*words_)[0].text) + " statement");
+    }
+  }
+
+  std::string_view word(std::size_t index) const { return (*words_)[index].text; }
+  SourcePosition here(std::size_t index) const { return {line_, (*words_)[index].column}; }
+  SourcePosition after_last() const {
+    const Word& last = words_->back();
+    return {line_, last.column + static_cast<int>(last.text.size())};
+  }
+
+  /// A name that a statement uses, resolved when the whole file is read.
+  struct NameReference {
+    std::string name;
+    SourcePosition position;
+    std::size_t index;
+  };
+  struct FlankNames {
+    std::string a;
+    SourcePosition a_at;
+    std::string b;
+    SourcePosition b_at;
+  };
+  struct Coordinate {
+    double value;
+    SourcePosition position;
+    std::size_t axis;
+  };
+
+  JunctionDescription description_;
+  int line_ = 0;
+  const std::vector<Word>* words_ = nullptr;
+  SourcePosition end_of_file_;
+  SourcePosition fill_at_;
+  std::string fill_name_;
+  SourcePosition fill_name_at_;
+  std::map<std::string, int> materials_, environments_;
+  std::vector<int> material_lines_;
+  std::vector<NameReference> paint_references_;
+  std::vector<NameReference> environment_references_;
+  std::vector<FlankNames> flank_names_;
+  std::vector<Coordinate> coordinates_;
+};
+
+}  // namespace
+
+bool is_junction_description(std::string_view text) {
+  bool junction = false;
+  for_each_line(text, [&junction](int, const std::vector<Word>& words) {
+    if (!words.empty() && words[0].text == "environment") junction = true;
+  });
+  return junction;
+}
+
+JunctionRead read_junction_description(std::string_view text) {
+  JunctionRead result;
+  try {
+    result.description = JunctionReader().read(text);
+  } catch (const Fault& failure) {
+    result.error = failure.error;
+  }
+  return result;
+}
+
+}  // namespace heatcap::section
