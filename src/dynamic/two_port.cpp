@@ -42,9 +42,8 @@ ScaledTransferMatrix operator*(const ScaledTransferMatrix& b, const ScaledTransf
   return {b.z * a.z, b.log_scale + a.log_scale};
 }
 
-ScaledTransferMatrix scaled_layer_transfer(double thickness_m, double conductivity_W_per_mK,
-                                           double density_kg_per_m3, double specific_heat_J_per_kgK,
-                                           double period_s) {
+ScaledTransferMatrix scaled_layer_transfer(double thickness_m, double conductivity_W_per_mK, double density_kg_per_m3,
+                                           double specific_heat_J_per_kgK, double period_s) {
   if (period_s == 0) return {resistance_transfer(thickness_m / conductivity_W_per_mK), 0.0};
   const double depth =
       std::sqrt(conductivity_W_per_mK * period_s / (std::numbers::pi * density_kg_per_m3 * specific_heat_J_per_kgK));
@@ -54,8 +53,7 @@ ScaledTransferMatrix scaled_layer_transfer(double thickness_m, double conductivi
   const Complexd decay = std::exp(-2.0 * kd);
   const Complexd cosh_part = (1.0 + decay) / 2.0;
   const Complexd sinh_part = (1.0 - decay) / 2.0;
-  return {{cosh_part, -sinh_part / (conductivity_W_per_mK * k), -conductivity_W_per_mK * k * sinh_part, cosh_part},
-          kd};
+  return {{cosh_part, -sinh_part / (conductivity_W_per_mK * k), -conductivity_W_per_mK * k * sinh_part, cosh_part}, kd};
 }
 
 AdmittanceMatrix admittance(const ScaledTransferMatrix& z) {

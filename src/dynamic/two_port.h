@@ -53,9 +53,8 @@ ScaledTransferMatrix operator*(const ScaledTransferMatrix& b, const ScaledTransf
 
 /// The homogeneous layer's matrix in the scaled form (period_s > 0); the
 /// steady state's plain resistance has the scale 1.
-ScaledTransferMatrix scaled_layer_transfer(double thickness_m, double conductivity_W_per_mK,
-                                           double density_kg_per_m3, double specific_heat_J_per_kgK,
-                                           double period_s);
+ScaledTransferMatrix scaled_layer_transfer(double thickness_m, double conductivity_W_per_mK, double density_kg_per_m3,
+                                           double specific_heat_J_per_kgK, double period_s);
 
 /// Y from Z and back: y11 = −z11/z12, y22 = −z22/z12, y12 = 1/z12.
 AdmittanceMatrix admittance(const TransferMatrix& z);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <new>
 
 #include "files/file_set.h"
 #include "files/posix_file_system.h"
@@ -16,10 +17,12 @@
 #include "formats/period_list.h"
 #include "formats/period_match.h"
 #include "formats/section_conductances.h"
+#include "grid/cell_size_rule.h"
+#include "grid/grid.h"
 #include "programs/heatcap_section/console_texts.h"
 #include "programs/heatcap_section/options.h"
-#include "grid/cell_size_rule.h"
 #include "section/section_calculation.h"
+#include "section/solution_checks.h"
 #include "section_description/description_reader.h"
 #include "svg/section_picture.h"
 #include "text/line_source.h"
@@ -98,13 +101,6 @@ void check_grid_size(const std::string& file, const SectionOptions& options,
   stop_bad_input(fmt::format("{}: the edges of the section's rectangles alone give {}, {}", file, what, limit));
 }
 
-bool finite(const dynamic::AdmittanceMatrix& y) {
-  for (const dynamic::Complexd& z : {y.y11, y.y12, y.y22}) {
-    if (!std::isfinite(z.real()) || !std::isfinite(z.imag())) return false;
-  }
-  return true;
-}
-
 svg::SectionPictureInput picture_of(const std::string& file, const section::SectionDescription& description,
                                     const section::SectionOutline& outline, const section::TemperatureField& field) {
   svg::SectionPictureInput input;
@@ -160,17 +156,24 @@ int run(const SectionOptions& options, std::ostream& out, const std::string& hea
   settings.theta2_C = options.theta2_C;
   settings.threads = options.threads;
 
+  if (const Status inputs = section::check_inputs(description, section::needs_grid(description, settings)); !inputs) {
+    stop_bad_input(file + ": " + inputs.problem().message);
+  }
+  // The outline's band grid alone may be beyond the limit (thousands of
+  // rectangles): refused before anything of its size is made.
+  if (const std::size_t bands = section::outline_cell_count(description);
+      section::needs_grid(description, settings) && bands > section::kCellLimit) {
+    stop_bad_input(
+        fmt::format("{}: the edges of the section's rectangles alone give a grid of {} cells, more than "
+                    "the limit of {} cells",
+                    file, bands, section::kCellLimit));
+  }
   const section::GridPlan plan = section::plan_grid(description, settings);
   if (section::needs_grid(description, settings)) check_grid_size(file, options, description, plan);
   const section::CalculationResults results = section::calculate(description, settings, plan);
-  if (!results.failure.empty())
-    stop_bad_input(file + ": the section's system of equations cannot be solved: " + results.failure);
-  for (const section::PeriodResult& period : results.periods) {
-    if (!finite(period.solved)) {
-      stop_bad_input(file +
-                     ": the calculation gave numbers that are not finite; the materials' properties are out of "
-                     "any usable range");
-    }
+  if (!results.failure.empty()) stop_bad_input(file + ": " + results.failure);
+  if (const Status checked = section::check_solution(description, settings, results); !checked) {
+    stop_bad_input(file + ": " + checked.problem().message);
   }
 
   // The files of the run, all or none.
@@ -252,6 +255,10 @@ int run_section_program(int argc, const char* const* argv, std::ostream& out, st
   }
   try {
     return run(parse.options, out, heatcap);
+  } catch (const std::bad_alloc&) {
+    err << parse.options.file
+        << ": not enough memory: the memory ran out before the run was done; nothing is written\n";
+    return kBadInput;
   } catch (const RunEnd& end) {
     if (end.status == kUsageError) {
       err << "heatcap-section: " << end.message << "\nRun heatcap-section --help for the options.\n";
