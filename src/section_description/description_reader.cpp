@@ -148,7 +148,7 @@ class Reader {
     if (keyword == "width") {
       once(width_at_, "width");
       description_.width_m = number(1, kWidth);
-      width_at_ = here(0);
+      width_at_ = here(1);
       no_more(2);
     } else if (keyword == "thickness") {
       once(thickness_at_, "thickness");
@@ -176,7 +176,7 @@ class Reader {
     } else if (keyword == "cell") {
       once(description_.cell_position, "cell");
       description_.cell_m = number(1, kCell);
-      description_.cell_position = here(0);
+      description_.cell_position = here(1);
       no_more(2);
     } else {
       fault(here(0),

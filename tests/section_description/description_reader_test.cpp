@@ -55,7 +55,7 @@ TEST(DescriptionReader, RectanglesOverAFillInTheirOrderWithMaterialsDefinedLater
   EXPECT_FALSE(d.layered());
   EXPECT_EQ(0.001, d.cell_m);
   EXPECT_EQ(6, d.cell_position.line);
-  EXPECT_EQ(1, d.cell_position.column);
+  EXPECT_EQ(6, d.cell_position.column);  // the number
 }
 
 TEST(DescriptionReader, RectangleOnTheEdgeOfTheSummedLayersIsInside) {
@@ -91,7 +91,7 @@ TEST(DescriptionReader, ErrorsNameTheLineAndColumnAndWhatWasExpected) {
       {"width NaN\n", "wall.section:1:7: 'NaN' is not a finite number"},
       {"width 1e-999\n", "wall.section:1:7: the width must be greater than 0 m, got 1e-999"},
       {"width 1e39\n" + materials.substr(11) + layers,
-       "wall.section:1:1: the width 1e+39 m is too large for heatcap's single-precision answers"},
+       "wall.section:1:7: the width 1e+39 m is too large for heatcap's single-precision answers"},
       {"width 0.25\nwidth 0.3\n", "wall.section:2:1: a second 'width' statement (the first is on line 1)"},
       {materials + "material brick 1 1 1\n", "wall.section:4:10: material 'brick' is already defined on line 2"},
       {materials + "material 2brick 1 1 1\n",

@@ -212,6 +212,12 @@ int run(const SectionOptions& options, std::ostream& out, const std::string& hea
     out << fmt::format("note: the default grid is limited to {} cells; a 'cell' statement or --cell makes it finer\n",
                        section::kDefaultCellBudget);
   }
+  if (options.cell_m && results.exact && !settings.temperature_field) {
+    out << fmt::format(
+        "note: --cell {} is not used: a layered wall's matrices are exact; --numeric solves it on a "
+        "grid of that cell\n",
+        options.cell_text);
+  }
   out << "\n" << summary_text(settings, results);
   if (options.convergence) {
     out << "\n";

@@ -257,5 +257,26 @@ TEST_F(SectionLimits, TheLargestAcceptedSurfaceResistanceAndContrastStillSolveRi
   }
 }
 
+TEST_F(SectionLimits, ACellSizeALayeredWallDoesNotUseIsNamed) {
+  struct Case {
+    std::vector<std::string> options;
+    bool noted;
+  };
+  const std::vector<Case> cases = {
+      {{"--cell", "0.001"}, true},
+      {{"--cell", "0.001", "--numeric"}, false},  // the grid takes it
+      {{}, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = {kExamples + "/brick-wall.section", "--out", "out", "--periods", "0,86400"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    const ProgramRun run = section(arguments);
+    ASSERT_EQ(0, run.status) << run.err;
+    EXPECT_EQ(c.noted, run.out.find("note: --cell 0.001 is not used: a layered wall's matrices are exact; --numeric "
+                                    "solves it on a grid of that cell\n") != std::string::npos)
+        << run.out;
+  }
+}
+
 }  // namespace
 }  // namespace heatcap::testing
