@@ -38,6 +38,28 @@ TransferMatrix homogeneous_layer_transfer(double thickness_m, double conductivit
   return {cosh_kd, -sinh_kd / (conductivity_W_per_mK * k), -conductivity_W_per_mK * k * sinh_kd, cosh_kd};
 }
 
+ScaledTransferMatrix operator*(const ScaledTransferMatrix& b, const ScaledTransferMatrix& a) {
+  return {b.z * a.z, b.log_scale + a.log_scale};
+}
+
+ScaledTransferMatrix scaled_layer_transfer(double thickness_m, double conductivity_W_per_mK, double density_kg_per_m3,
+                                           double specific_heat_J_per_kgK, double period_s) {
+  if (period_s == 0) return {resistance_transfer(thickness_m / conductivity_W_per_mK), 0.0};
+  const double depth =
+      std::sqrt(conductivity_W_per_mK * period_s / (std::numbers::pi * density_kg_per_m3 * specific_heat_J_per_kgK));
+  const Complexd k = Complexd(1, 1) / depth;
+  const Complexd kd = k * thickness_m;
+  // cosh kd = e^{kd} (1 + e^{−2kd})/2, sinh kd = e^{kd} (1 − e^{−2kd})/2; e^{−2kd} underflows to 0.
+  const Complexd decay = std::exp(-2.0 * kd);
+  const Complexd cosh_part = (1.0 + decay) / 2.0;
+  const Complexd sinh_part = (1.0 - decay) / 2.0;
+  return {{cosh_part, -sinh_part / (conductivity_W_per_mK * k), -conductivity_W_per_mK * k * sinh_part, cosh_part}, kd};
+}
+
+AdmittanceMatrix admittance(const ScaledTransferMatrix& z) {
+  return {-z.z.z11 / z.z.z12, std::exp(-z.log_scale) / z.z.z12, -z.z.z22 / z.z.z12};
+}
+
 AdmittanceMatrix admittance(const TransferMatrix& z) { return {-z.z11 / z.z12, 1.0 / z.z12, -z.z22 / z.z12}; }
 
 TransferMatrix transfer(const AdmittanceMatrix& y) {

@@ -39,8 +39,28 @@ TransferMatrix resistance_transfer(double resistance_m2K_per_W);
 TransferMatrix homogeneous_layer_transfer(double thickness_m, double conductivity_W_per_mK, double density_kg_per_m3,
                                           double specific_heat_J_per_kgK, double period_s);
 
+/// A transfer matrix kept as e^s · Ẑ, so that the matrices of thick layers
+/// (whose elements grow like e^{kd}, beyond a double's range once the real
+/// part of kd passes about 709) still multiply: a layer's Ẑ holds
+/// (1 ± e^{−2kd})/2 where Z holds cosh kd and sinh kd, and its s is kd.
+struct ScaledTransferMatrix {
+  TransferMatrix z;
+  Complexd log_scale;
+};
+
+/// b applied after a, as for TransferMatrix: the Ẑ multiplied, the scales added.
+ScaledTransferMatrix operator*(const ScaledTransferMatrix& b, const ScaledTransferMatrix& a);
+
+/// The homogeneous layer's matrix in the scaled form (period_s > 0); the
+/// steady state's plain resistance has the scale 1.
+ScaledTransferMatrix scaled_layer_transfer(double thickness_m, double conductivity_W_per_mK, double density_kg_per_m3,
+                                           double specific_heat_J_per_kgK, double period_s);
+
 /// Y from Z and back: y11 = −z11/z12, y22 = −z22/z12, y12 = 1/z12.
 AdmittanceMatrix admittance(const TransferMatrix& z);
+/// The same from the scaled form: y11 and y22 are ratios that the scale
+/// leaves alone, y12 = e^{−s}/ẑ12 tends to 0 as the scale grows.
+AdmittanceMatrix admittance(const ScaledTransferMatrix& z);
 TransferMatrix transfer(const AdmittanceMatrix& y);
 
 /// Surface resistances rs1 of side 1 and rs2 of side 2 (m²·K/W) put in

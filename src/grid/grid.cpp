@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <tuple>
+#include <utility>
 
 namespace heatcap::section {
 namespace {
@@ -21,17 +24,44 @@ std::vector<double> merged(std::vector<double> lines, double extent) {
   return result;
 }
 
-/// The first and one past the last band whose middle lies in [from, to].
+/// The first and one past the last band whose middle lies in (from, to).
+/// The middles increase with the band: two binary searches.
 std::pair<std::size_t, std::size_t> bands_between(const std::vector<double>& lines, double from, double to) {
-  std::size_t first = lines.size() - 1, last = 0;
-  for (std::size_t k = 0; k + 1 < lines.size(); ++k) {
-    const double middle = (lines[k] + lines[k + 1]) / 2;
-    if (middle > from && middle < to) {
-      first = std::min(first, k);
-      last = k + 1;
+  const std::size_t bands = lines.size() - 1;
+  auto middle = [&](std::size_t k) { return (lines[k] + lines[k + 1]) / 2; };
+  auto first_where = [&](auto&& holds) {
+    std::size_t low = 0, high = bands;
+    while (low < high) {
+      const std::size_t mid = low + (high - low) / 2;
+      if (holds(middle(mid))) {
+        high = mid;
+      } else {
+        low = mid + 1;
+      }
     }
+    return low;
+  };
+  const std::size_t first = first_where([&](double m) { return m > from; });
+  const std::size_t last = first_where([&](double m) { return m >= to; });
+  if (first >= last) return {bands, bands};
+  return {first, last};
+}
+
+/// The lines of the outline along x and along y, before any band is painted.
+std::pair<std::vector<double>, std::vector<double>> outline_lines(const SectionDescription& description,
+                                                                  std::vector<double>& layer_tops) {
+  std::vector<double> x, y;
+  double top = 0;
+  for (const Layer& layer : description.background_layers()) {
+    top += layer.thickness_m;
+    layer_tops.push_back(top);
+    y.push_back(std::min(top, description.thickness_m));
   }
-  return {first, std::max(first, last)};
+  for (const Rectangle& r : description.rectangles) {
+    x.insert(x.end(), {r.x0_m, r.x1_m});
+    y.insert(y.end(), {r.y0_m, r.y1_m});
+  }
+  return {merged(std::move(x), description.width_m), merged(std::move(y), description.thickness_m)};
 }
 
 std::size_t cells_in_band(double length_m, double cell_m) {
@@ -59,23 +89,19 @@ void divide(const std::vector<double>& bands, const std::vector<double>& cell_m,
 
 }  // namespace
 
+std::size_t outline_cell_count(const SectionDescription& description) {
+  std::vector<double> layer_tops;
+  const auto [x, y] = outline_lines(description, layer_tops);
+  const std::size_t nx = x.size() - 1, ny = y.size() - 1;
+  if (ny > SIZE_MAX / 4 / nx) return SIZE_MAX / 4;
+  return nx * ny;
+}
+
 SectionOutline outline(const SectionDescription& description) {
-  std::vector<double> x, y;
   const std::vector<Layer> layers = description.background_layers();
   std::vector<double> layer_tops;
-  double top = 0;
-  for (const Layer& layer : layers) {
-    top += layer.thickness_m;
-    layer_tops.push_back(top);
-    y.push_back(std::min(top, description.thickness_m));
-  }
-  for (const Rectangle& r : description.rectangles) {
-    x.insert(x.end(), {r.x0_m, r.x1_m});
-    y.insert(y.end(), {r.y0_m, r.y1_m});
-  }
   SectionOutline result;
-  result.x_m = merged(std::move(x), description.width_m);
-  result.y_m = merged(std::move(y), description.thickness_m);
+  std::tie(result.x_m, result.y_m) = outline_lines(description, layer_tops);
 
   const std::size_t nx = result.bands_x(), ny = result.bands_y();
   result.material.assign(nx * ny, 0);

@@ -24,6 +24,10 @@ struct SectionOutline {
 
 SectionOutline outline(const SectionDescription& description);
 
+/// The number of band cells that outline() would make, counted from the
+/// lines alone (no band grid is made); saturates far beyond any limit.
+std::size_t outline_cell_count(const SectionDescription& description);
+
 /// The density of the section averaged over its area, kg/m³.
 double mean_density_kg_per_m3(const SectionDescription& description, const SectionOutline& outline);
 

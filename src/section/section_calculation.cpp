@@ -1,23 +1,66 @@
 #include "section/section_calculation.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <mutex>
-#include <thread>
-
 #include <memory>
+#include <mutex>
+#include <new>
+#include <thread>
+#include <utility>
 
 #include "grid/cell_size_rule.h"
+#include "section/available_memory.h"
 #include "section/layered_wall.h"
 
 namespace heatcap::section {
 namespace {
 
-/// The memory that the periods solved side by side may take together.
-constexpr double kWorkerMemoryBytes = 2.5 * 1024 * 1024 * 1024;
 /// At most this many threads unless more are asked for.
 constexpr unsigned kMostThreads = 8;
+/// The part of the memory left that the solvers plan to take: the
+/// factorisation's working space grows in steps beyond its estimate.
+constexpr double kUsableShare = 0.8;
+/// What a thread takes besides its solver: its stack and its own heap.
+constexpr double kThreadBytes = 96.0 * 1024 * 1024;
+/// Nested dissection leaves factors of about c · N log₂ N non-zeros for N
+/// nodes; c is measured at 4 to 5 on the examples' grids, 6 is taken.
+constexpr double kFillPerNodeLog = 6;
+/// A complex factor non-zero with its index and its share of the working space.
+constexpr double kBytesPerComplexNonZero = 40;
+
+std::string gigabytes(double bytes) { return fmt::format("{:.2f} GB", bytes / 1e9); }
+
+/// The memory that the factors of one period of a grid of `nodes` nodes
+/// take, estimated before any factorisation.
+double estimated_period_bytes(std::size_t nodes) {
+  const double n = static_cast<double>(nodes);
+  return kFillPerNodeLog * n * std::log2(std::max(n, 2.0)) * kBytesPerComplexNonZero;
+}
+
+std::string out_of_memory(const Grid& grid, double needed, double left) {
+  return fmt::format(
+      "not enough memory: the grid of {} x {} cells needs about {} for the factors of one period, and {} are "
+      "available to the run; a larger cell (--cell) or a coarser description makes it fit",
+      grid.cells_x(), grid.cells_y(), gigabytes(needed), gigabytes(left));
+}
+
+/// The solver's failure for the person who ran it.
+std::string solver_failure(const std::string& failure) {
+  const bool singular = failure.find("SINGULAR") != std::string::npos;
+  if (singular) {
+    return "the section's system of equations cannot be solved: its matrix is singular, a part of the grid is "
+           "not joined to the rest by any conductance (a conductivity, a cell or a surface resistance is out of "
+           "range)";
+  }
+  if (failure.find("MEMORY") != std::string::npos || failure.find("memory") != std::string::npos) {
+    return "not enough memory: the memory ran out while factorising the section's matrix; a larger cell (--cell) "
+           "makes it fit";
+  }
+  return "the section's system of equations cannot be solved: the factorisation failed (" + failure + ")";
+}
 
 double shortest_period(const std::vector<double>& periods_s) {
   double shortest = 0;
@@ -33,8 +76,26 @@ struct GridRun {
   SectionSystem system;
   SteadySolution steady;
   double balance_error = 0;
+  /// The largest relative residual ‖A θ − load‖ / ‖load‖ of the solutions.
+  double residual = 0;
   std::string failure;
 };
+
+/// ‖A θ − load‖ / ‖load‖ for A = K + iωC, the largest over the
+/// environments' solutions (a column each).
+double relative_residual(const SectionSystem& system, double period_s, const Eigen::MatrixXcd& temperatures) {
+  const Complexd i_omega(0, angular_frequency(period_s));
+  double largest = 0;
+  for (Eigen::Index e = 0; e < temperatures.cols(); ++e) {
+    const Eigen::VectorXcd theta = temperatures.col(e);
+    const Eigen::VectorXcd r = system.stiffness.cast<Complexd>() * theta +
+                               (i_omega * system.capacity.cast<Complexd>()).cwiseProduct(theta) -
+                               system.loads.col(e).cast<Complexd>();
+    const double scale = system.loads.col(e).norm();
+    largest = std::max(largest, scale > 0 ? r.norm() / scale : r.norm());
+  }
+  return largest;
+}
 
 double balance_error_of(const SectionFlows& steady) {
   // Unit temperature in environment 1: what flows in from it flows out into environment 2.
@@ -42,25 +103,32 @@ double balance_error_of(const SectionFlows& steady) {
 }
 
 /// The threads asked for (0: the processors, at most kMostThreads), no more
-/// than the periods and than the memory holds, at least one.
-unsigned worker_count(const CalculationSettings& settings, std::size_t periodic, double per_worker) {
+/// than the periods and than the memory left holds (`fit`), at least one.
+unsigned worker_count(const CalculationSettings& settings, std::size_t periodic, double fit) {
   if (periodic == 0) return 1;
   unsigned workers = settings.threads;
   if (workers == 0) workers = std::clamp(std::thread::hardware_concurrency(), 1U, kMostThreads);
-  const double fit = std::floor(kWorkerMemoryBytes / std::max(per_worker, 1.0));
   workers = static_cast<unsigned>(std::clamp(fit, 1.0, static_cast<double>(workers)));
   return static_cast<unsigned>(std::min<std::size_t>(workers, periodic));
 }
 
-GridRun solve_grid(const Grid& grid, const SectionDescription& description, const CalculationSettings& settings) {
+GridRun solve_grid_within_memory(const Grid& grid, const SectionDescription& description,
+                                 const CalculationSettings& settings) {
   GridRun run;
+  // The factorisation cannot be stopped safely once its memory runs out:
+  // a grid whose factors will not fit is refused before it starts.
+  const double estimate = estimated_period_bytes(grid.node_count());
+  if (const double left = available_memory_bytes(); estimate > kUsableShare * left) {
+    run.failure = out_of_memory(grid, estimate, left);
+    return run;
+  }
   const SolverKind kind = chosen_solver(settings.solver, grid.nodes());
   const std::unique_ptr<SectionSolver> solver = make_solver(kind);
   run.system = assemble(grid, solved_surfaces(settings), solver->node_order(grid.nodes()));
   solver->prepare(run.system);
   Solved<SteadySolution> steady = solver->solve_steady();
   if (!steady.solution) {
-    run.failure = std::move(steady.failure);
+    run.failure = solver_failure(steady.failure);
     return run;
   }
   run.steady = std::move(*steady.solution);
@@ -75,6 +143,7 @@ GridRun solve_grid(const Grid& grid, const SectionDescription& description, cons
     }
     run.periods[k].flows = flows_of(run.system, 0, run.steady.temperatures.cast<Complexd>());
   }
+  run.residual = relative_residual(run.system, 0, run.steady.temperatures.cast<Complexd>());
   run.balance_error = balance_error_of(flows_of(run.system, 0, run.steady.temperatures.cast<Complexd>()));
 
   // The periods are independent: the first worker goes on with the solver
@@ -82,33 +151,66 @@ GridRun solve_grid(const Grid& grid, const SectionDescription& description, cons
   // the next period until none is left.
   std::atomic<std::size_t> next{0};
   std::mutex failure_lock;
+  auto fail = [&](std::string failure) {
+    const std::lock_guard<std::mutex> guard(failure_lock);
+    if (run.failure.empty()) run.failure = std::move(failure);
+    next = periodic.size();  // the others stop after their period
+  };
   auto work = [&](SectionSolver& own) {
     for (std::size_t n = next++; n < periodic.size(); n = next++) {
       PeriodResult& result = run.periods[periodic[n]];
       const Solved<PeriodSolution> solved = own.solve_period(result.period_s);
       if (!solved.solution) {
-        const std::lock_guard<std::mutex> guard(failure_lock);
-        run.failure = solved.failure;
+        fail(solver_failure(solved.failure));
         return;
       }
       result.flows = flows_of(run.system, result.period_s, solved.solution->temperatures);
+      const double residual = relative_residual(run.system, result.period_s, solved.solution->temperatures);
+      const std::lock_guard<std::mutex> guard(failure_lock);
+      run.residual = std::max(run.residual, residual);
     }
   };
-  const unsigned workers =
-      solver->periods_in_parallel() ? worker_count(settings, periodic.size(), solver->period_memory_bytes()) : 1;
+  const double per_worker = solver->period_memory_bytes() + kThreadBytes;
+  const double left = available_memory_bytes();
+  if (!periodic.empty() && per_worker > kUsableShare * left) {
+    run.failure = out_of_memory(grid, per_worker, left);
+    return run;
+  }
+  const unsigned workers = solver->periods_in_parallel()
+                               ? worker_count(settings, periodic.size(), std::floor(kUsableShare * left / per_worker))
+                               : 1;
   std::vector<std::thread> threads;
   for (unsigned w = 1; w < workers; ++w) {
     threads.emplace_back([&] {
-      const std::unique_ptr<SectionSolver> own = make_solver(kind);
-      own->prepare(run.system);
-      work(*own);
+      try {
+        const std::unique_ptr<SectionSolver> own = make_solver(kind);
+        own->prepare(run.system);
+        work(*own);
+      } catch (const std::bad_alloc&) {
+        fail(out_of_memory(grid, per_worker, left));
+      }
     });
   }
-  work(*solver);
+  try {
+    work(*solver);
+  } catch (const std::bad_alloc&) {
+    fail(out_of_memory(grid, per_worker, left));
+  }
   for (std::thread& thread : threads) thread.join();
+  if (!run.failure.empty()) return run;
 
   for (PeriodResult& result : run.periods) result.solved = admittance_per_m2(result.flows, description.face_area_m2());
   return run;
+}
+
+GridRun solve_grid(const Grid& grid, const SectionDescription& description, const CalculationSettings& settings) {
+  try {
+    return solve_grid_within_memory(grid, description, settings);
+  } catch (const std::bad_alloc&) {
+    GridRun run;
+    run.failure = out_of_memory(grid, estimated_period_bytes(grid.node_count()), available_memory_bytes());
+    return run;
+  }
 }
 
 double relative_change(Complexd coarse, Complexd fine) { return std::abs(fine - coarse) / std::abs(fine); }
@@ -177,6 +279,7 @@ CalculationResults calculate(const SectionDescription& description, const Calcul
 
   results.periods = std::move(run.periods);
   results.balance_error = run.balance_error;
+  results.largest_residual = run.residual;
   if (settings.convergence) {
     const Grid fine_grid = halved(grid);
     // The coarse run's factors and fields are no longer needed.

@@ -101,6 +101,9 @@ struct CalculationResults {
   std::optional<TemperatureField> field;
   /// The steady state's energy balance on the grid (0 for the closed form).
   double balance_error = 0;
+  /// The largest relative residual ‖(K + iωC) θ − load‖ / ‖load‖ of the
+  /// grid's solutions (0 for the closed form).
+  double largest_residual = 0;
   /// Empty on success; otherwise why the system could not be solved.
   std::string failure;
 };

@@ -226,7 +226,7 @@ class Reader {
   void width() {
     once(width_at_, "width");
     description_.width_m = length(1, kWidth);
-    width_at_ = here(0);
+    width_at_ = here(1);
     within_metres(description_.width_m, here(1), kWidth, kMostSection_m);
     no_more(2);
   }
@@ -261,7 +261,7 @@ class Reader {
   void cell() {
     once(description_.cell_position, "cell");
     description_.cell_m = length(1, kCell);
-    description_.cell_position = here(0);
+    description_.cell_position = here(1);
     no_more(2);
   }
 

@@ -103,5 +103,50 @@ TEST(AdmittanceMatrix, ThickLayerKeepsItsSurfaceAdmittance) {
   EXPECT_TRUE(std::isfinite(environment.y12.real()) && std::isfinite(environment.y12.imag()));
 }
 
+ScaledTransferMatrix scaled_wall_transfer(const std::vector<Layer>& layers, double period_s) {
+  ScaledTransferMatrix z{resistance_transfer(0), 0.0};
+  for (const Layer& layer : layers) z = scaled_layer_transfer(layer.d, layer.lambda, layer.rho, layer.c, period_s) * z;
+  return z;
+}
+
+TEST(ScaledTransferMatrix, GivesThePlainAdmittancesOfAnOrdinaryWall) {
+  for (const double period : {0.0, 3600.0, 86400.0, 604800.0}) {
+    SCOPED_TRACE(period);
+    expect_near(admittance(wall_transfer(kWall, period)), admittance(scaled_wall_transfer(kWall, period)), 1e-13);
+  }
+}
+
+TEST(ScaledTransferMatrix, StaysFiniteWhereThePlainMatrixOverflows) {
+  // One metre of wood at 30 s and the brick wall at 1 s: kd reaches
+  // thousands, the plain cosh overflows; the scaled form leaves the faces
+  // a semi-infinite solid, y11 = y22 = λ(1 + i)/δ, and the far side no
+  // answer at all.
+  struct Case {
+    std::vector<Layer> layers;
+    double period_s;
+  };
+  const std::vector<Case> cases = {
+      {{{1.0, 0.13, 500, 1600}}, 30},
+      {{{0.015, 0.7, 1400, 1000}, {0.335, 0.45, 1600, 1000}, {0.015, 0.7, 1400, 1000}}, 1},
+      {{{0.015, 0.7, 1400, 1000}, {0.335, 0.45, 1600, 1000}, {0.015, 0.7, 1400, 1000}}, 2},
+  };
+  for (const Case& wall : cases) {
+    SCOPED_TRACE(wall.period_s);
+    const AdmittanceMatrix plain = admittance(wall_transfer(wall.layers, wall.period_s));
+    EXPECT_FALSE(std::isfinite(std::abs(plain.y11)) && std::isfinite(std::abs(plain.y12)));
+    const AdmittanceMatrix y = admittance(scaled_wall_transfer(wall.layers, wall.period_s));
+    auto semi_infinite = [&](const Layer& l) {
+      const double depth = std::sqrt(l.lambda * wall.period_s / (M_PI * l.rho * l.c));
+      return Complexd(l.lambda / depth, l.lambda / depth);
+    };
+    expect_near(semi_infinite(wall.layers.front()), y.y11, 1e-12);
+    expect_near(semi_infinite(wall.layers.back()), y.y22, 1e-12);
+    EXPECT_EQ(0.0, std::abs(y.y12));
+    const AdmittanceMatrix environment = with_surface_resistances(y, 0.13, 0.13);
+    EXPECT_TRUE(std::isfinite(std::abs(environment.y11)) && std::isfinite(std::abs(environment.y22)));
+    EXPECT_EQ(0.0, std::abs(environment.y12));
+  }
+}
+
 }  // namespace
 }  // namespace heatcap::dynamic

@@ -55,7 +55,7 @@ TEST(DescriptionReader, RectanglesOverAFillInTheirOrderWithMaterialsDefinedLater
   EXPECT_FALSE(d.layered());
   EXPECT_EQ(0.001, d.cell_m);
   EXPECT_EQ(6, d.cell_position.line);
-  EXPECT_EQ(1, d.cell_position.column);
+  EXPECT_EQ(6, d.cell_position.column);  // the number
 }
 
 TEST(DescriptionReader, RectangleOnTheEdgeOfTheSummedLayersIsInside) {

@@ -40,10 +40,19 @@ struct UsageError {
   std::string message;
 };
 
+/// Beyond 10 m²K/W a surface resistance is no longer a surface's: the
+/// wall's conductances vanish beside it and its matrices lose their digits.
+constexpr double kMostSurfaceResistance = 10;
+/// The temperature field's environments, °C, either way.
+constexpr double kMostTemperature = 1000;
+
 double surface_resistance(const std::string& option, const std::string& text) {
   const std::optional<double> value = decimal(text);
   if (!value || *value < 0) {
     throw UsageError{option + ": expected a surface resistance of 0 or more in m²K/W, got '" + text + "'"};
+  }
+  if (*value > kMostSurfaceResistance) {
+    throw UsageError{option + ": " + text + " m²K/W is more than the largest surface resistance, 10 m²K/W"};
   }
   return *value;
 }
@@ -221,6 +230,9 @@ OptionsParse parse_options(int argc, const char* const* argv) {
     }
     if (*app.get_option("--temperatures")) {
       std::tie(o.theta1_C, o.theta2_C) = pair_of("--temperatures", temperatures, "two temperatures A,B in °C");
+      if (!(std::abs(o.theta1_C) <= kMostTemperature && std::abs(o.theta2_C) <= kMostTemperature)) {
+        throw UsageError{"--temperatures: " + temperatures + " °C lies beyond -1000 to 1000 °C"};
+      }
     }
     for (const std::string& probe : probes) {
       const auto [x, y] = pair_of("--probe", probe, "a point X,Y in m");

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <optional>
 
 #include "characteristics/set_characteristics.h"
@@ -20,6 +21,7 @@
 #include "formats/period_match.h"
 #include "formats/section_conductances.h"
 #include "grid/cell_size_rule.h"
+#include "grid/grid.h"
 #include "html_report/html_report.h"
 #include "programs/heatcap_section/cavity_texts.h"
 #include "programs/heatcap_section/console_texts.h"
@@ -28,6 +30,7 @@
 #include "programs/heatcap_section/options.h"
 #include "programs/heatcap_section/report_input.h"
 #include "section/section_calculation.h"
+#include "section/solution_checks.h"
 #include "section_description/description_reader.h"
 #include "section_description/junction_reader.h"
 #include "svg/section_picture.h"
@@ -114,13 +117,6 @@ int end_preview(const Status& written) {
   stop_bad_input(written.problem().message);
 }
 
-bool finite(const dynamic::AdmittanceMatrix& y) {
-  for (const dynamic::Complexd& z : {y.y11, y.y12, y.y22}) {
-    if (!std::isfinite(z.real()) || !std::isfinite(z.imag())) return false;
-  }
-  return true;
-}
-
 svg::SectionPictureInput picture_of(const std::string& title, const section::SectionDescription& description,
                                     const section::SectionOutline& outline, const section::TemperatureField& field,
                                     const section::SurfaceResistances& surfaces) {
@@ -198,18 +194,25 @@ int run(const SectionOptions& options, const std::string& command, std::ostream&
   const Result<dynamic::SurfaceResistances> building = table_situation(options, description, settings);
   if (!building) stop_usage(building.problem().message);
 
+  if (const Status inputs = section::check_inputs(description, section::needs_grid(description, settings)); !inputs) {
+    stop_bad_input(file + ": " + inputs.problem().message);
+  }
+  // The outline's band grid alone may be beyond the limit (thousands of
+  // rectangles): refused before anything of its size is made.
+  if (const std::size_t bands = section::outline_cell_count(description);
+      section::needs_grid(description, settings) && bands > section::kCellLimit) {
+    stop_bad_input(
+        fmt::format("{}: the edges of the section's rectangles alone give a grid of {} cells, more than "
+                    "the limit of {} cells",
+                    file, bands, section::kCellLimit));
+  }
   const section::GridPlan plan = section::plan_grid(description, settings);
   if (options.preview) return end_preview(write_preview(file, options, description, plan, out));
   if (section::needs_grid(description, settings)) check_grid_size(file, options, description, plan);
   const section::CalculationResults results = section::calculate(description, settings, plan);
-  if (!results.failure.empty())
-    stop_bad_input(file + ": the section's system of equations cannot be solved: " + results.failure);
-  for (const section::PeriodResult& period : results.periods) {
-    if (!finite(period.solved)) {
-      stop_bad_input(file +
-                     ": the calculation gave numbers that are not finite; the materials' properties are out of "
-                     "any usable range");
-    }
+  if (!results.failure.empty()) stop_bad_input(file + ": " + results.failure);
+  if (const Status checked = section::check_solution(description, settings, results); !checked) {
+    stop_bad_input(file + ": " + checked.problem().message);
   }
 
   // The files of the run, all or none.
@@ -263,6 +266,12 @@ int run(const SectionOptions& options, const std::string& command, std::ostream&
     out << fmt::format("note: the default grid is limited to {} cells; a 'cell' statement or --cell makes it finer\n",
                        section::kDefaultCellBudget);
   }
+  if (options.cell_m && results.exact && !settings.temperature_field) {
+    out << fmt::format(
+        "note: --cell {} is not used: a layered wall's matrices are exact; --numeric solves it on a "
+        "grid of that cell\n",
+        options.cell_text);
+  }
   out << "\n" << summary_text(summary.value(), building.value());
   if (options.convergence) {
     out << "\n";
@@ -303,6 +312,10 @@ int run_section_program(int argc, const char* const* argv, std::ostream& out, st
   }
   try {
     return run(parse.options, html_report::command_line(argc, argv), out, heatcap);
+  } catch (const std::bad_alloc&) {
+    err << "heatcap-section: " << parse.options.file
+        << ": not enough memory: the memory ran out before the run was done; nothing is written\n";
+    return kBadInput;
   } catch (const RunEnd& end) {
     if (end.status == kUsageError) {
       err << "heatcap-section: " << end.message << "\nRun heatcap-section --help for the options.\n";

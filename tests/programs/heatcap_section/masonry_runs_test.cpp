@@ -132,9 +132,11 @@ TEST_F(MasonryRun, AnIncludedFileNamesItsOwnFaults) {
   };
   const Case cases[] = {
       {"bad.section",
-       "heatcap-section: lib/bad.section:1:13: the emissivity of a cavity's faces lies above 0 and at most 1, got -0.1\n"},
+       "heatcap-section: lib/bad.section:1:13: the emissivity of a cavity's faces lies above 0 and at most 1, got "
+       "-0.1\n"},
       {"missing.section",
-       "heatcap-section: missing.section:3:11: cannot include 'lib/none.section': cannot read lib/none.section: No such file or "
+       "heatcap-section: missing.section:3:11: cannot include 'lib/none.section': cannot read lib/none.section: No "
+       "such file or "
        "directory\n"},
   };
   for (const Case& c : cases) {

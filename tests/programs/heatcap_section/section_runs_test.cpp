@@ -396,7 +396,7 @@ TEST_F(SectionRun, BadInputEndsWithAMessageAndLeavesTheFolderAsItWas) {
       {{"missing.section", "--out", "out"}, "cannot read missing.section: No such file or directory\n"},
       {{"out", "--out", "out"}, "cannot read out: Is a directory\n"},
       {{"fine.section", "--out", "out", "--numeric"},
-       "fine.section:7:1: a cell of 1e-05 m gives a grid of 912500000 cells, more than the limit of 1000000 cells\n"},
+       "fine.section:7:6: a cell of 1e-05 m gives a grid of 912500000 cells, more than the limit of 1000000 cells\n"},
       {{"wall.section", "--out", "out", "--cell", "0.0002", "--convergence", "--numeric"},
        "--cell 0.0002 gives a grid of 2281250 cells and, halved for the convergence check, 9125000 cells, more than "
        "the limit of 1000000 cells\n"},
