@@ -1,5 +1,7 @@
 #include "assembly/junction_system.h"
 
+#include "assembly/cell_sums.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -77,47 +79,17 @@ FaceBoundaries face_boundaries(const Grid& grid, const std::vector<ExposedFace>&
 JunctionSystem assemble_junction(const Grid& grid, const std::vector<JunctionBoundary>& boundaries,
                                  std::size_t environments, BoundaryResistance resistance,
                                  const std::vector<int>& node_order) {
-  const Lattice nodes = grid.nodes(), cells = grid.cells();
+  const Lattice nodes = grid.nodes();
   const std::size_t n = nodes.size();
-  constexpr std::size_t kCorners = std::size_t{1} << kAxes;
   JunctionSystem js;
   js.nodes = nodes;
-  js.body_node.assign(n, 0);
-  js.edge.fill(std::vector<double>(n, 0.0));
-  js.node_capacity.assign(n, 0.0);
 
   // Conductances and capacities cell by cell, as in a section; void cells
   // give nothing.
-  for (std::size_t c = 0; c < cells.size(); ++c) {
-    if (grid.cell_material[c] == JunctionPaint::kVoid) continue;
-    const LatticePoint cell = cells.point(c);
-    std::array<double, kAxes> length{};
-    for (std::size_t axis = 0; axis < kAxes; ++axis) {
-      length[axis] = grid.lines_m(axis)[cell[axis] + 1] - grid.lines_m(axis)[cell[axis]];
-    }
-    const Material& m = grid.materials[static_cast<std::size_t>(grid.cell_material[c])];
-    std::array<LatticePoint, kCorners> corner{};
-    for (std::size_t k = 0; k < kCorners; ++k) {
-      for (std::size_t axis = 0; axis < kAxes; ++axis) corner[k][axis] = cell[axis] + ((k >> axis) & 1);
-    }
-    for (std::size_t axis = 0; axis < kAxes; ++axis) {
-      double along = m.conductivity_W_per_mK;
-      for (std::size_t across = 0; across < kAxes; ++across) {
-        if (across != axis) along *= length[across] / 2;
-      }
-      along /= length[axis];
-      for (const LatticePoint& at : corner) {
-        if (at[axis] == cell[axis]) js.edge[axis][nodes.flat(at)] += along;
-      }
-    }
-    double share = m.density_kg_per_m3 * m.specific_heat_J_per_kgK;
-    for (std::size_t axis = 0; axis < kAxes; ++axis) share *= length[axis];
-    share /= static_cast<double>(kCorners);
-    for (const LatticePoint& at : corner) {
-      js.node_capacity[nodes.flat(at)] += share;
-      js.body_node[nodes.flat(at)] = 1;
-    }
-  }
+  CellSums sums = cell_sums(grid);
+  js.edge = std::move(sums.edge);
+  js.node_capacity = std::move(sums.capacity);
+  js.body_node = std::move(sums.in_body);
 
   // The boundaries' faces: conductances to the environments, and the
   // lengths by which environments fix nodes.

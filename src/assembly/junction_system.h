@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -65,7 +66,7 @@ enum class BoundaryResistance { flows, temperatures };
 struct JunctionSystem {
   SectionSystem system;
   Lattice nodes;
-  std::vector<char> body_node;
+  std::vector<std::uint8_t> body_node;
   /// Conductance from node n to the next node up along each axis, W/(m·K),
   /// and the lumped capacity of every node, J/(m·K).
   std::array<std::vector<double>, kAxes> edge;

@@ -1,5 +1,7 @@
 #include "assembly/system.h"
 
+#include "assembly/cell_sums.h"
+
 #include <algorithm>
 #include <array>
 #include <numbers>
@@ -55,44 +57,14 @@ std::size_t neighbours(const Lattice& nodes, const std::array<std::vector<double
 double angular_frequency(double period_s) { return period_s > 0 ? 2 * std::numbers::pi / period_s : 0.0; }
 
 SectionSystem assemble(const Grid& grid, const SurfaceResistances& surfaces, const std::vector<int>& node_order) {
-  const Lattice nodes = grid.nodes(), cells = grid.cells();
+  const Lattice nodes = grid.nodes();
   const std::size_t n = nodes.size();
-  constexpr std::size_t kCorners = std::size_t{1} << kAxes;
 
   // Conductances of the edges between neighbouring nodes and the lumped
-  // capacities, cell by cell: a cell gives each of its edges along an axis
-  // the conductance of its part next to that edge, λ · (the cell's cross
-  // section across the axis, shared among its edges) / (its length along
-  // the axis), and each corner its share of the cell's heat capacity.
-  std::array<std::vector<double>, kAxes> edge;
-  edge.fill(std::vector<double>(n, 0.0));
-  std::vector<double> capacity(n, 0.0);
-  for (std::size_t c = 0; c < cells.size(); ++c) {
-    const LatticePoint cell = cells.point(c);
-    std::array<double, kAxes> length{};
-    for (std::size_t axis = 0; axis < kAxes; ++axis) {
-      length[axis] = grid.lines_m(axis)[cell[axis] + 1] - grid.lines_m(axis)[cell[axis]];
-    }
-    const Material& m = grid.materials[static_cast<std::size_t>(grid.cell_material[c])];
-    std::array<LatticePoint, kCorners> corner{};
-    for (std::size_t k = 0; k < kCorners; ++k) {
-      for (std::size_t axis = 0; axis < kAxes; ++axis) corner[k][axis] = cell[axis] + ((k >> axis) & 1);
-    }
-    for (std::size_t axis = 0; axis < kAxes; ++axis) {
-      double along = m.conductivity_W_per_mK;
-      for (std::size_t across = 0; across < kAxes; ++across) {
-        if (across != axis) along *= length[across] / 2;
-      }
-      along /= length[axis];
-      for (const LatticePoint& at : corner) {
-        if (at[axis] == cell[axis]) edge[axis][nodes.flat(at)] += along;
-      }
-    }
-    double share = m.density_kg_per_m3 * m.specific_heat_J_per_kgK;
-    for (std::size_t axis = 0; axis < kAxes; ++axis) share *= length[axis];
-    share /= static_cast<double>(kCorners);
-    for (const LatticePoint& at : corner) capacity[nodes.flat(at)] += share;
-  }
+  // capacities, cell by cell.
+  CellSums sums = cell_sums(grid);
+  const std::array<std::vector<double>, kAxes>& edge = sums.edge;
+  const std::vector<double>& capacity = sums.capacity;
 
   // The share of every node of a face in the face's area, per metre of
   // section length: half of each cell beside it along every other axis.

@@ -7,12 +7,8 @@
 #include <utility>
 
 namespace heatcap::section {
-namespace {
 
-/// The lines from 0 to `extent`, sorted, with lines closer than a
-/// billionth of the extent to the one before (or to the extent) merged
-/// into it: 0 and the extent always stay.
-std::vector<double> merged(std::vector<double> lines, double extent) {
+std::vector<double> merged_lines(std::vector<double> lines, double extent) {
   const double tolerance = 1e-9 * extent;
   std::sort(lines.begin(), lines.end());
   std::vector<double> result;
@@ -23,6 +19,8 @@ std::vector<double> merged(std::vector<double> lines, double extent) {
   result.push_back(extent);
   return result;
 }
+
+namespace {
 
 /// The first and one past the last band whose middle lies in (from, to).
 /// The middles increase with the band: two binary searches.
@@ -61,7 +59,7 @@ std::pair<std::vector<double>, std::vector<double>> outline_lines(const SectionD
     x.insert(x.end(), {r.x0_m, r.x1_m});
     y.insert(y.end(), {r.y0_m, r.y1_m});
   }
-  return {merged(std::move(x), description.width_m), merged(std::move(y), description.thickness_m)};
+  return {merged_lines(std::move(x), description.width_m), merged_lines(std::move(y), description.thickness_m)};
 }
 
 std::size_t cells_in_band(double length_m, double cell_m) {

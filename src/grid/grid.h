@@ -22,6 +22,11 @@ struct SectionOutline {
   int material_at(std::size_t i, std::size_t j) const { return material[j * bands_x() + i]; }
 };
 
+/// The lines from 0 to `extent`, sorted, with lines closer than a
+/// billionth of the extent to the one before (or to the extent) merged
+/// into it: 0 and the extent always stay.
+std::vector<double> merged_lines(std::vector<double> lines, double extent);
+
 SectionOutline outline(const SectionDescription& description);
 
 /// The number of band cells that outline() would make, counted from the

@@ -3,24 +3,6 @@
 #include <algorithm>
 
 namespace heatcap::section {
-namespace {
-
-/// Sorted lines from 0 to the extent, lines within a billionth of the
-/// extent of the one before merged into it.
-std::vector<double> merged(std::vector<double> lines, double extent) {
-  const double tolerance = 1e-9 * extent;
-  std::sort(lines.begin(), lines.end());
-  std::vector<double> result;
-  result.push_back(0);
-  for (const double line : lines) {
-    if (line - result.back() > tolerance && extent - line > tolerance) result.push_back(line);
-  }
-  result.push_back(extent);
-  return result;
-}
-
-}  // namespace
-
 SectionOutline junction_outline(const JunctionDescription& description) {
   std::vector<double> x, y;
   for (const JunctionPaint& p : description.paints) {
@@ -32,8 +14,8 @@ SectionOutline junction_outline(const JunctionDescription& description) {
     y.insert(y.end(), {b.y0_m, b.y1_m});
   }
   SectionOutline outline;
-  outline.x_m = merged(std::move(x), description.width_m);
-  outline.y_m = merged(std::move(y), description.height_m);
+  outline.x_m = merged_lines(std::move(x), description.width_m);
+  outline.y_m = merged_lines(std::move(y), description.height_m);
   const std::size_t nx = outline.bands_x(), ny = outline.bands_y();
   outline.material.assign(nx * ny, description.fill.value_or(JunctionPaint::kVoid));
   for (const JunctionPaint& p : description.paints) {

@@ -10,90 +10,10 @@
 #include <vector>
 
 #include "cavities/cavity_groups.h"
+#include "section_description/description_words.h"
 
 namespace heatcap::section {
 namespace {
-
-struct Word {
-  std::string_view text;
-  int column = 0;
-};
-
-/// A word as it may be shown in a message: control and non-ASCII bytes as
-/// \xNN, long words cut.
-std::string shown(std::string_view word) {
-  constexpr std::size_t kLongest = 40;
-  std::string text;
-  for (std::size_t i = 0; i < word.size() && i < kLongest; ++i) {
-    const auto byte = static_cast<unsigned char>(word[i]);
-    if (byte < 32 || byte >= 127) {
-      static constexpr char kHex[] = "0123456789ABCDEF";
-      text += "\\x";
-      text += kHex[byte >> 4];
-      text += kHex[byte & 15];
-    } else {
-      text += word[i];
-    }
-  }
-  if (word.size() > kLongest) text += "...";
-  return "'" + text + "'";
-}
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-/// The words of one line, up to a comment.
-std::vector<Word> words_of(std::string_view line) {
-  std::vector<Word> words;
-  const std::size_t comment = line.find('#');
-  if (comment != std::string_view::npos) line = line.substr(0, comment);
-  std::size_t i = 0;
-  while (i < line.size()) {
-    if (line[i] == ' ' || line[i] == '\t') {
-      ++i;
-      continue;
-    }
-    const std::size_t start = i;
-    while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
-    words.push_back({line.substr(start, i - start), static_cast<int>(start) + 1});
-  }
-  return words;
-}
-
-/// A decimal number: optional sign, digits with an optional decimal point
-/// (at least one digit), optional exponent.
-bool decimal_syntax(std::string_view word) {
-  std::size_t i = 0;
-  if (i < word.size() && (word[i] == '+' || word[i] == '-')) ++i;
-  std::size_t digits = 0;
-  while (i < word.size() && is_digit(word[i])) ++i, ++digits;
-  if (i < word.size() && word[i] == '.') {
-    ++i;
-    while (i < word.size() && is_digit(word[i])) ++i, ++digits;
-  }
-  if (digits == 0) return false;
-  if (i < word.size() && (word[i] == 'e' || word[i] == 'E')) {
-    ++i;
-    if (i < word.size() && (word[i] == '+' || word[i] == '-')) ++i;
-    std::size_t exponent_digits = 0;
-    while (i < word.size() && is_digit(word[i])) ++i, ++exponent_digits;
-    if (exponent_digits == 0) return false;
-  }
-  return i == word.size();
-}
-
-bool names_infinity_or_nan(std::string_view word) {
-  if (!word.empty() && (word[0] == '+' || word[0] == '-')) word.remove_prefix(1);
-  std::string lower;
-  for (const char c : word) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  return lower == "inf" || lower == "infinity" || lower == "nan";
-}
-
-bool valid_name(std::string_view word) {
-  if (word.empty() || !is_letter(word[0])) return false;
-  return std::all_of(word.begin(), word.end(),
-                     [](char c) { return is_letter(c) || is_digit(c) || c == '_' || c == '-' || c == '.'; });
-}
 
 /// A quantity that a statement takes: what it is, for messages, and its unit.
 struct Quantity {
@@ -583,13 +503,6 @@ class Reader {
       fault(at, quoted + " is greater than " + limit_name + " " + number_text(limit) + " m");
     if (std::abs(value) <= tolerance) value = 0;
     if (std::abs(value - limit) <= tolerance) value = limit;
-  }
-
-  /// The shortest text that reads back as the value.
-  static std::string number_text(double value) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
   }
 
   /// A section wider or thicker than a building's storey, or a layer

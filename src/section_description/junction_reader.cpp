@@ -6,38 +6,17 @@
 #include <map>
 #include <string>
 #include <vector>
+#include "section_description/description_words.h"
 
 namespace heatcap::section {
 namespace {
-
-struct Word {
-  std::string_view text;
-  int column = 0;
-};
-
-std::vector<Word> words_of(std::string_view line) {
-  std::vector<Word> words;
-  const std::size_t comment = line.find('#');
-  if (comment != std::string_view::npos) line = line.substr(0, comment);
-  std::size_t i = 0;
-  while (i < line.size()) {
-    if (line[i] == ' ' || line[i] == '\t') {
-      ++i;
-      continue;
-    }
-    const std::size_t start = i;
-    while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
-    words.push_back({line.substr(start, i - start), static_cast<int>(start) + 1});
-  }
-  return words;
-}
 
 /// Calls `each(line number, words)` for every line of the text.
 template <typename Each>
 SourcePosition for_each_line(std::string_view text, Each each) {
   int line_number = 0;
   std::size_t start = 0;
-  SourcePosition end{1, 1};
+  SourcePosition end{1, 1, {}};
   while (start < text.size()) {
     std::size_t stop = text.find('\n', start);
     const bool last = stop == std::string_view::npos;
@@ -47,62 +26,10 @@ SourcePosition for_each_line(std::string_view text, Each each) {
     ++line_number;
     each(line_number, words_of(line));
     start = last ? text.size() : stop + 1;
-    end = last ? SourcePosition{line_number, static_cast<int>(line.size()) + 1} : SourcePosition{line_number + 1, 1};
+    end = last ? SourcePosition{line_number, static_cast<int>(line.size()) + 1, {}}
+               : SourcePosition{line_number + 1, 1, {}};
   }
   return end;
-}
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-std::string shown(std::string_view word) {
-  constexpr std::size_t kLongest = 40;
-  std::string text;
-  for (std::size_t i = 0; i < word.size() && i < kLongest; ++i) {
-    const auto byte = static_cast<unsigned char>(word[i]);
-    if (byte < 32 || byte >= 127) {
-      static constexpr char kHex[] = "0123456789ABCDEF";
-      text += "\\x";
-      text += kHex[byte >> 4];
-      text += kHex[byte & 15];
-    } else {
-      text += word[i];
-    }
-  }
-  if (word.size() > kLongest) text += "...";
-  return "'" + text + "'";
-}
-
-bool decimal_syntax(std::string_view word) {
-  std::size_t i = 0;
-  if (i < word.size() && (word[i] == '+' || word[i] == '-')) ++i;
-  std::size_t digits = 0;
-  while (i < word.size() && is_digit(word[i])) ++i, ++digits;
-  if (i < word.size() && word[i] == '.') {
-    ++i;
-    while (i < word.size() && is_digit(word[i])) ++i, ++digits;
-  }
-  if (digits == 0) return false;
-  if (i < word.size() && (word[i] == 'e' || word[i] == 'E')) {
-    ++i;
-    if (i < word.size() && (word[i] == '+' || word[i] == '-')) ++i;
-    std::size_t exponent_digits = 0;
-    while (i < word.size() && is_digit(word[i])) ++i, ++exponent_digits;
-    if (exponent_digits == 0) return false;
-  }
-  return i == word.size();
-}
-
-bool valid_name(std::string_view word) {
-  if (word.empty() || !is_letter(word[0])) return false;
-  return std::all_of(word.begin(), word.end(),
-                     [](char c) { return is_letter(c) || is_digit(c) || c == '_' || c == '-' || c == '.'; });
-}
-
-std::string number_text(double value) {
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
 }
 
 enum class Sign { any, positive, not_negative };
@@ -364,10 +291,10 @@ class JunctionReader {
   }
 
   std::string_view word(std::size_t index) const { return (*words_)[index].text; }
-  SourcePosition here(std::size_t index) const { return {line_, (*words_)[index].column}; }
+  SourcePosition here(std::size_t index) const { return {line_, (*words_)[index].column, {}}; }
   SourcePosition after_last() const {
     const Word& last = words_->back();
-    return {line_, last.column + static_cast<int>(last.text.size())};
+    return {line_, last.column + static_cast<int>(last.text.size()), {}};
   }
 
   /// A name that a statement uses, resolved when the whole file is read.

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace heatcap::section {
+
+/// A word of a description line and its 1-based column (bytes, a tab
+/// counts as one).
+struct Word {
+  std::string_view text;
+  int column = 0;
+};
+
+/// The words of a line: separated by blanks or tabs, up to a `#`, which
+/// starts a comment.
+std::vector<Word> words_of(std::string_view line);
+
+/// A word as a message quotes it: in single quotes, bytes that are not
+/// printable ASCII as \xNN, a long word cut with "...".
+std::string shown(std::string_view word);
+
+bool is_digit(char c);
+bool is_letter(char c);
+
+/// A decimal number: optional sign, digits with an optional decimal point
+/// (at least one digit), optional exponent.
+bool decimal_syntax(std::string_view word);
+
+/// inf, infinity or nan in any case, with an optional sign.
+bool names_infinity_or_nan(std::string_view word);
+
+/// A name of a material or an environment: a letter, then letters, digits,
+/// '_', '-' or '.'.
+bool valid_name(std::string_view word);
+
+/// The shortest text that reads back as the value.
+std::string number_text(double value);
+
+}  // namespace heatcap::section
