@@ -237,7 +237,7 @@ def main():
             tables = check_dom(dom, name, periods, heads)
             if name == "heatcap-section":
                 title = tables.text_of.get("title", "")
-                if title != "A plastered brick wall, 365 mm: the worked example of the README.":
+                if title != "A plastered brick wall, 365 mm: the worked example of the heatcap-section guide.":
                     fail(f"{name}: the title is '{title}', not the description's first comment line")
                 if "exact" not in tables.text_of.get("accuracy", "").lower():
                     fail(f"{name}: the accuracy of a layered wall does not say it is exact")
