@@ -227,7 +227,7 @@ class JunctionReader {
     }
   }
 
-  void once_fault(const char* keyword, SourcePosition first) {
+  void once_fault(const char* keyword, const SourcePosition& first) {
     fault(here(0), std::string("a second '") + keyword + "' statement (the first is on line " +
                        std::to_string(first.line) + ")");
   }
@@ -241,7 +241,7 @@ class JunctionReader {
     return std::string(word(index));
   }
 
-  int material_index(const std::string& name, SourcePosition at) const {
+  int material_index(const std::string& name, const SourcePosition& at) const {
     if (const auto found = materials_.find(name); found != materials_.end()) return found->second;
     std::string known;
     for (const Material& m : description_.materials) known += (known.empty() ? "" : ", ") + m.name;
@@ -249,7 +249,7 @@ class JunctionReader {
                   (known.empty() ? std::string(" (no material is defined)") : " (defined: " + known + ")"));
   }
 
-  int environment_index(const std::string& name, SourcePosition at) const {
+  int environment_index(const std::string& name, const SourcePosition& at) const {
     if (const auto found = environments_.find(name); found != environments_.end()) return found->second;
     std::string known;
     for (const JunctionEnvironment& e : description_.environments) known += (known.empty() ? "" : ", ") + e.name;
