@@ -10,14 +10,15 @@
 
 #include "support/program_run.h"
 #include "support/scratch_folder.h"
+#include "support/section_program_runs.h"
 
 namespace heatcap::testing {
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kSection = HEATCAP_SECTION_BINARY;
-const std::string kHeatcap = HEATCAP_BINARY;
+const std::string& kSection = kSectionProgram;
+const std::string& kHeatcap = kHeatcapProgram;
 const std::string kDyn = HEATCAP_DYN_BINARY;
 
 /// One brick throughout, 0.25 m by 0.365 m, between two environments on
@@ -26,27 +27,7 @@ const std::string kBrick =
     "size 0.25 0.365\nmaterial brick 0.45 1600 1000\nfill brick\nenvironment one 20\nenvironment two 0\n"
     "boundary one 0.13 0 0 0.25 0\nboundary two 0.13 0 0.365 0.25 0.365\nflank one two 0.25 x 0.1\ncell 0.01\n";
 
-struct JunctionRun : ::testing::Test {
-  ScratchFolder scratch;
-  ScratchFolder console;
-  fs::path dir = scratch.path();
-
-  ProgramRun run(const std::string& program, const std::vector<std::string>& arguments, const fs::path& folder,
-                 const fs::path& input) {
-    ProgramRun done = run_program(program, arguments, folder, input, console.path());
-    EXPECT_FALSE(done.timed_out) << program;
-    return done;
-  }
-};
-
-double heatcap_value(const std::string& out, const std::string& label) {
-  const std::size_t at = out.find(label);
-  if (at == std::string::npos) {
-    ADD_FAILURE() << "no '" << label << "' in\n" << out;
-    return 0;
-  }
-  return std::stod(out.substr(at + label.size()));
-}
+struct JunctionRun : SectionProgramRuns {};
 
 TEST_F(JunctionRun, FaultsOfTheGeometryAreReportedAtTheirLines) {
   const std::string head = "size 1 1\nmaterial m 1 1000 1000\nfill m\nenvironment a 20\nenvironment b 0\n";
@@ -90,8 +71,8 @@ TEST_F(JunctionRun, HeatcapAndHeatcapDynRunOnTheFolderOfATwoEnvironmentJunction)
                           "0,one,one,"));
   const ProgramRun heatcap = run(kHeatcap, {}, dir / "out", dir / "out" / "answers.txt");
   ASSERT_EQ(0, heatcap.status) << heatcap.err;
-  EXPECT_NEAR(0.45, heatcap_value(heatcap.out, "aequivalente Waermeleitfaehigkeit:"), 0.00045);
-  EXPECT_NEAR(1.0, heatcap_value(heatcap.out, "aequivalente Waermekapazitaet:"), 0.001);
+  EXPECT_NEAR(0.45, number_after(heatcap.out, "aequivalente Waermeleitfaehigkeit:"), 0.00045);
+  EXPECT_NEAR(1.0, number_after(heatcap.out, "aequivalente Waermekapazitaet:"), 0.001);
   fs::create_directories(dir / "dyn");
   const ProgramRun dyn = run(
       kDyn, {"out", "--out", "dyn", "--width", "0.25", "--included-rs", "0.13,0.13", "--rs1", "0.13", "--rs2", "0.13"},

@@ -13,31 +13,18 @@
 #include "cavities/air_cavity.h"
 #include "support/program_run.h"
 #include "support/scratch_folder.h"
+#include "support/section_program_runs.h"
 
 namespace heatcap::testing {
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kSection = HEATCAP_SECTION_BINARY;
-const std::string kHeatcap = HEATCAP_BINARY;
+const std::string& kSection = kSectionProgram;
+const std::string& kHeatcap = kHeatcapProgram;
 const fs::path kClayBlock = fs::path(HEATCAP_EXAMPLES) / "clay-block.section";
 
-struct MasonryRun : ::testing::Test {
-  ScratchFolder scratch;
-  ScratchFolder console;  // the runs' standard output and error, outside `dir`
-  fs::path dir = scratch.path();
-
-  ProgramRun section(const std::vector<std::string>& arguments) { return run(kSection, arguments, dir, {}); }
-  ProgramRun heatcap_on(const fs::path& folder) { return run(kHeatcap, {}, folder, folder / "answers.txt"); }
-  ProgramRun run(const std::string& program, const std::vector<std::string>& arguments, const fs::path& folder,
-                 const fs::path& input) {
-    ProgramRun done = run_program(program, arguments, folder, input, console.path());
-    EXPECT_FALSE(done.timed_out) << program;
-    return done;
-  }
-  void write(const std::string& name, const std::string& text) { write_file(dir / name, text); }
-};
+struct MasonryRun : SectionProgramRuns {};
 
 /// The lines of a text that begin with `start` after their blanks.
 std::vector<std::string> lines_starting(const std::string& text, const std::string& start) {
@@ -50,15 +37,6 @@ std::vector<std::string> lines_starting(const std::string& text, const std::stri
     }
   }
   return found;
-}
-
-double number_after(const std::string& out, const std::string& label) {
-  const std::size_t at = out.find(label);
-  if (at == std::string::npos) {
-    ADD_FAILURE() << "no " << label << " in\n" << out;
-    return 0;
-  }
-  return std::strtod(out.c_str() + at + label.size(), nullptr);
 }
 
 /// The same block in metres, slot by slot, each slot of a material of the

@@ -16,13 +16,14 @@
 #include "support/program_run.h"
 #include "support/scratch_folder.h"
 #include "support/section_fixtures.h"
+#include "support/section_program_runs.h"
 
 namespace heatcap::testing {
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kSection = HEATCAP_SECTION_BINARY;
+const std::string& kSection = kSectionProgram;
 const std::string kExamples = HEATCAP_EXAMPLES;
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -37,16 +38,7 @@ constexpr bool kSanitized = false;
 constexpr bool kSanitized = false;
 #endif
 
-struct SectionLimits : ::testing::Test {
-  ScratchFolder scratch;
-  ScratchFolder console;
-  fs::path dir = scratch.path();
-
-  ProgramRun section(const std::vector<std::string>& arguments) {
-    ProgramRun done = run_program(kSection, arguments, dir, {}, console.path());
-    EXPECT_FALSE(done.timed_out);
-    return done;
-  }
+struct SectionLimits : SectionProgramRuns {
   /// heatcap-section with its address space limited to `kilobytes` (ulimit -v).
   ProgramRun section_within(long kilobytes, const std::vector<std::string>& arguments) {
     std::vector<std::string> shell = {"-c", "ulimit -v " + std::to_string(kilobytes) + " && exec \"$0\" \"$@\"",
@@ -56,7 +48,6 @@ struct SectionLimits : ::testing::Test {
     EXPECT_FALSE(done.timed_out);
     return done;
   }
-  void write(const std::string& name, const std::string& text) { write_file(dir / name, text); }
   CondMatrix matrix(const fs::path& file) {
     const std::string bytes = read_file(dir / file);
     EXPECT_EQ(kMatrixFileBytes, bytes.size()) << file;

@@ -15,14 +15,15 @@
 #include "support/program_run.h"
 #include "support/scratch_folder.h"
 #include "support/section_fixtures.h"
+#include "support/section_program_runs.h"
 
 namespace heatcap::testing {
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kSection = HEATCAP_SECTION_BINARY;
-const std::string kHeatcap = HEATCAP_BINARY;
+const std::string& kSection = kSectionProgram;
+const std::string& kHeatcap = kHeatcapProgram;
 const std::string kDyn = HEATCAP_DYN_BINARY;
 
 // The README's wall, one material throughout, a small block with a cavity.
@@ -37,21 +38,7 @@ std::vector<std::string> split_lines(const std::string& text) {
   return lines;
 }
 
-struct SectionRun : ::testing::Test {
-  ScratchFolder scratch;
-  ScratchFolder console;  // the runs' standard output and error, outside `dir`
-  fs::path dir = scratch.path();
-
-  ProgramRun section(const std::vector<std::string>& arguments) { return run(kSection, arguments, dir, {}); }
-  ProgramRun heatcap_on(const fs::path& folder) { return run(kHeatcap, {}, folder, folder / "answers.txt"); }
-  ProgramRun run(const std::string& program, const std::vector<std::string>& arguments, const fs::path& folder,
-                 const fs::path& input) {
-    ProgramRun done = run_program(program, arguments, folder, input, console.path());
-    EXPECT_FALSE(done.timed_out) << program;
-    return done;
-  }
-  void write(const std::string& name, const std::string& text) { write_file(dir / name, text); }
-};
+struct SectionRun : SectionProgramRuns {};
 
 TEST_F(SectionRun, LayeredWallWritesTheFolderAndTellsHowToRunHeatcap) {
   write("wall.section", kWall);
@@ -150,16 +137,6 @@ TEST_F(SectionRun, FolderJsonSaysWhatTheFolderHolds) {
   }
 }
 
-/// The number after a label in heatcap's console output.
-double heatcap_value(const std::string& out, const std::string& label) {
-  const std::size_t at = out.find(label);
-  if (at == std::string::npos) {
-    ADD_FAILURE() << "no " << label << " in\n" << out;
-    return 0;
-  }
-  return std::strtod(out.c_str() + at + label.size(), nullptr);
-}
-
 /// κ of the 24 h row of heatcap-section's table, kJ/(m²K): its last word.
 double section_kappa_at_one_day(const std::string& out) {
   std::istringstream lines(out);
@@ -188,10 +165,10 @@ TEST_F(SectionRun, HeatcapRecoversTheMaterialOfAHomogeneousSection) {
     const ProgramRun heatcap = heatcap_on(dir / "out");
     ASSERT_EQ(0, heatcap.status) << heatcap.err;
     const std::string label = extra.empty() ? "exact" : extra[0];
-    EXPECT_NEAR(0.45, heatcap_value(heatcap.out, "aequivalente Waermeleitfaehigkeit:"), 0.00045) << label;
-    EXPECT_NEAR(1.0, heatcap_value(heatcap.out, "aequivalente Waermekapazitaet:"), 0.001) << label;
+    EXPECT_NEAR(0.45, number_after(heatcap.out, "aequivalente Waermeleitfaehigkeit:"), 0.00045) << label;
+    EXPECT_NEAR(1.0, number_after(heatcap.out, "aequivalente Waermekapazitaet:"), 0.001) << label;
     // heatcap prints κ to the same three decimals of kJ/(m²K).
-    EXPECT_NEAR(section_kappa_at_one_day(made.out), heatcap_value(heatcap.out, "wirksame Waermespeicherkapazitaet:"),
+    EXPECT_NEAR(section_kappa_at_one_day(made.out), number_after(heatcap.out, "wirksame Waermespeicherkapazitaet:"),
                 0.0011)
         << label;
   }
@@ -203,7 +180,7 @@ TEST_F(SectionRun, HeatcapsKappaOfATwoDimensionalSectionIsHeatcapSections) {
   ASSERT_EQ(0, made.status) << made.err;
   const ProgramRun heatcap = heatcap_on(dir / "out");
   ASSERT_EQ(0, heatcap.status) << heatcap.err;
-  EXPECT_NEAR(section_kappa_at_one_day(made.out), heatcap_value(heatcap.out, "wirksame Waermespeicherkapazitaet:"),
+  EXPECT_NEAR(section_kappa_at_one_day(made.out), number_after(heatcap.out, "wirksame Waermespeicherkapazitaet:"),
               0.0011);
 }
 
