@@ -1,6 +1,7 @@
 #include "assembly/junction_system.h"
 
 #include "assembly/cell_sums.h"
+#include "assembly/stiffness_matrix.h"
 
 #include <algorithm>
 #include <cmath>
@@ -130,63 +131,41 @@ JunctionSystem assemble_junction(const Grid& grid, const std::vector<JunctionBou
     }
   }
 
-  // The matrix column by column in the unknowns' order, the pattern the
-  // full stencil whatever the boundaries.
+  // The matrix in the unknowns' order, the pattern the full stencil
+  // whatever the boundaries; nodes fixed or outside the body are held.
   SectionSystem& system = js.system;
   system.unknown_of_node = node_order;
-  std::vector<std::size_t> node_of_unknown(n);
-  for (std::size_t k = 0; k < n; ++k) node_of_unknown[static_cast<std::size_t>(node_order[k])] = k;
   std::vector<double> to_environments(n, 0.0);
   for (std::size_t e = 0; e < environments; ++e) {
     for (std::size_t k = 0; k < n; ++k) to_environments[k] += conductance[e][k];
   }
-  std::vector<int> outer(n + 1, 0);
-  std::vector<int> inner;
-  std::vector<double> values;
-  inner.reserve((2 * kAxes + 1) * n);
-  values.reserve((2 * kAxes + 1) * n);
+  std::vector<std::uint8_t> held(n);
+  for (std::size_t k = 0; k < n; ++k) held[k] = fixed[k] || !js.body_node[k];
+  system.stiffness = stiffness_matrix(nodes, js.edge, to_environments, held, node_order);
+
   system.capacity = Eigen::VectorXd::Zero(static_cast<Eigen::Index>(n));
   system.loads = Eigen::MatrixXd::Zero(static_cast<Eigen::Index>(n), static_cast<Eigen::Index>(environments));
-  std::vector<std::pair<int, double>> column;
-  for (std::size_t u = 0; u < n; ++u) {
-    const std::size_t k = node_of_unknown[u];
-    const LatticePoint point = nodes.point(k);
-    const bool held = fixed[k] || !js.body_node[k];
-    column.clear();
-    double diagonal = to_environments[k];
-    const auto uu = static_cast<Eigen::Index>(u);
-    for (std::size_t axis = 0; axis < kAxes; ++axis) {
-      for (const int by : {-1, 1}) {
-        if (by < 0 ? point[axis] == 0 : point[axis] + 1 >= nodes.extent[axis]) continue;
-        const std::size_t other = nodes.flat(Lattice::step(point, axis, by));
-        const double g = js.edge[axis][by < 0 ? other : k];
-        diagonal += g;
-        const bool other_held = fixed[other] || !js.body_node[other];
-        column.emplace_back(node_order[other], held || other_held ? 0.0 : -g);
-        // A fixed neighbour's known temperature moves to the right-hand side.
-        if (!held && fixed[other]) {
-          for (const auto& [e, weight] : js.fixed_by[other]) system.loads(uu, e) += g * weight;
-        }
-      }
-    }
-    column.emplace_back(static_cast<int>(u), held ? 1.0 : diagonal);
-    std::sort(column.begin(), column.end());
-    for (const auto& [row, value] : column) {
-      inner.push_back(row);
-      values.push_back(value);
-    }
-    outer[u + 1] = static_cast<int>(inner.size());
+  for (std::size_t k = 0; k < n; ++k) {
     if (!js.body_node[k]) continue;
+    const auto uu = static_cast<Eigen::Index>(node_order[k]);
     if (fixed[k]) {
       for (const auto& [e, weight] : js.fixed_by[k]) system.loads(uu, e) = weight;
       continue;
     }
+    // A fixed neighbour's known temperature moves to the right-hand side.
+    const LatticePoint point = nodes.point(k);
+    for (std::size_t axis = 0; axis < kAxes; ++axis) {
+      for (const int by : {-1, 1}) {
+        if (by < 0 ? point[axis] == 0 : point[axis] + 1 >= nodes.extent[axis]) continue;
+        const std::size_t other = nodes.flat(Lattice::step(point, axis, by));
+        if (!fixed[other]) continue;
+        const double g = js.edge[axis][by < 0 ? other : k];
+        for (const auto& [e, weight] : js.fixed_by[other]) system.loads(uu, e) += g * weight;
+      }
+    }
     system.capacity[uu] = js.node_capacity[k];
     for (std::size_t e = 0; e < environments; ++e) system.loads(uu, static_cast<Eigen::Index>(e)) += conductance[e][k];
   }
-  const auto size = static_cast<Eigen::Index>(n);
-  system.stiffness = Eigen::Map<const Eigen::SparseMatrix<double>>(size, size, static_cast<Eigen::Index>(inner.size()),
-                                                                   outer.data(), inner.data(), values.data());
   return js;
 }
 

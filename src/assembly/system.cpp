@@ -1,6 +1,7 @@
 #include "assembly/system.h"
 
 #include "assembly/cell_sums.h"
+#include "assembly/stiffness_matrix.h"
 
 #include <algorithm>
 #include <array>
@@ -99,41 +100,16 @@ SectionSystem assemble(const Grid& grid, const SurfaceResistances& surfaces, con
 
   SectionSystem system;
   system.unknown_of_node = node_order;
-  std::vector<std::size_t> node_of_unknown(n);
-  for (std::size_t k = 0; k < n; ++k) node_of_unknown[static_cast<std::size_t>(node_order[k])] = k;
+  std::vector<std::uint8_t> held(n);
+  for (std::size_t k = 0; k < n; ++k) held[k] = fixed_by[k] >= 0;
+  system.stiffness = stiffness_matrix(nodes, edge, surface, held, node_order);
 
-  // The matrix column by column in the unknowns' order; the pattern is the
-  // full stencil, fixed nodes included, so that it is the same whatever the
-  // surface resistances.
-  std::vector<int> outer(n + 1, 0);
-  std::vector<int> inner;
-  std::vector<double> values;
-  inner.reserve((2 * kAxes + 1) * n);
-  values.reserve((2 * kAxes + 1) * n);
+  // The loads and capacities of the unknowns.
   system.capacity = Eigen::VectorXd::Zero(static_cast<Eigen::Index>(n));
   system.loads = Eigen::MatrixXd::Zero(static_cast<Eigen::Index>(n), static_cast<Eigen::Index>(faces.size()));
   Stencil around{};
-  std::vector<std::pair<int, double>> column;
-  for (std::size_t u = 0; u < n; ++u) {
-    const std::size_t k = node_of_unknown[u];
-    const std::size_t count = neighbours(nodes, edge, k, around);
-    column.clear();
-    double diagonal = surface[k];
-    for (std::size_t c = 0; c < count; ++c) {
-      const auto [other, g] = around[c];
-      diagonal += g;
-      const bool either_fixed = fixed_by[k] >= 0 || fixed_by[other] >= 0;
-      column.emplace_back(node_order[other], either_fixed ? 0.0 : -g);
-    }
-    column.emplace_back(static_cast<int>(u), fixed_by[k] >= 0 ? 1.0 : diagonal);
-    std::sort(column.begin(), column.end());
-    for (const auto& [row, value] : column) {
-      inner.push_back(row);
-      values.push_back(value);
-    }
-    outer[u + 1] = static_cast<int>(inner.size());
-
-    const auto uu = static_cast<Eigen::Index>(u);
+  for (std::size_t k = 0; k < n; ++k) {
+    const auto uu = static_cast<Eigen::Index>(node_order[k]);
     if (fixed_by[k] >= 0) {
       system.loads(uu, fixed_by[k]) = 1;
       continue;
@@ -145,14 +121,12 @@ SectionSystem assemble(const Grid& grid, const SurfaceResistances& surfaces, con
         system.loads(uu, static_cast<Eigen::Index>(f)) += surface[k];
     }
     // A fixed neighbour's known temperature moves to the right-hand side.
+    const std::size_t count = neighbours(nodes, edge, k, around);
     for (std::size_t c = 0; c < count; ++c) {
       const auto [other, g] = around[c];
       if (fixed_by[other] >= 0) system.loads(uu, fixed_by[other]) += g;
     }
   }
-  const auto size = static_cast<Eigen::Index>(n);
-  system.stiffness = Eigen::Map<const Eigen::SparseMatrix<double>>(size, size, static_cast<Eigen::Index>(inner.size()),
-                                                                   outer.data(), inner.data(), values.data());
 
   // The heat balance of the face nodes, with the full conductances of the
   // grid (whether the face is fixed or not).
