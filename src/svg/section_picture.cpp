@@ -544,6 +544,16 @@ std::vector<double> isotherm_levels(double low_C, double high_C) {
 
 namespace {
 
+/// The white ground, the hatchings, the text group and the title that
+/// every section picture begins with.
+void picture_head(Document& document, double width, double height, const std::string& title) {
+  document.add(fmt::format("<rect width=\"{}\" height=\"{}\" fill=\"#fff\"/>", number(width), number(height)));
+  document.add(hatching_definitions());
+  document.add("<g font-family=\"sans-serif\" font-size=\"12\" fill=\"#000\">");
+  document.add(fmt::format("<text x=\"{}\" y=\"28\" font-size=\"16\" font-weight=\"bold\">{}</text>", number(kMargin),
+                           escaped(title)));
+}
+
 /// The picture of a section that is not solved: its materials and the grid.
 std::string preview_picture(const SectionPictureInput& input) {
   const double width_m = input.outline_x_m.back(), thickness_m = input.outline_y_m.back();
@@ -555,11 +565,7 @@ std::string preview_picture(const SectionPictureInput& input) {
   const double width = std::max(kMargin + pw + 80, 460.0), height = legend_top + legend_height + 20;
 
   Document document(width, height, input.title);
-  document.add(fmt::format("<rect width=\"{}\" height=\"{}\" fill=\"#fff\"/>", number(width), number(height)));
-  document.add(hatching_definitions());
-  document.add("<g font-family=\"sans-serif\" font-size=\"12\" fill=\"#000\">");
-  document.add(fmt::format("<text x=\"{}\" y=\"28\" font-size=\"16\" font-weight=\"bold\">{}</text>", number(kMargin),
-                           escaped(input.title)));
+  picture_head(document, width, height, input.title);
   document.add(
       fmt::format("<text x=\"{}\" y=\"48\">Preview, not solved: the grid of {} x {} cells that a run solves</text>",
                   number(kMargin), input.grid_x_m.empty() ? 0 : input.grid_x_m.size() - 1,
@@ -597,11 +603,7 @@ std::string section_picture(const SectionPictureInput& input) {
       std::max({legend_top + legend_height, temperatures.top + bar_height, temperatures.top + ph + 40}) + 20;
 
   Document document(width, height, input.title);
-  document.add(fmt::format("<rect width=\"{}\" height=\"{}\" fill=\"#fff\"/>", number(width), number(height)));
-  document.add(hatching_definitions());
-  document.add("<g font-family=\"sans-serif\" font-size=\"12\" fill=\"#000\">");
-  document.add(fmt::format("<text x=\"{}\" y=\"28\" font-size=\"16\" font-weight=\"bold\">{}</text>", number(kMargin),
-                           escaped(input.title)));
+  picture_head(document, width, height, input.title);
   document.add(fmt::format(
       "<text x=\"{}\" y=\"48\">Steady state between environments at {} °C (side 1, {}) and {} °C (side 2, {}): "
       "heat flow {} W per m of section length</text>",

@@ -1,6 +1,7 @@
 #include "programs/heatcap_section/cavity_texts.h"
 
 #include <fmt/format.h>
+#include "programs/heatcap_section/outline_picture.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -93,12 +94,8 @@ std::string preview_text(const std::string& file, const section::SectionDescript
 
 Status write_preview(const std::string& file, const SectionOptions& options,
                      const section::SectionDescription& description, const section::GridPlan& plan, std::ostream& out) {
-  svg::SectionPictureInput input;
-  input.title = std::filesystem::path(file).filename().string();
-  input.outline_x_m = plan.outline.x_m;
-  input.outline_y_m = plan.outline.y_m;
-  input.outline_material = plan.outline.material;
-  for (const section::Material& m : description.materials) input.materials.push_back({m.name, m.conductivity_W_per_mK});
+  svg::SectionPictureInput input =
+      outline_picture(std::filesystem::path(file).filename().string(), plan.outline, description.materials);
   // The grid is built, not solved: a few milliseconds for a block. One
   // beyond the limit is only counted.
   if (plan.cells <= section::kCellLimit) {

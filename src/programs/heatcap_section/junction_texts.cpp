@@ -1,6 +1,7 @@
 #include "programs/heatcap_section/junction_texts.h"
 
 #include <fmt/format.h>
+#include "programs/heatcap_section/outline_picture.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -153,12 +154,8 @@ std::string surface_csv(const section::JunctionDescription& d, const section::Ju
 
 svg::SectionPictureInput junction_picture(const std::string& file, const section::JunctionDescription& d,
                                           const section::JunctionCheck& check, const section::JunctionResults& r) {
-  svg::SectionPictureInput input;
-  input.title = std::filesystem::path(file).filename().string();
-  input.outline_x_m = check.outline.x_m;
-  input.outline_y_m = check.outline.y_m;
-  input.outline_material = check.outline.material;
-  for (const section::Material& m : d.materials) input.materials.push_back({m.name, m.conductivity_W_per_mK});
+  svg::SectionPictureInput input =
+      outline_picture(std::filesystem::path(file).filename().string(), check.outline, d.materials);
   input.grid_x_m = r.grid.x_m;
   input.grid_y_m = r.grid.y_m;
   input.node_C = r.node_C;

@@ -28,6 +28,7 @@
 #include "programs/heatcap_section/folder_of_run.h"
 #include "programs/heatcap_section/junction_program.h"
 #include "programs/heatcap_section/options.h"
+#include "programs/heatcap_section/outline_picture.h"
 #include "programs/heatcap_section/report_input.h"
 #include "section/section_calculation.h"
 #include "section/solution_checks.h"
@@ -120,12 +121,7 @@ int end_preview(const Status& written) {
 svg::SectionPictureInput picture_of(const std::string& title, const section::SectionDescription& description,
                                     const section::SectionOutline& outline, const section::TemperatureField& field,
                                     const section::SurfaceResistances& surfaces) {
-  svg::SectionPictureInput input;
-  input.title = title;
-  input.outline_x_m = outline.x_m;
-  input.outline_y_m = outline.y_m;
-  input.outline_material = outline.material;
-  for (const section::Material& m : description.materials) input.materials.push_back({m.name, m.conductivity_W_per_mK});
+  svg::SectionPictureInput input = outline_picture(title, outline, description.materials);
   input.grid_x_m = field.grid.x_m;
   input.grid_y_m = field.grid.y_m;
   input.node_C = field.node_C;
