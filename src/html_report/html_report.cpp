@@ -163,12 +163,13 @@ std::string accuracy_part(const Accuracy& accuracy) {
   if (accuracy.convergence) {
     const ConvergenceCheck& check = *accuracy.convergence;
     out += fmt::format(
-        "<p>Solved on {}. The convergence check solved the grid with every cell halved ({} cells against {}); "
-        "the largest relative change of a matrix element (L11, L12, L22) per period:</p>\n",
-        grid, check.halved_cells, check.cells);
+        "<p>Solved on {}. Its discretisation error is estimated from the grids solved with every cell halved one "
+        "after another (the last two of {} and {} cells): the largest estimated error of a matrix element (L11, "
+        "L12, L22) relative to the largest element of its matrix, per period:</p>\n",
+        grid, check.cells, check.halved_cells);
     out +=
         "<table id=\"convergence\">\n<thead><tr><th scope=\"col\">T<br><span class=\"unit\">[h]</span></th>"
-        "<th scope=\"col\">largest relative change<br><span class=\"unit\">[-]</span></th></tr></thead>\n<tbody>\n";
+        "<th scope=\"col\">largest estimated error<br><span class=\"unit\">[-]</span></th></tr></thead>\n<tbody>\n";
     for (std::size_t k = 0; k < check.period_s.size() && k < check.largest_change.size(); ++k) {
       const std::string period = check.period_s[k] == 0
                                      ? std::string("steady")

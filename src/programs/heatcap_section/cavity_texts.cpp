@@ -86,7 +86,7 @@ std::string preview_text(const std::string& file, const section::SectionDescript
   const std::size_t cells_x = section::cells_along(plan.outline.x_m, plan.spacing.x_cell_m);
   const std::size_t cells_y = section::cells_along(plan.outline.y_m, plan.spacing.y_cell_m);
   text += fmt::format("grid: {} x {} cells = {} from {}{}\n", cells_x, cells_y, plan.cells, source_name(plan.source),
-                      plan.finest_cells > section::kCellLimit
+                      plan.cells > section::kCellLimit
                           ? fmt::format(", more than the limit of {} cells: a run refuses it", section::kCellLimit)
                           : std::string());
   return text + cavity_table_text(description);
