@@ -261,6 +261,12 @@ int run(const SectionOptions& options, const std::string& command, std::ostream&
         "grid of that cell\n",
         options.cell_text);
   }
+  if (options.accuracy && results.exact) {
+    out << fmt::format(
+        "note: --accuracy {} is not used: a layered wall's matrices are exact; --numeric solves it on a grid "
+        "refined to that accuracy\n",
+        options.accuracy_text);
+  }
   out << "\n" << summary_text(summary.value(), building.value());
   if (!results.exact) out << "\n" << accuracy_text(results.accuracy, results.periods);
   if (options.convergence) {

@@ -23,7 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string& kSection = kSectionProgram;
 const std::string& kHeatcap = kHeatcapProgram;
 const std::string kDyn = HEATCAP_DYN_BINARY;
 
@@ -521,9 +520,15 @@ TEST_F(SectionRun, ARunOnAGridSaysWhatEndedItsRefinementOnTheConsoleAndInFolderJ
         std::string::npos,
         read_file(dir / "out/answers.txt").find(fmt::format("({} x {} cells)", written.cells_x, written.cells_y)));
   }
-  // A layered wall's closed form has no grid: its folder.json says nothing of one.
-  ASSERT_EQ(0, section({"wall.section", "--out", "exact", "--periods", "0,86400"}).status);
+  // A layered wall's closed form has no grid: its folder.json says nothing
+  // of one, and a target asked for is named as not used.
+  const ProgramRun exact = section({"wall.section", "--out", "exact", "--periods", "0,86400", "--accuracy", "1e-4"});
+  ASSERT_EQ(0, exact.status) << exact.err;
   EXPECT_EQ(std::string::npos, read_file(dir / "exact/folder.json").find("accuracy"));
+  EXPECT_EQ(std::string::npos, exact.out.find("grids solved")) << exact.out;
+  EXPECT_NE(std::string::npos, exact.out.find("note: --accuracy 1e-4 is not used: a layered wall's matrices are "
+                                              "exact; --numeric solves it on a grid refined to that accuracy\n"))
+      << exact.out;
 }
 
 TEST_F(SectionRun, WithoutADayInTheListTheAnswersAskForAllPeriods) {
