@@ -181,26 +181,28 @@ std::string accuracy_part(const Accuracy& accuracy) {
         "<p>Energy balance of the steady state, |flow in − flow out| / |flow in|: {:.1e} on the grid, {:.1e} on the "
         "halved one.</p>\n",
         check.balance_error, check.halved_balance_error);
+    if (!check.verdict.empty()) out += "<p id=\"verdict\">" + html(check.verdict) + "</p>\n";
     return out + "</div>\n";
   }
   switch (accuracy.cells) {
     case Accuracy::Cells::rule:
       out += fmt::format(
           "<p>Solved on {} of the default cell size: the cell-size rule keeps the error of a face's admittance and "
-          "the phase error of the wave through the section each within 5·10⁻⁴. --convergence checks it on the grid "
-          "with every cell halved.</p>\n",
+          "the phase error of the wave through the section each within 5·10⁻⁴. Its halving did not fit the cell "
+          "limit or the memory, so its error is not estimated.</p>\n",
           grid);
       break;
     case Accuracy::Cells::rule_limited_by_budget:
       out += fmt::format(
           "<p>Solved on {}: the default grid was made coarser than the cell-size rule asks, to keep within its cell "
-          "budget, so the rule's bound of 5·10⁻⁴ does not hold; --convergence estimates the error.</p>\n",
+          "budget, so the rule's bound of 5·10⁻⁴ does not hold, and its halving did not fit the cell limit or the "
+          "memory.</p>\n",
           grid);
       break;
     case Accuracy::Cells::given:
       out += fmt::format(
           "<p>Solved on {} of the cell size given by the description or --cell; the error is not estimated: "
-          "--convergence checks it on the grid with every cell halved.</p>\n",
+          "its halving did not fit the cell limit or the memory.</p>\n",
           grid);
       break;
   }

@@ -44,6 +44,8 @@ struct ConvergenceCheck {
   std::vector<double> period_s;
   std::vector<double> largest_change;
   double balance_error = 0, halved_balance_error = 0;
+  /// Whether the target was reached, or what stopped the refinement, in words.
+  std::string verdict;
 };
 
 /// How the matrices were made, for the estimate of their accuracy.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <filesystem>
 
 #include "html_report/html_report.h"
@@ -55,6 +56,13 @@ std::string report_text(const SectionOptions& options, const RunRecord& run) {
     }
     figures.balance_error = coarser.balance_error;
     figures.halved_balance_error = finer.balance_error;
+    // The console's verdict, its first letter raised for a sentence of its own.
+    const std::string text = accuracy_text(estimate, run.results->periods);
+    const std::size_t at = text.find("\naccuracy: ");
+    if (at != std::string::npos) {
+      figures.verdict = text.substr(at + 11, text.find('\n', at + 1) - (at + 11));
+      figures.verdict[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(figures.verdict[0])));
+    }
   }
   return html_report::section_report(report);
 }
