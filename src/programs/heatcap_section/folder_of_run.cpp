@@ -28,7 +28,40 @@ FolderDescription folder_of_run(const std::string& file, const section::SectionD
   const section::SurfaceResistances included = section::solved_surfaces(settings);
   folder.environments = {{"side 1", "y = 0", included.side1_m2K_per_W},
                          {"side 2", "y = thickness", included.side2_m2K_per_W}};
+  if (!results.exact) folder.accuracy = folder_accuracy(results.accuracy);
   return folder;
+}
+
+FolderAccuracy folder_accuracy(const section::GridAccuracy& accuracy) {
+  FolderAccuracy folder;
+  folder.target = accuracy.target;
+  folder.within_target = accuracy.within_target();
+  folder.stopped_by = std::string(refinement_end_name(accuracy.end));
+  folder.next_cells = static_cast<long>(accuracy.next_cells);
+  folder.largest_relative_error = accuracy.largest_relative_error();
+  folder.u_error_W_per_m2K = accuracy.u_error_W_per_m2K;
+  folder.observed_order = accuracy.observed_order;
+  for (const section::GridLevel& grid : accuracy.grids) {
+    folder.grids.push_back({static_cast<long>(grid.cells_x), static_cast<long>(grid.cells_y), grid.u_W_per_m2K});
+  }
+  folder.written_grid = static_cast<long>(accuracy.written);
+  return folder;
+}
+
+std::string_view refinement_end_name(section::RefinementEnd end) {
+  switch (end) {
+    case section::RefinementEnd::exact:
+      return "exact";
+    case section::RefinementEnd::within_target:
+      return "within-target";
+    case section::RefinementEnd::given_grid:
+      return "given-grid";
+    case section::RefinementEnd::cell_limit:
+      return "cell-limit";
+    case section::RefinementEnd::memory:
+      return "memory";
+  }
+  return "";
 }
 
 namespace {

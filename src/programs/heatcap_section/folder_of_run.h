@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/result.h"
@@ -17,6 +18,12 @@ namespace heatcap::section_program {
 FolderDescription folder_of_run(const std::string& file, const section::SectionDescription& description,
                                 const section::CalculationSettings& settings,
                                 const section::CalculationResults& results, double mean_density_kg_per_m3);
+
+/// The estimated error of a grid's matrices as folder.json says it.
+FolderAccuracy folder_accuracy(const section::GridAccuracy& accuracy);
+
+/// The words folder.json uses for what ended the grids.
+std::string_view refinement_end_name(section::RefinementEnd end);
 
 /// The building situation of an external wall, inside and outside: what the
 /// table shows of a layered wall unless --situation says otherwise.

@@ -119,7 +119,7 @@ OptionsParse parse_options(int argc, const char* const* argv) {
   SectionOptions& o = parse.options;
   CLI::App app(kDescription, "heatcap-section");
   app.get_formatter()->column_width(34);
-  std::string rs, rs1, rs2, periods, cell, declare, temperatures, threads, solver;
+  std::string rs, rs1, rs2, periods, cell, declare, temperatures, threads, solver, accuracy;
   std::vector<std::string> probes;
 
   app.add_option("FILE", o.file, "The section description")->required()->type_name("");
@@ -164,7 +164,13 @@ OptionsParse parse_options(int argc, const char* const* argv) {
       ->expected(1)
       ->allow_extra_args(false)  // one point per --probe; a word after it is the next argument
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-  app.add_flag("--convergence", o.convergence, "Also solve with every cell halved and report the changes");
+  app.add_flag("--convergence", o.convergence,
+               "Also print the estimated error of every matrix element, period by period, and the energy balances");
+  app.add_option("--accuracy", accuracy,
+                 "Refine the grid (a given cell's too) until every matrix element's estimated error is within REL of "
+                 "the largest element of its matrix (default: 0.001 for the default grid; a given cell is solved as "
+                 "given and halved once for its error)")
+      ->type_name("REL");
   app.add_option("--threads", threads,
                  "Threads for the periods, at most (default 0: the processors, up to 8); fewer if the memory would not "
                  "hold them")
@@ -220,6 +226,14 @@ OptionsParse parse_options(int argc, const char* const* argv) {
         throw UsageError{"--cell: expected a cell size greater than 0 in m, got '" + cell + "'"};
       o.cell_m = value;
       o.cell_text = cell;
+    }
+    if (*app.get_option("--accuracy")) {
+      const std::optional<double> value = decimal(accuracy);
+      if (!value || !(*value > 0 && *value < 1)) {
+        throw UsageError{"--accuracy: expected a relative error above 0 and below 1, got '" + accuracy + "'"};
+      }
+      o.accuracy = value;
+      o.accuracy_text = accuracy;
     }
     if (*app.get_option("--declare")) {
       const std::optional<double> value = decimal(declare);

@@ -41,7 +41,12 @@ struct SectionOptions {
   std::string report_file;
   double theta1_C = 20, theta2_C = 0;
   std::vector<Probe> probes;
+  /// Print the estimated error of every matrix element, period by period.
   bool convergence = false;
+  /// --accuracy: refine the grid, a given cell's too, until every estimated
+  /// error is within this fraction of the largest element of its matrix.
+  std::optional<double> accuracy;
+  std::string accuracy_text;
   unsigned threads = 0;
   /// Draw the section and its grid to --svg and print its summary, without
   /// solving it.

@@ -56,6 +56,8 @@ TEST(SectionOptions, DefaultsAndEveryOptionTaken) {
                                    "--probe",
                                    "0.2,0",
                                    "--convergence",
+                                   "--accuracy",
+                                   "5e-4",
                                    "--threads",
                                    "3"});
   ASSERT_EQ(OptionsParse::Outcome::run, all.outcome) << all.text;
@@ -75,6 +77,8 @@ TEST(SectionOptions, DefaultsAndEveryOptionTaken) {
   EXPECT_EQ(0.1, o.probes[0].y_m);
   EXPECT_EQ(0.2, o.probes[1].x_m);
   EXPECT_EQ(3U, o.threads);
+  EXPECT_EQ(5e-4, o.accuracy);
+  EXPECT_EQ("5e-4", o.accuracy_text);
 }
 
 TEST(SectionOptions, HelpAndVersionAreDone) {
@@ -128,6 +132,9 @@ TEST(SectionOptions, BadValuesAreUsageErrorsWithTheirMessage) {
       {{"w", "--probe", "0.1"}, "--probe: expected a point X,Y in m, got '0.1'"},
       {{"w", "--probe", "0.1,nan"}, "--probe: expected a point X,Y in m, got '0.1,nan'"},
       {{"w", "--threads", "many"}, "--threads: expected a number of threads from 0 (automatic) to 256, got 'many'"},
+      {{"w", "--accuracy", "0"}, "--accuracy: expected a relative error above 0 and below 1, got '0'"},
+      {{"w", "--accuracy", "1"}, "--accuracy: expected a relative error above 0 and below 1, got '1'"},
+      {{"w", "--accuracy", "0.1%"}, "--accuracy: expected a relative error above 0 and below 1, got '0.1%'"},
   };
   for (const Case& c : cases) {
     const OptionsParse parse = parsed(c.words);
