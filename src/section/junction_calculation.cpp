@@ -13,6 +13,7 @@
 #include "flows_and_field/junction_flows.h"
 #include "grid/cell_size_rule.h"
 #include "grid/junction_outline.h"
+#include "section_description/description_words.h"
 #include "solvers/solver_factory.h"
 
 namespace heatcap::section {
@@ -239,16 +240,32 @@ JunctionCheck check_junction(const JunctionDescription& d) {
       check.body_mass_kg += area * d.materials[static_cast<std::size_t>(m)].density_kg_per_m3;
     }
   }
+  // An environment without faces, or a flank between environments of
+  // which one has none: whichever statement comes first in the file.
+  const std::string no_face = " has no face: no boundary ties an exposed face of the body to it";
+  std::optional<DescriptionError> faceless;
+  auto keep_earlier = [&faceless](DescriptionError error) {
+    if (!faceless || error.position.line < faceless->position.line) faceless = std::move(error);
+  };
   for (std::size_t e = 0; e < d.environments.size(); ++e) {
     if (!has_faces[e]) {
-      check.error = DescriptionError{d.environments[e].position,
-                                     "environment " + environment_name(d, static_cast<int>(e)) +
-                                         " has no face: no boundary ties an exposed face of the body to it"};
-      return check;
+      keep_earlier({d.environments[e].position, "environment " + environment_name(d, static_cast<int>(e)) + no_face});
     }
   }
   for (const JunctionFlank& flank : d.flanks) {
-    const std::string line = std::string(flank.axis == 0 ? "x = " : "y = ") + std::to_string(flank.at_m);
+    for (const int e : {flank.environment_a, flank.environment_b}) {
+      if (!has_faces[static_cast<std::size_t>(e)]) {
+        keep_earlier({flank.position, "the flank's environment " + environment_name(d, e) + no_face});
+        break;
+      }
+    }
+  }
+  if (faceless) {
+    check.error = faceless;
+    return check;
+  }
+  for (const JunctionFlank& flank : d.flanks) {
+    const std::string line = std::string(flank.axis == 0 ? "x = " : "y = ") + number_text(flank.at_m);
     if (!same_materials_across(check.outline, flank)) {
       check.error = DescriptionError{flank.position, "the flank line " + line +
                                                          " lies on an edge between different materials; move it "
@@ -257,9 +274,10 @@ JunctionCheck check_junction(const JunctionDescription& d) {
     }
     const std::optional<FlankConstruction> construction = flank_of(d, check.outline, flank);
     if (!construction) {
-      check.error = DescriptionError{flank.position, "the flank line " + line + " does not cross the body from " +
-                                                         environment_name(d, flank.environment_a) + "'s face to " +
-                                                         environment_name(d, flank.environment_b) + "'s"};
+      check.error =
+          DescriptionError{flank.position, "the flank line " + line + " does not cross the body from a face to " +
+                                               environment_name(d, flank.environment_a) + " to a face to " +
+                                               environment_name(d, flank.environment_b)};
       return check;
     }
     check.flanks.push_back(*construction);
@@ -297,8 +315,13 @@ JunctionPlan plan_junction(const JunctionDescription& d, const JunctionSettings&
     if (shortest > 0) {
       for (const Material& m : d.materials) cell = std::min(cell, penetration_depth(m, shortest) / 2);
     }
-    // The grid and two halvings of it within the limit.
-    while (cell_count(outline, uniform_spacing(outline, cell)) > settings.cell_limit / 16) cell *= 1.25;
+    // The grid and two halvings of it within the limit; a drawing whose
+    // edges alone give more cells keeps the cell of its larger side, and
+    // the run reports the grid beyond the limit.
+    const double largest = std::max(d.width_m, d.height_m);
+    while (cell < largest && cell_count(outline, uniform_spacing(outline, cell)) > settings.cell_limit / 16) {
+      cell = std::min(cell * 1.25, largest);
+    }
   }
   plan.spacing = uniform_spacing(outline, cell);
   plan.cells = cell_count(outline, plan.spacing);

@@ -44,7 +44,7 @@ TEST_F(JunctionRun, FaultsOfTheGeometryAreReportedAtTheirLines) {
        "j.section:5:1: environment 'b' has no face: no boundary ties an exposed face of "
        "the body to it"},
       {"boundary a 0 0 0 1 0\nboundary b 0 0 1 1 1\nflank a b 1 y 0.5\n",
-       "j.section:8:1: the flank line y = 0.500000 does not cross the body from 'a''s face to 'b''s"},
+       "j.section:8:1: the flank line y = 0.5 does not cross the body from a face to 'a' to a face to 'b'"},
       {"boundary a 0 0 0 1 0.5\n",
        "j.section:6:14: the boundary segment is neither horizontal (y0 = y1) nor "
        "vertical (x0 = x1)"},
