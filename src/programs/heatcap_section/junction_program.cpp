@@ -55,11 +55,59 @@ void add_heatcap_folder(FileSet& files, const fs::path& folder, const std::strin
   files.add(folder / "answers.txt", answers_text(answers));
 }
 
+/// A wall's option that a junction does not use: refused where the run
+/// would not give what it asks for, noted where the run gives it anyway.
+struct WallOption {
+  const char* name;
+  bool refused;
+  const char* why;
+};
+
+constexpr const char* kOwnResistances = "a junction takes its surface resistances from its boundary statements";
+constexpr WallOption kWallOptions[] = {
+    {"--rs", true, kOwnResistances},
+    {"--rs1", true, kOwnResistances},
+    {"--rs2", true, kOwnResistances},
+    {"--surface-to-surface", true,
+     "a junction takes its surface resistances from its boundary statements (RS 0 holds a face at its "
+     "environment's temperature)"},
+    {"--situation", true,
+     "a junction's matrices hold for the surface resistances of its boundary statements alone; state the "
+     "building situation's there"},
+    {"--temperatures", true, "a junction takes its temperatures from its environment statements"},
+    {"--probe", true,
+     "a junction gives its surface temperatures in surface.csv and its field in the --svg picture; --probe reads "
+     "a wall's field"},
+    {"--report", true, "a junction has no HTML report; its results are in coupling.csv, psi.csv and surface.csv"},
+    {"--preview", true, "a junction is not previewed; a run with --svg draws it with its results"},
+    {"--numeric", false, "a junction is always solved on its grid"},
+    {"--convergence", false,
+     "a junction's grid is always halved until its estimated error is within the target, and the grids are "
+     "printed"},
+    {"--solver", false, "a junction is solved with an LU factorisation per period"},
+};
+
+/// The notes of the wall options given to a junction, or the usage problem
+/// of the first that it refuses.
+Result<std::vector<std::string>> junction_option_notes(const std::vector<std::string>& given) {
+  std::vector<std::string> notes;
+  for (const std::string& name : given) {
+    for (const WallOption& option : kWallOptions) {
+      if (name != option.name) continue;
+      if (option.refused) return usage_problem(fmt::format("{}: {}", name, option.why));
+      notes.push_back(fmt::format("{} is not used: {}", name, option.why));
+    }
+  }
+  return notes;
+}
+
 }  // namespace
 
 Result<std::string> run_junction(const SectionOptions& options, const std::string& text,
                                  const std::vector<long>& periods_s, const std::string& heatcap) {
   const std::string& file = options.file;
+  const Result<std::vector<std::string>> notes = junction_option_notes(options.given);
+  if (!notes) return notes.problem();
   const section::JunctionRead read = section::read_junction_description(text);
   if (!read.description) return bad_input(section::located(file, read.error));
   const section::JunctionDescription& d = *read.description;
@@ -84,6 +132,12 @@ Result<std::string> run_junction(const SectionOptions& options, const std::strin
     return bad_input(fmt::format("{}: the drawing's edges alone give {}", file, what));
   }
   const bool two = d.environments.size() == 2;
+  if (!two && options.declare_hours) {
+    return usage_problem(fmt::format(
+        "--declare {}: a junction of {} environments has no answers.txt; heatcap's folder is written for a junction "
+        "of two",
+        options.declare_text, d.environments.size()));
+  }
   const double declare_hours = options.declare_hours.value_or(heatcap_selects(24, periods_s) ? 24 : 0);
   if (two && !heatcap_selects(declare_hours, periods_s)) {
     return usage_problem(fmt::format("--declare {}: heatcap finds no period of {} h in the list", options.declare_text,
@@ -114,7 +168,9 @@ Result<std::string> run_junction(const SectionOptions& options, const std::strin
   if (const Status written = files.commit(); !written) return written.problem();
 
   std::string console = junction_text(file, d, results);
-  console += "\nwrote " + (folder / "coupling.csv").string() + (results.psi.empty() ? "" : ", psi.csv") +
+  console += "\n";
+  for (const std::string& note : notes.value()) console += "note: " + note + "\n";
+  console += "wrote " + (folder / "coupling.csv").string() + (results.psi.empty() ? "" : ", psi.csv") +
              ", surface.csv" +
              (two ? fmt::format(", PERIODS, {} matrix files and answers.txt", results.periods_s.size()) : "") +
              (options.svg_file.empty() ? "" : "; picture " + options.svg_file) + "\n";

@@ -194,6 +194,12 @@ OptionsParse parse_options(int argc, const char* const* argv) {
     return parse;
   }
 
+  for (const CLI::Option* option : app.parse_order()) {
+    const std::string name = option->get_name();
+    if (name.rfind("--", 0) == 0 && std::find(o.given.begin(), o.given.end(), name) == o.given.end()) {
+      o.given.push_back(name);
+    }
+  }
   try {
     // Checked here rather than by the parser, whose message would name
     // either of the two.

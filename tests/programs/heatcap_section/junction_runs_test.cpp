@@ -59,6 +59,82 @@ TEST_F(JunctionRun, FaultsOfTheGeometryAreReportedAtTheirLines) {
   }
 }
 
+TEST_F(JunctionRun, WallOptionsThatAJunctionCannotHonourAreUsageErrors) {
+  write_file(dir / "brick.section", kBrick);
+  const std::string resistances = "a junction takes its surface resistances from its boundary statements";
+  struct Case {
+    std::vector<std::string> options;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--rs", "0.1"}, "--rs: " + resistances},
+      {{"--rs1", "0.13", "--rs2", "0.04"}, "--rs1: " + resistances},
+      {{"--surface-to-surface"},
+       "--surface-to-surface: " + resistances + " (RS 0 holds a face at its environment's temperature)"},
+      {{"--situation", "0.13,0.04"},
+       "--situation: a junction's matrices hold for the surface resistances of its boundary statements alone; "
+       "state the building situation's there"},
+      {{"--temperatures", "20,-5"},
+       "--temperatures: a junction takes its temperatures from its environment statements"},
+      {{"--probe", "0.1,0.1"},
+       "--probe: a junction gives its surface temperatures in surface.csv and its field in the --svg picture; "
+       "--probe reads a wall's field"},
+      {{"--report", "r.html"},
+       "--report: a junction has no HTML report; its results are in coupling.csv, psi.csv and surface.csv"},
+      {{"--svg", "j.svg", "--preview"},
+       "--preview: a junction is not previewed; a run with --svg draws it with its results"},
+      // The first refused option as given, past the ones only noted.
+      {{"--numeric", "--temperatures", "20,0", "--rs", "0.1"},
+       "--temperatures: a junction takes its temperatures from its environment statements"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = {"brick.section", "--out", "out", "--periods", "0"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    const ProgramRun done = run(kSection, arguments, dir, {});
+    EXPECT_EQ(2, done.status) << c.options[0];
+    EXPECT_EQ("heatcap-section: " + c.message + "\nRun heatcap-section --help for the options.\n", done.err);
+    EXPECT_EQ("", done.out) << c.options[0];
+    EXPECT_FALSE(fs::exists(dir / "out")) << c.options[0];
+    EXPECT_FALSE(fs::exists(dir / "j.svg")) << c.options[0];
+    EXPECT_FALSE(fs::exists(dir / "r.html")) << c.options[0];
+  }
+}
+
+TEST_F(JunctionRun, WallOptionsWhoseResultAJunctionGivesAnywayAreNoted) {
+  write_file(dir / "brick.section", kBrick);
+  const ProgramRun done = run(kSection,
+                              {"brick.section", "--out", "out", "--periods", "0", "--convergence", "--solver", "lu",
+                               "--numeric", "--convergence"},
+                              dir, {});
+  ASSERT_EQ(0, done.status) << done.err;
+  EXPECT_EQ("", done.err);
+  EXPECT_NE(std::string::npos,
+            done.out.find("\nnote: --convergence is not used: a junction's grid is always halved until its estimated "
+                          "error is within the target, and the grids are printed\n"
+                          "note: --solver is not used: a junction is solved with an LU factorisation per period\n"
+                          "note: --numeric is not used: a junction is always solved on its grid\n"
+                          "wrote out/coupling.csv"))
+      << done.out;
+  EXPECT_TRUE(fs::exists(dir / "out" / "answers.txt"));
+}
+
+TEST_F(JunctionRun, DeclaringAPeriodForAJunctionWithoutHeatcapsFolderIsAUsageError) {
+  write_file(dir / "three.section", kBrick + "environment three 5\nboundary three 0 0 0 0 0.365\n");
+  const ProgramRun done =
+      run(kSection, {"three.section", "--out", "out", "--periods", "0,86400", "--declare", "24"}, dir, {});
+  EXPECT_EQ(2, done.status);
+  EXPECT_EQ(
+      "heatcap-section: --declare 24: a junction of 3 environments has no answers.txt; heatcap's folder is written "
+      "for a junction of two\nRun heatcap-section --help for the options.\n",
+      done.err);
+  EXPECT_FALSE(fs::exists(dir / "out"));
+  // Without --declare the same junction runs, without heatcap's folder.
+  const ProgramRun plain = run(kSection, {"three.section", "--out", "out", "--periods", "0,86400"}, dir, {});
+  ASSERT_EQ(0, plain.status) << plain.err;
+  EXPECT_TRUE(fs::exists(dir / "out" / "coupling.csv"));
+  EXPECT_FALSE(fs::exists(dir / "out" / "answers.txt"));
+}
+
 TEST_F(JunctionRun, HeatcapAndHeatcapDynRunOnTheFolderOfATwoEnvironmentJunction) {
   write_file(dir / "brick.section", kBrick);
   const ProgramRun made = run(kSection, {"brick.section", "--out", "out", "--periods", "0,3600,86400"}, dir, {});

@@ -77,6 +77,13 @@ TEST(SectionOptions, DefaultsAndEveryOptionTaken) {
   EXPECT_EQ(3U, o.threads);
 }
 
+TEST(SectionOptions, GivenOptionsByTheirLongNamesOnceInTheOrderFirstGiven) {
+  const SectionOptions o =
+      parsed({"--numeric", "j.section", "--probe", "0,0", "--rs", "0.1", "--probe", "1,1", "--out", "o"}).options;
+  EXPECT_EQ((std::vector<std::string>{"--numeric", "--probe", "--rs", "--out"}), o.given);
+  EXPECT_TRUE(parsed({"j.section"}).options.given.empty());
+}
+
 TEST(SectionOptions, HelpAndVersionAreDone) {
   const OptionsParse version = parsed({"--version"});
   EXPECT_EQ(OptionsParse::Outcome::done, version.outcome);
