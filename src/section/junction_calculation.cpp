@@ -223,12 +223,14 @@ JunctionCheck check_junction(const JunctionDescription& d) {
   }
   std::vector<char> has_faces(d.environments.size(), 0);
   check.face_length_m.assign(d.environments.size(), 0.0);
+  check.boundary_face_length_m.assign(d.boundaries.size(), 0.0);
   for (std::size_t f = 0; f < faces.size(); ++f) {
     const int b = on.boundary_of_face[f];
     if (b < 0) continue;
     const auto e = static_cast<std::size_t>(d.boundaries[static_cast<std::size_t>(b)].environment);
     has_faces[e] = 1;
     check.face_length_m[e] += faces[f].length_m;
+    check.boundary_face_length_m[static_cast<std::size_t>(b)] += faces[f].length_m;
   }
   for (std::size_t j = 0; j < check.outline.bands_y(); ++j) {
     for (std::size_t i = 0; i < check.outline.bands_x(); ++i) {

@@ -8,11 +8,13 @@
 #include "files/file_set.h"
 #include "flows_and_field/section_flows.h"
 #include "formats/answers.h"
+#include "formats/folder_description.h"
 #include "formats/matrix_file.h"
 #include "formats/matrix_folder.h"
 #include "formats/period_match.h"
 #include "formats/section_conductances.h"
 #include "programs/heatcap_section/console_texts.h"
+#include "programs/heatcap_section/folder_of_run.h"
 #include "programs/heatcap_section/junction_texts.h"
 #include "section/junction_calculation.h"
 #include "section_description/junction_reader.h"
@@ -39,18 +41,23 @@ void add_heatcap_folder(FileSet& files, const fs::path& folder, const std::strin
         {period_s, matrix_file_name(period_s), section_conductances(section::admittance_per_m2(flows, width), width)});
   }
   add_matrix_folder(files, folder, matrices);
-  double rs[2] = {0, 0};
-  for (const section::JunctionBoundary& b : d.boundaries) {
-    if (b.environment < 2 && rs[b.environment] == 0) rs[b.environment] = b.rs_m2K_per_W;
-  }
+  const FolderDescription described = junction_folder_of_run(file, d, check, results.periods_s);
+  add_folder_description(files, folder, described);
   Answers answers;
-  answers.description = description_line(fs::path(file).filename().string() + ", junction by heatcap-section (" +
-                                         fmt::format("{} x {} cells)", results.grid.cells_x(), results.grid.cells_y()));
+  // What heatcap prints of the folder: a junction, and what its width is;
+  // the grid where the 60 characters leave room for it.
+  std::string what =
+      fmt::format("{}, junction per m of the faces to {}", fs::path(file).filename().string(), d.environments[0].name);
+  const std::string grid = fmt::format(" ({} x {} cells)", results.grid.cells_x(), results.grid.cells_y());
+  if (what.size() + grid.size() <= 60) what += grid;
+  answers.description = description_line(what);
   answers.result_name = result_name_for(file);
-  answers.width_m = width;
-  answers.thickness_m = check.body_area_m2 / width;
-  answers.density_kg_per_m3 = check.body_mass_kg / check.body_area_m2;
-  answers.rs_m2K_per_W = (rs[0] + rs[1]) / 2;
+  answers.width_m = described.width_m;
+  answers.thickness_m = described.thickness_m;
+  answers.density_kg_per_m3 = described.mean_density_kg_per_m3;
+  // heatcap takes one surface resistance for both sides: the mean of the two.
+  answers.rs_m2K_per_W =
+      (described.environments[0].included_rs_m2K_per_W + described.environments[1].included_rs_m2K_per_W) / 2;
   answers.period_h = declare_hours;
   files.add(folder / "answers.txt", answers_text(answers));
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/folder_description.h"
 #include "support/program_run.h"
 #include "support/scratch_folder.h"
 #include "support/section_program_runs.h"
@@ -156,6 +157,52 @@ TEST_F(JunctionRun, HeatcapAndHeatcapDynRunOnTheFolderOfATwoEnvironmentJunction)
   ASSERT_EQ(0, dyn.status) << dyn.err;
   // U of the layers in its table: 1 / (0.13 + 0.365 / 0.45 + 0.13).
   EXPECT_NE(std::string::npos, dyn.out.find("0.9336100")) << dyn.out;
+}
+
+TEST_F(JunctionRun, TheFolderOfACornerDescribesItselfPerMetreOfTheFirstEnvironmentsFaces) {
+  // A corner of brick round a room (0.3 to 1 m both ways): the room's
+  // faces are 1.4 m long, the body's area 1 − 0.7² = 0.51 m²; the inside
+  // resistance is 0.13 on the floor's 0.7 m and 0.25 on the wall's.
+  write_file(dir / "corner.section",
+             "size 1 1\nmaterial brick 0.45 1600 1000\nfill brick\nvoid 0.3 1 0.3 1\nenvironment room 20\n"
+             "environment outside 0\nboundary room 0.13 0.3 0.3 1 0.3\nboundary room 0.25 0.3 0.3 0.3 1\n"
+             "boundary outside 0.04 0 0 1 0\nboundary outside 0.04 0 0 0 1\ncell 0.05\n");
+  const ProgramRun made = run(kSection, {"corner.section", "--out", "out", "--periods", "0,86400"}, dir, {});
+  ASSERT_EQ(0, made.status) << made.err;
+  const Result<FolderDescription> json =
+      parse_folder_description(read_file(dir / "out" / "folder.json"), "folder.json");
+  ASSERT_TRUE(json) << json.problem().message;
+  const FolderDescription& folder = json.value();
+  EXPECT_EQ(SectionKind::junction_grid, folder.kind);
+  EXPECT_EQ("corner.section", folder.description_file);
+  EXPECT_DOUBLE_EQ(1.4, folder.width_m);
+  EXPECT_DOUBLE_EQ(0.51 / 1.4, folder.thickness_m);
+  EXPECT_DOUBLE_EQ(1600, folder.mean_density_kg_per_m3);
+  EXPECT_EQ((std::vector<long>{0, 86400}), folder.periods_s);
+  ASSERT_EQ(2U, folder.environments.size());
+  EXPECT_EQ("room", folder.environments[0].name);
+  EXPECT_EQ("y = 0.3 m, x 0.3 to 1 m; x = 0.3 m, y 0.3 to 1 m", folder.environments[0].face);
+  EXPECT_DOUBLE_EQ((0.7 * 0.13 + 0.7 * 0.25) / 1.4, folder.environments[0].included_rs_m2K_per_W);
+  EXPECT_EQ("outside", folder.environments[1].name);
+  EXPECT_DOUBLE_EQ(0.04, folder.environments[1].included_rs_m2K_per_W);
+  // answers.txt: the width, the thickness, the density, the mean of the two resistances.
+  const std::string answers = read_file(dir / "out" / "answers.txt");
+  EXPECT_EQ("corner.section, junction per m of the faces to room\ncorner\n2\n1.4\n0.3642857\n1600.0\n0.115\n24.0\n",
+            answers);
+
+  // heatcap and heatcap-dyn on the folder, neither told its size.
+  const ProgramRun heatcap = run(kHeatcap, {}, dir / "out", dir / "out" / "answers.txt");
+  ASSERT_EQ(0, heatcap.status) << heatcap.err;
+  fs::create_directories(dir / "dyn");
+  const ProgramRun dyn = run(kDyn, {"out", "--out", "dyn"}, dir, {});
+  ASSERT_EQ(0, dyn.status) << dyn.err;
+  // The building situation is the one the junction was solved with; another is refused with how to get it.
+  const ProgramRun other = run(kDyn, {"out", "--out", "dyn", "--rs1", "0.13", "--rs2", "0.04"}, dir, {});
+  EXPECT_EQ(1, other.status);
+  EXPECT_NE(std::string::npos,
+            other.err.find("state them in the boundary statements of corner.section and solve it again, or accept "
+                           "the approximation with --approximate-rs"))
+      << other.err;
 }
 
 TEST_F(JunctionRun, PictureDrawsTheEnvironmentsAndTheLowestSurfacePoints) {
