@@ -84,7 +84,7 @@ class JunctionReader {
       flank();
     } else if (keyword == "cell") {
       if (description_.cell_position.line) once_fault("cell", description_.cell_position);
-      description_.cell_position = here(0);
+      description_.cell_position = here(1 < words.size() ? 1 : 0);  // the number, as a wall's
       description_.cell_m = number(1, {"the cell size", "m", Sign::positive});
       no_more(2);
     } else if (keyword == "width" || keyword == "layer" || keyword == "thickness") {

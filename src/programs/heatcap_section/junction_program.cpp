@@ -126,10 +126,9 @@ Result<std::string> run_junction(const SectionOptions& options, const std::strin
   const section::JunctionPlan plan = section::plan_junction(d, settings);
   if (plan.check.error) return bad_input(section::located(file, *plan.check.error));
   if (plan.cells * 4 > settings.cell_limit) {
-    const std::string what = fmt::format(
-        "a grid of {} cells, and {} halved for its error estimate, more than the "
-        "limit of {} cells",
-        plan.cells, 4 * plan.cells, settings.cell_limit);
+    const std::string what =
+        fmt::format("a grid of {} cells, whose halving for the error estimate has {}, more than the limit of {} cells",
+                    plan.cells, 4 * plan.cells, settings.cell_limit);
     if (plan.source == section::CellSource::command_line)
       return bad_input(fmt::format("--cell {} gives {}", options.cell_text, what));
     if (plan.source == section::CellSource::description) {

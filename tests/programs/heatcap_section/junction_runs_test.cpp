@@ -60,6 +60,48 @@ TEST_F(JunctionRun, FaultsOfTheGeometryAreReportedAtTheirLines) {
   }
 }
 
+TEST_F(JunctionRun, AGridBeyondTheCellLimitIsRefusedByWhatMadeIt) {
+  // 260 small squares give 522 lines each way: 271,441 band cells, whose
+  // halving passes the limit whatever the cell.
+  std::string without_cell = kBrick;
+  without_cell.replace(without_cell.find("cell 0.01\n"), 10, "");
+  std::string edges = without_cell;
+  edges.replace(edges.find("size 0.25 0.365"), 15, "size 1 1");
+  edges.replace(edges.find("boundary two 0.13 0 0.365 0.25 0.365"), 36, "boundary two 0.13 0 1 1 1");
+  for (int k = 1; k <= 260; ++k) {
+    const std::string at = std::to_string(k * 0.003), end = std::to_string(k * 0.003 + 0.001);
+    edges += "rect brick " + at + " " + end + " " + at + " " + end + "\n";
+  }
+  const std::string beyond = ", whose halving for the error estimate has ";
+  struct Case {
+    std::string text;
+    std::vector<std::string> options;
+    std::string message;
+  };
+  const Case cases[] = {
+      {kBrick,
+       {"--cell", "0.0002"},
+       "--cell 0.0002 gives a grid of 2281250 cells" + beyond + "9125000, more than the limit of 1000000 cells"},
+      {without_cell + "cell 0.0002\n",
+       {},
+       "j.section:9:6: a cell of 0.0002 m gives a grid of 2281250 cells" + beyond +
+           "9125000, more than the limit of 1000000 cells"},
+      {edges,
+       {},
+       "j.section: the drawing's edges alone give a grid of 271441 cells" + beyond +
+           "1085764, more than the limit of 1000000 cells"},
+  };
+  for (const Case& c : cases) {
+    write_file(dir / "j.section", c.text);
+    std::vector<std::string> arguments = {"j.section", "--out", "out", "--periods", "0"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    const ProgramRun done = run(kSection, arguments, dir, {});
+    EXPECT_EQ(1, done.status) << c.message;
+    EXPECT_EQ("heatcap-section: " + c.message + "\n", done.err);
+    EXPECT_FALSE(fs::exists(dir / "out")) << c.message;
+  }
+}
+
 TEST_F(JunctionRun, WallOptionsThatAJunctionCannotHonourAreUsageErrors) {
   write_file(dir / "brick.section", kBrick);
   const std::string resistances = "a junction takes its surface resistances from its boundary statements";
