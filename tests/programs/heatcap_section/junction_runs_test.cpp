@@ -70,7 +70,8 @@ TEST_F(JunctionRun, AGridBeyondTheCellLimitIsRefusedByWhatMadeIt) {
   edges.replace(edges.find("boundary two 0.13 0 0.365 0.25 0.365"), 36, "boundary two 0.13 0 1 1 1");
   for (int k = 1; k <= 260; ++k) {
     const std::string at = std::to_string(k * 0.003), end = std::to_string(k * 0.003 + 0.001);
-    edges += "rect brick " + at + " " + end + " " + at + " " + end + "\n";
+    edges.append("rect brick ").append(at).append(" ").append(end).append(" ").append(at).append(" ").append(end);
+    edges += "\n";
   }
   const std::string beyond = ", whose halving for the error estimate has ";
   struct Case {
