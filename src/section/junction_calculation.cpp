@@ -212,8 +212,10 @@ JunctionCheck check_junction(const JunctionDescription& d) {
   const std::vector<ExposedFace> faces = exposed_faces(bands);
   const FaceBoundaries on = face_boundaries(bands, faces, d.boundaries);
   if (on.overlapping >= 0) {
-    check.error = DescriptionError{d.boundaries[static_cast<std::size_t>(on.overlapping)].position,
-                                   "the segment lies on faces that an earlier boundary already holds"};
+    check.error = DescriptionError{
+        d.boundaries[static_cast<std::size_t>(on.overlapping)].position,
+        "the segment lies on faces that the boundary on line " +
+            std::to_string(d.boundaries[static_cast<std::size_t>(on.overlapped)].position.line) + " already holds"};
     return check;
   }
   if (on.unused >= 0) {

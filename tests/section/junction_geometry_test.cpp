@@ -33,7 +33,7 @@ TEST(JunctionGeometry, FaultsOfFacesEnvironmentsAndFlanksAtTheirStatements) {
   };
   const std::vector<Case> cases = {
       {kHead + "boundary b 0.1 0.5 0 1 0\n",
-       "j.section:10:1: the segment lies on faces that an earlier boundary already holds"},
+       "j.section:10:1: the segment lies on faces that the boundary on line 8 already holds"},
       {kHead + "boundary b 0.1 0.5 0.2 0.5 0.8\n", "j.section:10:1: no exposed face of the body lies on the segment"},
       // A segment along an edge of the drawing, beside a void: no body face on it.
       {kHead + "void 0.8 1 0.4 0.6\nboundary b 0.1 1 0.45 1 0.55\n",

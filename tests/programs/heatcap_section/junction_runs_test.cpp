@@ -38,7 +38,7 @@ TEST_F(JunctionRun, FaultsOfTheGeometryAreReportedAtTheirLines) {
   };
   const Case cases[] = {
       {"boundary a 0 0 0 1 0\nboundary b 0 0 1 1 1\nboundary b 0.1 0.5 0 1 0\n",
-       "j.section:8:1: the segment lies on faces that an earlier boundary already holds"},
+       "j.section:8:1: the segment lies on faces that the boundary on line 6 already holds"},
       {"boundary a 0 0 0 1 0\nboundary b 0 0 1 1 1\nboundary b 0 0.5 0.2 0.5 0.8\n",
        "j.section:8:1: no exposed face of the body lies on the segment"},
       {"boundary a 0 0 0 1 0\n",
