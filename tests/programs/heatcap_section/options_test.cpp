@@ -92,6 +92,7 @@ TEST(SectionOptions, HelpAndVersionAreDone) {
   EXPECT_EQ(OptionsParse::Outcome::done, help.outcome);
   EXPECT_NE(std::string::npos, help.text.find("Usage: heatcap-section [OPTIONS] FILE"));
   EXPECT_NE(std::string::npos, help.text.find("rect MATERIAL X0 X1 Y0 Y1"));
+  EXPECT_NE(std::string::npos, help.text.find("boundary ENV RS [RS_T] X0 Y0 X1 Y1"));
 }
 
 TEST(SectionOptions, BadValuesAreUsageErrorsWithTheirMessage) {
