@@ -22,7 +22,8 @@
 // matrix of every period and an estimate of every element, and a ψ of
 // every period for every pair with flanks; with properties of a usable
 // range its steady coupling coefficients are symmetric, its steady rows
-// sum to 0 and the weighting factors of every surface point sum to 1.
+// sum to 0, every node of the body has a finite temperature and the
+// weighting factors of every surface point sum to 1.
 
 #include <algorithm>
 #include <cfloat>
@@ -185,6 +186,17 @@ void check_calculation(const JunctionDescription& d, const JunctionPlan& plan, c
     if (std::abs(steady.row(a).sum()) > 1e-6 * largest) fail("a steady row does not sum to 0");
     for (Eigen::Index b = 0; b < n; ++b) {
       if (std::abs(steady(a, b) - steady(b, a)) > 1e-6 * largest) fail("steady coefficients that are not symmetric");
+    }
+  }
+  // Every node of the body has its temperature.
+  const Grid& g = r.grid;
+  for (std::size_t j = 0; j < g.cells_y(); ++j) {
+    for (std::size_t i = 0; i < g.cells_x(); ++i) {
+      if (!in_body(g.cell_material[j * g.cells_x() + i])) continue;
+      for (const std::size_t k :
+           {j * g.nodes_x() + i, j * g.nodes_x() + i + 1, (j + 1) * g.nodes_x() + i, (j + 1) * g.nodes_x() + i + 1}) {
+        if (!std::isfinite(r.node_C[k])) fail("a node of the body without a finite temperature");
+      }
     }
   }
   for (const JunctionSurface& s : r.surfaces) {

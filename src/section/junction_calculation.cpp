@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <numeric>
 #include <thread>
 
 #include "assembly/junction_system.h"
@@ -111,6 +112,66 @@ bool same_materials_across(const SectionOutline& outline, const JunctionFlank& f
     }
   }
   return true;
+}
+
+/// A part of the body that no face on a boundary touches: its
+/// temperatures would be undetermined. The parts are the body's cells
+/// joined through the nodes they share (corners too, as the nodes' balances
+/// join them); the fault is at the statement that painted the part's first
+/// cell, with the part's extent.
+std::optional<DescriptionError> untied_part(const JunctionDescription& d, const Grid& bands,
+                                            const std::vector<ExposedFace>& faces, const FaceBoundaries& on) {
+  const std::size_t nx = bands.nodes_x(), cx = bands.cells_x();
+  std::vector<std::size_t> parent(bands.node_count());
+  std::iota(parent.begin(), parent.end(), std::size_t{0});
+  auto root = [&parent](std::size_t k) {
+    while (parent[k] != k) k = parent[k] = parent[parent[k]];
+    return k;
+  };
+  auto join = [&](std::size_t a, std::size_t b) { parent[root(b)] = root(a); };
+  auto body = [&](std::size_t i, std::size_t j) { return in_body(bands.cell_material[j * cx + i]); };
+  for (std::size_t j = 0; j < bands.cells_y(); ++j) {
+    for (std::size_t i = 0; i < cx; ++i) {
+      if (!body(i, j)) continue;
+      const std::size_t corner = j * nx + i;
+      join(corner, corner + 1);
+      join(corner, corner + nx);
+      join(corner, corner + nx + 1);
+    }
+  }
+  std::vector<char> tied(parent.size(), 0);
+  for (std::size_t f = 0; f < faces.size(); ++f) {
+    if (on.boundary_of_face[f] >= 0) tied[root(faces[f].nodes[0])] = 1;
+  }
+  for (std::size_t j = 0; j < bands.cells_y(); ++j) {
+    for (std::size_t i = 0; i < cx; ++i) {
+      if (!body(i, j) || tied[root(j * nx + i)]) continue;
+      const std::size_t part = root(j * nx + i);
+      double x0 = bands.x_m[i], x1 = bands.x_m[i + 1], y0 = bands.y_m[j], y1 = bands.y_m[j + 1];
+      for (std::size_t n = j; n < bands.cells_y(); ++n) {
+        for (std::size_t m = 0; m < cx; ++m) {
+          if (!body(m, n) || root(n * nx + m) != part) continue;
+          x0 = std::min(x0, bands.x_m[m]);
+          x1 = std::max(x1, bands.x_m[m + 1]);
+          y1 = std::max(y1, bands.y_m[n + 1]);
+        }
+      }
+      // The last rectangle over the first cell's centre, else the fill.
+      const double x = (bands.x_m[i] + bands.x_m[i + 1]) / 2, y = (bands.y_m[j] + bands.y_m[j + 1]) / 2;
+      SourcePosition painted = d.fill_position;
+      for (auto p = d.paints.rbegin(); p != d.paints.rend(); ++p) {
+        if (p->x0_m <= x && x <= p->x1_m && p->y0_m <= y && y <= p->y1_m) {
+          if (in_body(p->material)) painted = p->position;
+          break;
+        }
+      }
+      return DescriptionError{painted, "the part of the body within x " + number_text(x0) + " to " + number_text(x1) +
+                                           " m, y " + number_text(y0) + " to " + number_text(y1) +
+                                           " m lies on no boundary: its temperatures are undetermined; tie one "
+                                           "of its faces to an environment or take it out with a void"};
+    }
+  }
+  return std::nullopt;
 }
 
 double shortest_period(const std::vector<double>& periods_s) {
@@ -266,6 +327,10 @@ JunctionCheck check_junction(const JunctionDescription& d) {
   }
   if (faceless) {
     check.error = faceless;
+    return check;
+  }
+  if (std::optional<DescriptionError> untied = untied_part(d, bands, faces, on)) {
+    check.error = std::move(untied);
     return check;
   }
   for (const JunctionFlank& flank : d.flanks) {

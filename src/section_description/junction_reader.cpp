@@ -206,7 +206,10 @@ class JunctionReader {
 
   void finish() {
     if (!description_.size_position.line) fault(end_of_file_, "missing 'size W H': the extent of the drawing, in m");
-    if (fill_at_.line) description_.fill = material_index(fill_name_, fill_name_at_);
+    if (fill_at_.line) {
+      description_.fill = material_index(fill_name_, fill_name_at_);
+      description_.fill_position = fill_at_;
+    }
     for (const NameReference& r : paint_references_) {
       description_.paints[r.index].material = material_index(r.name, r.position);
     }

@@ -1,5 +1,6 @@
 // The check of a junction's geometry on its outline: every fault of the
-// faces, the environments and the flanks at its statement, the flanking
+// faces, the environments, the parts of the body and the flanks at its
+// statement, the flanking
 // constructions it finds, and the plan of a drawing whose edges alone
 // exceed the cell limit.
 
@@ -58,6 +59,29 @@ TEST(JunctionGeometry, FaultsOfFacesEnvironmentsAndFlanksAtTheirStatements) {
        "j.section:11:1: the flank line x = 0.5 lies on an edge between different materials; move it into the "
        "flanking element"},
   };
+  const std::string detached =
+      "size 1 1\nmaterial m 1 1000 1000\nfill m\nvoid 0 1 0.4 0.6\nenvironment a 20\nenvironment b 0\n"
+      "boundary a 0 0 0 1 0\nboundary b 0 0 0.4 1 0.4\n";
+  const std::vector<Case> untied = {
+      // An island of material in a room inside the body.
+      {kHead + "void 0.2 0.8 0.2 0.8\nrect m 0.4 0.6 0.45 0.6\n",
+       "j.section:11:1: the part of the body within x 0.4 to 0.6 m, y 0.45 to 0.6 m lies on no boundary: its "
+       "temperatures are undetermined; tie one of its faces to an environment or take it out with a void"},
+      // The fill above a void across the drawing, with both boundaries below it.
+      {detached,
+       "j.section:3:1: the part of the body within x 0 to 1 m, y 0.6 to 1 m lies on no boundary: its "
+       "temperatures are undetermined; tie one of its faces to an environment or take it out with a void"},
+  };
+  for (const Case& c : untied) {
+    const JunctionCheck check = check_junction(read(c.text));
+    ASSERT_TRUE(check.error) << c.text;
+    EXPECT_EQ(c.message, located("j.section", *check.error)) << c.text;
+  }
+  // Two squares that meet at a corner share its node: one part, tied to both.
+  const JunctionCheck corner =
+      check_junction(read("size 1 1\nmaterial m 1 1000 1000\nrect m 0 0.5 0 0.5\nrect m 0.5 1 0.5 1\nenvironment a 20\n"
+                          "environment b 0\nboundary a 0 0 0 0.5 0\nboundary b 0 0.5 1 1 1\n"));
+  EXPECT_FALSE(corner.error) << corner.error->message;
   for (const Case& c : cases) {
     const JunctionCheck check = check_junction(read(c.text));
     ASSERT_TRUE(check.error) << c.text;

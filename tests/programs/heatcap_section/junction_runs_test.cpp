@@ -50,6 +50,9 @@ TEST_F(JunctionRun, FaultsOfTheGeometryAreReportedAtTheirLines) {
        "j.section:6:14: the boundary segment is neither horizontal (y0 = y1) nor "
        "vertical (x0 = x1)"},
       {"boundary c 0 0 0 1 0\n", "j.section:6:10: unknown environment 'c' (defined: a, b)"},
+      {"void 0 1 0.4 0.6\nboundary a 0 0 0 1 0\nboundary b 0 0 0.4 1 0.4\n",
+       "j.section:3:1: the part of the body within x 0 to 1 m, y 0.6 to 1 m lies on no boundary: its temperatures "
+       "are undetermined; tie one of its faces to an environment or take it out with a void"},
   };
   for (const Case& c : cases) {
     write_file(dir / "j.section", head + c.lines);
