@@ -79,8 +79,8 @@ constexpr WallOption kWallOptions[] = {
      "a junction takes its surface resistances from its boundary statements (RS 0 holds a face at its "
      "environment's temperature)"},
     {"--situation", true,
-     "a junction's matrices hold for the surface resistances of its boundary statements alone; state the "
-     "building situation's there"},
+     "a junction's matrices hold for the surface resistances of its boundary statements alone; give the building "
+     "situation's resistances there"},
     {"--temperatures", true, "a junction takes its temperatures from its environment statements"},
     {"--probe", true,
      "a junction gives its surface temperatures in surface.csv and its field in the --svg picture; --probe reads "

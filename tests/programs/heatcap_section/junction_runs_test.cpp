@@ -119,8 +119,8 @@ TEST_F(JunctionRun, WallOptionsThatAJunctionCannotHonourAreUsageErrors) {
       {{"--surface-to-surface"},
        "--surface-to-surface: " + resistances + " (RS 0 holds a face at its environment's temperature)"},
       {{"--situation", "0.13,0.04"},
-       "--situation: a junction's matrices hold for the surface resistances of its boundary statements alone; "
-       "state the building situation's there"},
+       "--situation: a junction's matrices hold for the surface resistances of its boundary statements alone; give the "
+       "building situation's resistances there"},
       {{"--temperatures", "20,-5"},
        "--temperatures: a junction takes its temperatures from its environment statements"},
       {{"--probe", "0.1,0.1"},
