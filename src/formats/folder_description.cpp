@@ -20,6 +20,7 @@ constexpr std::pair<SectionKind, std::string_view> kKindNames[] = {
     {SectionKind::layered_exact, "layered-exact"},
     {SectionKind::layered_grid, "layered-grid"},
     {SectionKind::two_dimensional_grid, "two-dimensional-grid"},
+    {SectionKind::junction_grid, "junction-grid"},
 };
 
 /// Thrown inside the reader at the first field that cannot be used.

@@ -28,6 +28,7 @@ enum class SectionKind {
   layered_exact,         // the layers' transfer matrices
   layered_grid,          // a layered wall solved on the grid
   two_dimensional_grid,  // a section of rectangles solved on the grid
+  junction_grid,         // a junction's drawing solved on the grid, per m of its first environment's faces
 };
 
 /// One environment of the component and what its matrices include of it.

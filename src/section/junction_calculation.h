@@ -37,6 +37,8 @@ struct JunctionCheck {
   /// The length of every environment's faces, m, and the body's area (m²)
   /// and mass (kg), per metre of the junction's length.
   std::vector<double> face_length_m;
+  /// The length of the exposed faces on every boundary segment, m.
+  std::vector<double> boundary_face_length_m;
   double body_area_m2 = 0, body_mass_kg = 0;
   std::optional<DescriptionError> error;
 };

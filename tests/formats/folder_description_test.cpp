@@ -30,8 +30,8 @@ FolderDescription stud_wall() {
 }
 
 TEST(FolderDescription, WhatIsWrittenReadsBackAsItWas) {
-  for (const SectionKind kind :
-       {SectionKind::layered_exact, SectionKind::layered_grid, SectionKind::two_dimensional_grid}) {
+  for (const SectionKind kind : {SectionKind::layered_exact, SectionKind::layered_grid,
+                                 SectionKind::two_dimensional_grid, SectionKind::junction_grid}) {
     FolderDescription written = stud_wall();
     written.kind = kind;
     const std::string text = folder_description_text(written);

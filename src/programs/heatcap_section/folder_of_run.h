@@ -7,6 +7,7 @@
 #include "base/result.h"
 #include "formats/folder_description.h"
 #include "programs/heatcap_section/options.h"
+#include "section/junction_calculation.h"
 #include "section/section_calculation.h"
 #include "section_description/description.h"
 
@@ -24,6 +25,19 @@ FolderAccuracy folder_accuracy(const section::GridAccuracy& accuracy);
 
 /// The words folder.json uses for what ended the grids.
 std::string_view refinement_end_name(section::RefinementEnd end);
+/// The surface resistance between an environment of a junction and its
+/// faces: its boundaries' resistances (those of the flows) averaged over
+/// the faces on them by length, m²K/W.
+double junction_surface_resistance(const section::JunctionDescription& description, const section::JunctionCheck& check,
+                                   int environment);
+
+/// What the heatcap folder of a junction of two environments holds, for
+/// its folder.json: the matrices per m of the first environment's faces
+/// (the width), the body's area over that length as the thickness, its
+/// mean density, and each environment by its name, its boundary segments
+/// and its surface resistance.
+FolderDescription junction_folder_of_run(const std::string& file, const section::JunctionDescription& description,
+                                         const section::JunctionCheck& check, const std::vector<double>& periods_s);
 
 /// The building situation of an external wall, inside and outside: what the
 /// table shows of a layered wall unless --situation says otherwise.

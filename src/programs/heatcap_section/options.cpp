@@ -88,6 +88,18 @@ constexpr const char* kFooter =
     "  rect MATERIAL X0 X1 Y0 Y1   a rectangle over what lies under it, m\n"
     "  cell H                      largest cell edge of the grid, m (optional)\n"
     "\n"
+    "A description with 'environment' statements is a junction (ψ, fRsi, coupling matrices):\n"
+    "  size W H                    the drawing, 0 ≤ x ≤ W, 0 ≤ y ≤ H, m; fill and rect as above\n"
+    "  void X0 X1 Y0 Y1            takes the rectangle out of the body\n"
+    "  environment NAME T          an environment and its temperature, °C\n"
+    "  boundary ENV RS [RS_T] X0 Y0 X1 Y1\n"
+    "                              the body's faces on the segment face ENV through RS, m²K/W\n"
+    "  flank ENV_A ENV_B LENGTH x X|y Y\n"
+    "                              a flanking element for ψ: the layers along the line\n"
+    "A junction takes its surface resistances and temperatures from these statements; the wall\n"
+    "options --rs, --rs1, --rs2, --surface-to-surface, --situation, --temperatures, --probe,\n"
+    "--report and --preview are refused for it.\n"
+    "\n"
     "Exit status: 0 done, 1 bad input (nothing written), 2 usage error.\n";
 
 }  // namespace
@@ -200,6 +212,12 @@ OptionsParse parse_options(int argc, const char* const* argv) {
     return parse;
   }
 
+  for (const CLI::Option* option : app.parse_order()) {
+    const std::string name = option->get_name();
+    if (name.rfind("--", 0) == 0 && std::find(o.given.begin(), o.given.end(), name) == o.given.end()) {
+      o.given.push_back(name);
+    }
+  }
   try {
     // Checked here rather than by the parser, whose message would name
     // either of the two.

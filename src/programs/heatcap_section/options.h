@@ -53,6 +53,9 @@ struct SectionOptions {
   bool preview = false;
   /// --solver: lu, rom or auto (the reduced-order model for two-dimensional grids where it is built).
   section::SolverKind solver = section::SolverKind::automatic;
+  /// The options given, by their long names ("--rs"), each once in the
+  /// order first given: a junction refuses or notes those it does not use.
+  std::vector<std::string> given;
 };
 
 /// What the command line asks for.

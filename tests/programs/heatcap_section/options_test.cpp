@@ -81,6 +81,13 @@ TEST(SectionOptions, DefaultsAndEveryOptionTaken) {
   EXPECT_EQ("5e-4", o.accuracy_text);
 }
 
+TEST(SectionOptions, GivenOptionsByTheirLongNamesOnceInTheOrderFirstGiven) {
+  const SectionOptions o =
+      parsed({"--numeric", "j.section", "--probe", "0,0", "--rs", "0.1", "--probe", "1,1", "--out", "o"}).options;
+  EXPECT_EQ((std::vector<std::string>{"--numeric", "--probe", "--rs", "--out"}), o.given);
+  EXPECT_TRUE(parsed({"j.section"}).options.given.empty());
+}
+
 TEST(SectionOptions, HelpAndVersionAreDone) {
   const OptionsParse version = parsed({"--version"});
   EXPECT_EQ(OptionsParse::Outcome::done, version.outcome);
@@ -89,6 +96,7 @@ TEST(SectionOptions, HelpAndVersionAreDone) {
   EXPECT_EQ(OptionsParse::Outcome::done, help.outcome);
   EXPECT_NE(std::string::npos, help.text.find("Usage: heatcap-section [OPTIONS] FILE"));
   EXPECT_NE(std::string::npos, help.text.find("rect MATERIAL X0 X1 Y0 Y1"));
+  EXPECT_NE(std::string::npos, help.text.find("boundary ENV RS [RS_T] X0 Y0 X1 Y1"));
 }
 
 TEST(SectionOptions, BadValuesAreUsageErrorsWithTheirMessage) {
