@@ -401,6 +401,8 @@ JunctionResults calculate_junction(const JunctionDescription& d, const JunctionS
                                    const JunctionPlan& plan) {
   JunctionResults results;
   results.periods_s = settings.periods_s;
+  results.coefficient_tolerance = settings.coefficient_tolerance;
+  results.psi_tolerance_W_per_mK = settings.psi_tolerance_W_per_mK;
   results.flanks = plan.check.flanks;
   const auto count = static_cast<Eigen::Index>(d.environments.size());
   // The pairs with flanks, in the order of their first flank.

@@ -132,6 +132,8 @@ struct JunctionResults {
   double observed_order = 0;
   /// Every estimate within the tolerances; else the cell limit stopped the refinement.
   bool within_tolerance = false;
+  /// The tolerances the estimates were held against (those of the settings).
+  double coefficient_tolerance = 0, psi_tolerance_W_per_mK = 0;
   /// The steady flows from the environments at their temperatures, W/m,
   /// and the balance error |Σ Φ| / max |Φ| (per unit source, the largest).
   std::vector<double> heat_flows_W_per_m;

@@ -123,6 +123,7 @@ Result<std::string> run_junction(const SectionOptions& options, const std::strin
   settings.periods_s.assign(periods_s.begin(), periods_s.end());
   settings.cell_m = options.cell_m;
   settings.threads = options.threads;
+  if (options.accuracy) settings.coefficient_tolerance = *options.accuracy;
   const section::JunctionPlan plan = section::plan_junction(d, settings);
   if (plan.check.error) return bad_input(section::located(file, *plan.check.error));
   if (plan.cells * 4 > settings.cell_limit) {

@@ -181,7 +181,7 @@ OptionsParse parse_options(int argc, const char* const* argv) {
   app.add_option("--accuracy", accuracy,
                  "Refine the grid (a given cell's too) until every matrix element's estimated error is within REL of "
                  "the largest element of its matrix (default: 0.001 for the default grid; a given cell is solved as "
-                 "given and halved once for its error)")
+                 "given and halved once for its error); for a junction, every coupling coefficient's")
       ->type_name("REL");
   app.add_option("--threads", threads,
                  "Threads for the periods, at most (default 0: the processors, up to 8); fewer if the memory would not "

@@ -165,6 +165,26 @@ TEST_F(JunctionRun, WallOptionsWhoseResultAJunctionGivesAnywayAreNoted) {
   EXPECT_TRUE(fs::exists(dir / "out" / "answers.txt"));
 }
 
+TEST_F(JunctionRun, TheAccuracyTargetOfTheCommandLineHoldsForTheCouplingCoefficients) {
+  write_file(dir / "brick.section", kBrick);
+  const auto grids = [](const std::string& out) {
+    const std::size_t start = out.find("grids solved:");
+    return out.substr(start, out.find('\n', start) - start);
+  };
+  const ProgramRun loose =
+      run(kSection, {"brick.section", "--out", "loose", "--periods", "0", "--accuracy", "0.2"}, dir, {});
+  ASSERT_EQ(0, loose.status) << loose.err;
+  EXPECT_NE(std::string::npos,
+            loose.out.find("\naccuracy: every coupling coefficient within 20 % and every psi within 0.001 W/(m·K)"))
+      << loose.out;
+  const ProgramRun tight = run(kSection, {"brick.section", "--out", "tight", "--periods", "0"}, dir, {});
+  ASSERT_EQ(0, tight.status) << tight.err;
+  EXPECT_NE(std::string::npos, tight.out.find("every coupling coefficient within 0.1 % and every psi within 0.001"))
+      << tight.out;
+  // A looser target stops the refinement no later than the default one.
+  EXPECT_LE(grids(loose.out).size(), grids(tight.out).size()) << grids(loose.out) << "\n" << grids(tight.out);
+}
+
 TEST_F(JunctionRun, DeclaringAPeriodForAJunctionWithoutHeatcapsFolderIsAUsageError) {
   write_file(dir / "three.section", kBrick + "environment three 5\nboundary three 0 0 0 0 0.365\n");
   const ProgramRun done =
