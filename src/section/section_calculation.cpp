@@ -59,6 +59,10 @@ std::string solver_failure(const std::string& failure) {
     return "not enough memory: the memory ran out while factorising the section's matrix; a larger cell (--cell) "
            "makes it fit";
   }
+  // An iterative solver, or a model's basis, that stops short says so itself.
+  if (failure.find("did not converge") != std::string::npos || failure.find("broke down") != std::string::npos) {
+    return "the section's system of equations cannot be solved: " + failure;
+  }
   return "the section's system of equations cannot be solved: the factorisation failed (" + failure + ")";
 }
 

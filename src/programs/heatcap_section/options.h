@@ -46,7 +46,7 @@ struct SectionOptions {
   /// Draw the section and its grid to --svg and print its summary, without
   /// solving it.
   bool preview = false;
-  /// --solver: lu, rom or auto (the reduced-order model for two-dimensional grids where it is built).
+  /// --solver: lu, rom, amg or auto (the reduced-order model for two-dimensional grids where it is built).
   section::SolverKind solver = section::SolverKind::automatic;
 };
 
