@@ -122,7 +122,7 @@ class MultigridCocg::Multigrid {
     if (matrix_ != nullptr) HYPRE_IJMatrixDestroy(matrix_);
   }
 
-  /// Builds the hierarchy of K + ωC; the failure, empty on success.
+  /// Builds the hierarchy of K + ωC; hypre's error, empty on success.
   std::string build(const Eigen::SparseMatrix<double>& stiffness, const Eigen::VectorXd& capacity, double omega) {
     const auto n = static_cast<HYPRE_Int>(stiffness.rows());
     const HYPRE_BigInt last = n - 1;
@@ -164,7 +164,11 @@ class MultigridCocg::Multigrid {
     HYPRE_BoomerAMGSetInterpType(amg_, 6);    // extended+i
     HYPRE_BoomerAMGSetPMaxElmts(amg_, 4);
     HYPRE_BoomerAMGSetStrongThreshold(amg_, 0.25);
-    HYPRE_BoomerAMGSetRelaxType(amg_, 6);  // symmetric hybrid Gauss–Seidel, Gaussian elimination on the coarsest
+    // One forward Gauss–Seidel sweep on the way down and one backward on the way up
+    // (ℓ1-weighted): a symmetric cycle at half the sweeps of symmetric Gauss–Seidel
+    // at both; Gaussian elimination on the coarsest level.
+    HYPRE_BoomerAMGSetCycleRelaxType(amg_, 13, 1);
+    HYPRE_BoomerAMGSetCycleRelaxType(amg_, 14, 2);
     HYPRE_BoomerAMGSetCycleRelaxType(amg_, 9, 3);
     HYPRE_BoomerAMGSetMaxIter(amg_, 1);
     HYPRE_BoomerAMGSetTol(amg_, 0.0);
@@ -172,8 +176,7 @@ class MultigridCocg::Multigrid {
     const HYPRE_Int error = HYPRE_BoomerAMGSetup(amg_, parcsr_, in_vector_, out_vector_);
     HYPRE_ClearAllErrors();
     if (error != 0) {
-      return "the multigrid preconditioner could not be built from the matrix (hypre error " + std::to_string(error) +
-             ")";
+      return "hypre error " + std::to_string(error);
     }
     return {};
   }
@@ -323,11 +326,11 @@ double MultigridCocg::period_memory_bytes() const {
   return 5 * 12 * non_zeros + (5 * 16 + 4 * 8 + 16 * loads) * nodes;
 }
 
-std::string MultigridCocg::built_multigrid(double omega) {
+std::string MultigridCocg::built_multigrid(double omega, const std::string& period) {
   multigrid_.reset();
   auto multigrid = std::make_unique<Multigrid>();
-  if (std::string failure = multigrid->build(system_->stiffness, system_->capacity, omega); !failure.empty()) {
-    return failure;
+  if (std::string error = multigrid->build(system_->stiffness, system_->capacity, omega); !error.empty()) {
+    return "the multigrid preconditioner could not be built for " + period + " (" + error + ")";
   }
   multigrid_ = std::move(multigrid);
   return {};
@@ -335,7 +338,7 @@ std::string MultigridCocg::built_multigrid(double omega) {
 
 Solved<SteadySolution> MultigridCocg::solve_steady() {
   const std::lock_guard<std::mutex> guard(hypre_lock());
-  if (std::string failure = built_multigrid(0); !failure.empty()) return {{}, std::move(failure)};
+  if (std::string failure = built_multigrid(0, "the steady state"); !failure.empty()) return {{}, std::move(failure)};
   const Eigen::MatrixXd& loads = system_->loads;
   SteadySolution solution{Eigen::MatrixXd(loads.rows(), loads.cols())};
   last_iterations_ = 0;
@@ -353,7 +356,8 @@ Solved<SteadySolution> MultigridCocg::solve_steady() {
 Solved<PeriodSolution> MultigridCocg::solve_period(double period_s) {
   const std::lock_guard<std::mutex> guard(hypre_lock());
   const double omega = angular_frequency(period_s);
-  if (std::string failure = built_multigrid(omega); !failure.empty()) return {{}, std::move(failure)};
+  const std::string period = "the period of " + period_text(period_s) + " s";
+  if (std::string failure = built_multigrid(omega, period); !failure.empty()) return {{}, std::move(failure)};
   const Eigen::MatrixXd& loads = system_->loads;
   PeriodSolution solution{Eigen::MatrixXcd(loads.rows(), loads.cols())};
   last_iterations_ = 0;
@@ -363,9 +367,7 @@ Solved<PeriodSolution> MultigridCocg::solve_period(double period_s) {
         iterate(system_->stiffness, system_->capacity, omega,
                 Eigen::VectorXcd(loads.col(load).cast<std::complex<double>>()), *multigrid_, settings_, temperatures);
     last_iterations_ = std::max(last_iterations_, done.iterations);
-    if (!done.converged) {
-      return {{}, not_converged(done, "the period of " + period_text(period_s) + " s", settings_.tolerance)};
-    }
+    if (!done.converged) return {{}, not_converged(done, period, settings_.tolerance)};
     solution.temperatures.col(load) = temperatures;
   }
   return {std::move(solution), {}};

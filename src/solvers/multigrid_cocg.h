@@ -71,8 +71,9 @@ class MultigridCocg : public SectionSolver {
  private:
   class Multigrid;
 
-  /// Builds the hierarchy of K + ωC; the failure, empty on success.
-  std::string built_multigrid(double omega);
+  /// Builds the hierarchy of K + ωC for a period (named in the failure);
+  /// the failure, empty on success.
+  std::string built_multigrid(double omega, const std::string& period);
 
   MultigridCocgSettings settings_;
   const SectionSystem* system_ = nullptr;

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -86,14 +85,20 @@ double worst_residual(const SectionSystem& system, double period_s, const Eigen:
 /// state or a period ("the period of 3600 s"); -1, and a test failure, for
 /// any other text.
 double residual_reached(const std::string& failure, const std::string& named) {
-  std::smatch match;
-  const std::regex form("the iterative solver (did not converge within|broke down after) [0-9]+ iterations for " +
-                        named + ": relative residual ([0-9.e+-]+) reached, 1e-12 asked");
-  if (!std::regex_match(failure, match, form)) {
+  // "the iterative solver (did not converge within|broke down after) N
+  // iterations for NAMED: relative residual R reached, 1e-12 asked"
+  const std::string middle = " iterations for " + named + ": relative residual ", end = " reached, 1e-12 asked";
+  const std::size_t at = failure.find(middle);
+  const bool begins = failure.starts_with("the iterative solver did not converge within ") ||
+                      failure.starts_with("the iterative solver broke down after ");
+  const char* number = at == std::string::npos ? nullptr : failure.c_str() + at + middle.size();
+  char* after = nullptr;
+  const double residual = number ? std::strtod(number, &after) : 0;
+  if (!begins || !number || after == number || std::string(after) != end) {
     ADD_FAILURE() << "not a failure of the iterative solver for " << named << ": " << failure;
     return -1;
   }
-  return std::strtod(match[2].str().c_str(), nullptr);
+  return residual;
 }
 
 TEST(MultigridCocg, TheFlowsOfEveryPeriodAgreeWithTheLu) {
@@ -171,28 +176,72 @@ TEST(MultigridCocg, ALoadNotSolvedWithinTheIterationsIsAFailureThatNamesThePerio
   }
 }
 
-TEST(MultigridCocg, ASystemWithoutASolutionIsAFailureNeverAWrongAnswer) {
-  SolvedBoth both(testing::kSmallBlock, 0.005, {0.13, 0.13});
-  // A node of side 1, which its load heats, cut off from everything:
-  // its row and column of K become zero, and no θ balances its load.
-  SectionSystem cut = both.multigrid_system;
+/// The system with a loaded node of side 1 and an unloaded neighbour cut
+/// off from everything else and joined only to each other by a unit
+/// conductance, without capacity: that pair's block [1 −1; −1 1] is
+/// singular, and no θ balances the load on one of them alone.
+SectionSystem without_a_solution(const SectionSystem& system) {
+  SectionSystem cut = system;
   Eigen::Index loaded = 0;
   while (cut.loads(loaded, 0) == 0) ++loaded;
+  Eigen::Index neighbour = -1;
   for (Eigen::SparseMatrix<double>::InnerIterator it(cut.stiffness, loaded); it; ++it) {
-    it.valueRef() = 0;
-    cut.stiffness.coeffRef(loaded, it.row()) = 0;
+    if (it.row() != loaded && cut.loads.row(it.row()).isZero()) neighbour = it.row();
   }
-  cut.capacity[loaded] = 0;
+  EXPECT_GE(neighbour, 0);
+  for (const Eigen::Index node : {loaded, neighbour}) {
+    for (Eigen::SparseMatrix<double>::InnerIterator it(cut.stiffness, node); it; ++it) {
+      it.valueRef() = 0;
+      cut.stiffness.coeffRef(node, it.row()) = 0;
+    }
+    cut.capacity[node] = 0;
+  }
+  cut.stiffness.coeffRef(loaded, loaded) = cut.stiffness.coeffRef(neighbour, neighbour) = 1;
+  cut.stiffness.coeffRef(loaded, neighbour) = cut.stiffness.coeffRef(neighbour, loaded) = -1;
+  return cut;
+}
+
+TEST(MultigridCocg, ASystemWithoutASolutionIsAFailureNeverAWrongAnswer) {
+  SolvedBoth both(testing::kSmallBlock, 0.005, {0.13, 0.13});
+  const SectionSystem cut = without_a_solution(both.multigrid_system);
   MultigridCocg solver({1e-12, 200});
   solver.prepare(cut);
+  // Multigrid may refuse the singular block on its coarsest level; if it
+  // does not, the iteration breaks down or runs out of iterations with the
+  // residual of the unbalanced load, far from the tolerance.
+  const auto check = [](const std::string& failure, const std::string& named) {
+    if (failure.find("the multigrid preconditioner could not be built for " + named + " (hypre error ") == 0) return;
+    EXPECT_GT(residual_reached(failure, named), 0.01) << failure;
+  };
   const Solved<SteadySolution> steady = solver.solve_steady();
-  // Whether the recurrence breaks down or runs out of iterations, the
-  // residual named is that of the unbalanced load: far from the tolerance.
   EXPECT_FALSE(steady.solution);
-  EXPECT_GT(residual_reached(steady.failure, "the steady state"), 0.01);
+  check(steady.failure, "the steady state");
   const Solved<PeriodSolution> period = solver.solve_period(3600);
   EXPECT_FALSE(period.solution);
-  EXPECT_GT(residual_reached(period.failure, "the period of 3600 s"), 0.01);
+  check(period.failure, "the period of 3600 s");
+}
+
+TEST(MultigridCocg, AMatrixThatMultigridRefusesIsAFailureThatNamesThePeriod) {
+  SolvedBoth both(testing::kSmallBlock, 0.005, {0.13, 0.13});
+  // A node with nothing on its diagonal: no smoother can divide by it.
+  SectionSystem broken = both.multigrid_system;
+  for (Eigen::SparseMatrix<double>::InnerIterator it(broken.stiffness, 5); it; ++it) {
+    it.valueRef() = 0;
+    broken.stiffness.coeffRef(5, it.row()) = 0;
+  }
+  broken.capacity[5] = 0;
+  MultigridCocg solver;
+  solver.prepare(broken);
+  const Solved<SteadySolution> steady = solver.solve_steady();
+  EXPECT_FALSE(steady.solution);
+  EXPECT_EQ(0U,
+            steady.failure.find("the multigrid preconditioner could not be built for the steady state (hypre error "))
+      << steady.failure;
+  const Solved<PeriodSolution> period = solver.solve_period(7200);
+  EXPECT_FALSE(period.solution);
+  EXPECT_EQ(0U, period.failure.find("the multigrid preconditioner could not be built for the period of 7200 s (hypre "
+                                    "error "))
+      << period.failure;
 }
 
 TEST(MultigridCocg, ALoadOfZeroIsTheZeroSolutionWithoutIterating) {
