@@ -100,6 +100,7 @@ typename Vector::Scalar unconjugated(const Vector& x, const Vector& y) {
 struct Iterated {
   bool converged = false;
   bool broke_down = false;  // the recurrence divided by zero
+  bool stalled = false;     // the true residual stopped falling: rounding holds it above the tolerance
   int iterations = 0;
   double residual = 0;  // ‖b − Aθ‖₂ / ‖b‖₂, the true residual at the end
 };
@@ -246,6 +247,7 @@ Iterated iterate(const Eigen::SparseMatrix<double>& stiffness, const Eigen::Vect
   preconditioner.apply(r, z);
   p = z;
   Scalar rho = unconjugated(r, z);
+  double restarted_at = 1;  // the true residual at the last restart, the start's at first
   while (result.iterations < settings.most_iterations) {
     times_a(p, q);
     const Scalar mu = unconjugated(p, q);
@@ -267,6 +269,14 @@ Iterated iterate(const Eigen::SparseMatrix<double>& stiffness, const Eigen::Vect
         result.converged = true;
         return result;
       }
+      // A restart that has not halved the true residual of the one before
+      // will not reach the tolerance: the recurrence runs below what the
+      // rounding of K θ lets the true residual fall to.
+      if (result.residual > 0.5 * restarted_at) {
+        result.stalled = true;
+        return result;
+      }
+      restarted_at = result.residual;
       preconditioner.apply(r, z);
       p = z;
       rho = unconjugated(r, z);
@@ -286,9 +296,10 @@ Iterated iterate(const Eigen::SparseMatrix<double>& stiffness, const Eigen::Vect
 /// Why a load was not solved: what broke off, for which period, and the
 /// residual it had reached.
 std::string not_converged(const Iterated& done, const std::string& period, double tolerance) {
-  const std::string how = done.broke_down
-                              ? "broke down after " + std::to_string(done.iterations) + " iterations"
-                              : "did not converge within " + std::to_string(done.iterations) + " iterations";
+  const std::string iterations = std::to_string(done.iterations) + " iterations";
+  const std::string how = done.broke_down ? "broke down after " + iterations
+                          : done.stalled  ? "stalled after " + iterations
+                                          : "did not converge within " + iterations;
   return "the iterative solver " + how + " for " + period + ": relative residual " + residual_text(done.residual) +
          " reached, " + residual_text(tolerance) + " asked";
 }

@@ -13,10 +13,11 @@ namespace heatcap::section {
 /// When the iterations of MultigridCocg stop.
 struct MultigridCocgSettings {
   /// A load is solved once its relative residual ‖b − Aθ‖₂ / ‖b‖₂ is below
-  /// this. 1e-12 keeps the flows, sums of large conductances times small
-  /// temperature differences, within 1e-8 of the LU's on sections with
-  /// steel in mineral wool.
-  double tolerance = 1e-12;
+  /// this. 1e-11 keeps the flows, sums of large conductances times small
+  /// temperature differences, within 1e-9 of the LU's on sections with
+  /// steel in mineral wool, and lies above the rounding floor of the
+  /// residual on grids of a million nodes (1.4e-12 there).
+  double tolerance = 1e-11;
   /// The most iterations per load before the solve counts as not converged.
   int most_iterations = 500;
 };
@@ -37,8 +38,10 @@ struct MultigridCocgSettings {
 ///
 /// The iterations start from zero and stop when the recurrence's residual
 /// is below the tolerance and the true residual, computed then, confirms it;
-/// a load that does not get there within the most iterations (or whose
-/// recurrence breaks down) fails with the period and the residual reached.
+/// otherwise they restart from the true residual. A load that does not get
+/// there within the most iterations, whose recurrence breaks down, or whose
+/// true residual stops falling from one restart to the next fails with the
+/// period and the residual reached.
 ///
 /// hypre works on MPI's parallel matrices: the first solver of a process
 /// starts MPI (as a singleton process without a launcher, unless the

@@ -84,13 +84,14 @@ double worst_residual(const SectionSystem& system, double period_s, const Eigen:
 /// The residual that a failure of the iterative solver names for the steady
 /// state or a period ("the period of 3600 s"); -1, and a test failure, for
 /// any other text.
-double residual_reached(const std::string& failure, const std::string& named) {
-  // "the iterative solver (did not converge within|broke down after) N
-  // iterations for NAMED: relative residual R reached, 1e-12 asked"
-  const std::string middle = " iterations for " + named + ": relative residual ", end = " reached, 1e-12 asked";
+double residual_reached(const std::string& failure, const std::string& named, const std::string& asked = "1e-12") {
+  // "the iterative solver (did not converge within|broke down after|stalled after) N
+  // iterations for NAMED: relative residual R reached, ASKED asked"
+  const std::string middle = " iterations for " + named + ": relative residual ", end = " reached, " + asked + " asked";
   const std::size_t at = failure.find(middle);
   const bool begins = failure.starts_with("the iterative solver did not converge within ") ||
-                      failure.starts_with("the iterative solver broke down after ");
+                      failure.starts_with("the iterative solver broke down after ") ||
+                      failure.starts_with("the iterative solver stalled after ");
   const char* number = at == std::string::npos ? nullptr : failure.c_str() + at + middle.size();
   char* after = nullptr;
   const double residual = number ? std::strtod(number, &after) : 0;
@@ -124,7 +125,8 @@ TEST(MultigridCocg, TheFlowsOfEveryPeriodAgreeWithTheLu) {
       const Eigen::MatrixXcd fa = coupling_flows(both.multigrid_system, period, a);
       const Eigen::MatrixXcd fb = coupling_flows(both.lu_system, period, b);
       EXPECT_LT(largest(fa - fb), 1e-8 * largest(fb)) << c.name << ", T " << period << " s";
-      EXPECT_LT(worst_residual(both.multigrid_system, period, a), 1e-12) << c.name << ", T " << period << " s";
+      EXPECT_LT(worst_residual(both.multigrid_system, period, a), MultigridCocgSettings{}.tolerance)
+          << c.name << ", T " << period << " s";
       // Multigrid keeps the iterations few: unpreconditioned, these grids take hundreds.
       EXPECT_LT(both.multigrid.last_iterations(), 60) << c.name << ", T " << period << " s";
     }
@@ -199,6 +201,21 @@ SectionSystem without_a_solution(const SectionSystem& system) {
   cut.stiffness.coeffRef(loaded, loaded) = cut.stiffness.coeffRef(neighbour, neighbour) = 1;
   cut.stiffness.coeffRef(loaded, neighbour) = cut.stiffness.coeffRef(neighbour, loaded) = -1;
   return cut;
+}
+
+TEST(MultigridCocg, ATrueResidualHeldAboveTheToleranceByRoundingStallsLongBeforeTheLimit) {
+  SolvedBoth both(testing::kSteelStud, 0.002, {0.13, 0.04}, {1e-17, 500});
+  for (const double period : {0.0, 3600.0}) {
+    const std::string failure =
+        period == 0 ? both.multigrid.solve_steady().failure : both.multigrid.solve_period(period).failure;
+    const std::string named = period == 0 ? "the steady state" : "the period of 3600 s";
+    EXPECT_EQ(0U, failure.find("the iterative solver stalled after ")) << failure;
+    // Rounding: a relative residual between the tolerance and what the solver would have taken.
+    const double reached = residual_reached(failure, named, "1e-17");
+    EXPECT_GT(reached, 1e-17) << failure;
+    EXPECT_LT(reached, 1e-11) << failure;
+    EXPECT_LT(both.multigrid.last_iterations(), 100) << failure;
+  }
 }
 
 TEST(MultigridCocg, ASystemWithoutASolutionIsAFailureNeverAWrongAnswer) {

@@ -23,7 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string& kSection = kSectionProgram;
 const std::string& kHeatcap = kHeatcapProgram;
 const std::string kDyn = HEATCAP_DYN_BINARY;
 
