@@ -142,8 +142,11 @@ class MultigridCocg::Multigrid {
         ++row_sizes[static_cast<std::size_t>(row)];
       }
     }
-    const std::vector<HYPRE_Int> no_coupling(static_cast<std::size_t>(n), 0);  // one process owns every row
-    HYPRE_IJMatrixCreate(MPI_COMM_WORLD, 0, last, 0, last, &matrix_);
+    // One process owns every row: the communicator is this process alone,
+    // so that a program started by a launcher with several processes still
+    // solves its whole grid in each rather than a grid split without a plan.
+    const std::vector<HYPRE_Int> no_coupling(static_cast<std::size_t>(n), 0);
+    HYPRE_IJMatrixCreate(MPI_COMM_SELF, 0, last, 0, last, &matrix_);
     HYPRE_IJMatrixSetObjectType(matrix_, HYPRE_PARCSR);
     HYPRE_IJMatrixSetDiagOffdSizes(matrix_, row_sizes.data(), no_coupling.data());
     HYPRE_IJMatrixInitialize(matrix_);
@@ -151,7 +154,7 @@ class MultigridCocg::Multigrid {
     HYPRE_IJMatrixAssemble(matrix_);
     HYPRE_IJMatrixGetObject(matrix_, reinterpret_cast<void**>(&parcsr_));
     for (HYPRE_IJVector* vector : {&in_, &out_}) {
-      HYPRE_IJVectorCreate(MPI_COMM_WORLD, 0, last, vector);
+      HYPRE_IJVectorCreate(MPI_COMM_SELF, 0, last, vector);
       HYPRE_IJVectorSetObjectType(*vector, HYPRE_PARCSR);
       HYPRE_IJVectorInitialize(*vector);
       HYPRE_IJVectorAssemble(*vector);

@@ -43,7 +43,8 @@ struct MultigridCocgSettings {
 /// true residual stops falling from one restart to the next fails with the
 /// period and the residual reached.
 ///
-/// hypre works on MPI's parallel matrices: the first solver of a process
+/// hypre works on MPI's parallel matrices, here on the communicator of the
+/// process alone, which owns every row: the first solver of a process
 /// starts MPI (as a singleton process without a launcher, unless the
 /// program runs under one) and MPI is finalised at exit. hypre keeps global
 /// state, so every solve of every MultigridCocg in a process is serialised,
