@@ -33,18 +33,25 @@ constexpr double kBytesPerComplexNonZero = 40;
 
 std::string gigabytes(double bytes) { return fmt::format("{:.2f} GB", bytes / 1e9); }
 
-/// The memory that the factors of one period of a grid of `nodes` nodes
-/// take, estimated before any factorisation.
-double estimated_period_bytes(std::size_t nodes) {
+/// The multigrid solver's memory per node: its hierarchy, its vectors and
+/// the system (measured: about 620 bytes on a grid of a million nodes).
+constexpr double kMultigridBytesPerNode = 800;
+
+/// The memory that one period of a grid of `nodes` nodes takes, estimated
+/// before the solver starts: the factors, or the multigrid solver's
+/// hierarchy and vectors, which need no factors.
+double estimated_period_bytes(std::size_t nodes, SolverKind kind) {
   const double n = static_cast<double>(nodes);
+  if (kind == SolverKind::multigrid_cocg) return kMultigridBytesPerNode * n;
   return kFillPerNodeLog * n * std::log2(std::max(n, 2.0)) * kBytesPerComplexNonZero;
 }
 
-std::string out_of_memory(const Grid& grid, double needed, double left) {
+std::string out_of_memory(const Grid& grid, double needed, double left, SolverKind kind) {
   return fmt::format(
-      "not enough memory: the grid of {} x {} cells needs about {} for the factors of one period, and {} are "
+      "not enough memory: the grid of {} x {} cells needs about {} for the {} of one period, and {} are "
       "available to the run; a larger cell (--cell) or a coarser description makes it fit",
-      grid.cells_x(), grid.cells_y(), gigabytes(needed), gigabytes(left));
+      grid.cells_x(), grid.cells_y(), gigabytes(needed),
+      kind == SolverKind::multigrid_cocg ? "multigrid hierarchy" : "factors", gigabytes(left));
 }
 
 /// The solver's failure for the person who ran it.
@@ -119,14 +126,14 @@ unsigned worker_count(const CalculationSettings& settings, std::size_t periodic,
 GridRun solve_grid_within_memory(const Grid& grid, const SectionDescription& description,
                                  const CalculationSettings& settings) {
   GridRun run;
-  // The factorisation cannot be stopped safely once its memory runs out:
-  // a grid whose factors will not fit is refused before it starts.
-  const double estimate = estimated_period_bytes(grid.node_count());
+  // A solver cannot be stopped safely once its memory runs out: a grid
+  // whose factors (or hierarchy) will not fit is refused before it starts.
+  const SolverKind kind = chosen_solver(settings.solver, grid.nodes());
+  const double estimate = estimated_period_bytes(grid.node_count(), kind);
   if (const double left = available_memory_bytes(); estimate > kUsableShare * left) {
-    run.failure = out_of_memory(grid, estimate, left);
+    run.failure = out_of_memory(grid, estimate, left, kind);
     return run;
   }
-  const SolverKind kind = chosen_solver(settings.solver, grid.nodes());
   const std::unique_ptr<SectionSolver> solver = make_solver(kind);
   run.system = assemble(grid, solved_surfaces(settings), solver->node_order(grid.nodes()));
   solver->prepare(run.system);
@@ -177,7 +184,7 @@ GridRun solve_grid_within_memory(const Grid& grid, const SectionDescription& des
   const double per_worker = solver->period_memory_bytes() + kThreadBytes;
   const double left = available_memory_bytes();
   if (!periodic.empty() && per_worker > kUsableShare * left) {
-    run.failure = out_of_memory(grid, per_worker, left);
+    run.failure = out_of_memory(grid, per_worker, left, kind);
     return run;
   }
   const unsigned workers = solver->periods_in_parallel()
@@ -191,14 +198,14 @@ GridRun solve_grid_within_memory(const Grid& grid, const SectionDescription& des
         own->prepare(run.system);
         work(*own);
       } catch (const std::bad_alloc&) {
-        fail(out_of_memory(grid, per_worker, left));
+        fail(out_of_memory(grid, per_worker, left, kind));
       }
     });
   }
   try {
     work(*solver);
   } catch (const std::bad_alloc&) {
-    fail(out_of_memory(grid, per_worker, left));
+    fail(out_of_memory(grid, per_worker, left, kind));
   }
   for (std::thread& thread : threads) thread.join();
   if (!run.failure.empty()) return run;
@@ -212,7 +219,8 @@ GridRun solve_grid(const Grid& grid, const SectionDescription& description, cons
     return solve_grid_within_memory(grid, description, settings);
   } catch (const std::bad_alloc&) {
     GridRun run;
-    run.failure = out_of_memory(grid, estimated_period_bytes(grid.node_count()), available_memory_bytes());
+    const SolverKind kind = chosen_solver(settings.solver, grid.nodes());
+    run.failure = out_of_memory(grid, estimated_period_bytes(grid.node_count(), kind), available_memory_bytes(), kind);
     return run;
   }
 }
