@@ -1,7 +1,7 @@
 // The section solver's cost on one grid, stage by stage, for a chosen
 // elimination order; and the export of the same system for other solvers.
 //
-//   heatcap_section_solve DESCRIPTION CELL_M [--periods N] [--order ORDER] [--solver rom] [--export DIR]
+//   heatcap_section_solve DESCRIPTION CELL_M [--periods N] [--order ORDER] [--solver rom|amg] [--export DIR]
 //
 // Solves the steady state and N − 1 periods (default 20 entries in all,
 // 1 h to 4 weeks) on a grid of cells no larger than CELL_M, one thread,
@@ -10,12 +10,16 @@
 // analyses the pattern once, and the steady state):
 //
 //   cells <n> nodes <n> order <name> factors <non-zeros> assemble <s> steady <s>
-//   periodic <s> per-period <s> total <s> peak <MiB> [basis <columns>]
+//   periodic <s> per-period <s> total <s> peak <MiB> [basis <columns>] [iterations <most>]
 //
 // --solver rom: the reduced-order model instead of the LU (order "cholmod":
 // CHOLMOD orders the unknowns; factors: the non-zeros of the Cholesky
 // factor L; basis: the basis vectors the periods took). Built only with
 // CHOLMOD.
+//
+// --solver amg: conjugate gradients preconditioned by algebraic multigrid
+// (order "natural", factors 0; iterations: the most that a load of any
+// entry took, and each period's line gives its own). Built only with hypre.
 //
 // ORDER: nested-dissection (the program's solver, from its factory), colamd
 // or amd (Eigen's orderings of the assembled pattern) or natural (row by
@@ -34,6 +38,7 @@
 #include <sys/resource.h>
 
 #include <Eigen/OrderingMethods>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -54,6 +59,9 @@
 #include "solvers/supernodal_lu.h"
 #ifdef HEATCAP_HAVE_CHOLMOD
 #include "solvers/reduced_order_model.h"
+#endif
+#ifdef HEATCAP_HAVE_HYPRE
+#include "solvers/multigrid_cocg.h"
 #endif
 
 namespace {
@@ -134,8 +142,9 @@ Eigen::SparseMatrix<double> face_rows(const SectionSystem& system, bool capacity
   return rows;
 }
 
-/// Solves through the solver interface; Lu is a SupernodalLu or the
-/// ReducedOrderModel, for the size of its factors.
+/// Solves through the solver interface; Lu is a SupernodalLu, the
+/// ReducedOrderModel (for the size of its factors) or MultigridCocg (for
+/// its iterations).
 template <typename Lu>
 int run(const Grid& grid, Lu& lu, const SectionSystem& system, const std::vector<double>& periods, const char* order,
         double assemble_s, const std::filesystem::path& export_dir, const SectionSystem* exported) {
@@ -149,6 +158,8 @@ int run(const Grid& grid, Lu& lu, const SectionSystem& system, const std::vector
   }
   const double steady_s = seconds_since(start);
   std::vector<SectionFlows> flows = {flows_of(system, 0, steady.solution->temperatures.cast<Complexd>())};
+  int most_iterations = 0;
+  if constexpr (requires { lu.last_iterations(); }) most_iterations = lu.last_iterations();
 
   const Clock::time_point periodic_start = Clock::now();
   for (std::size_t k = 1; k < periods.size(); ++k) {
@@ -159,12 +170,18 @@ int run(const Grid& grid, Lu& lu, const SectionSystem& system, const std::vector
       return 1;
     }
     flows.push_back(flows_of(system, periods[k], solved.solution->temperatures));
-    std::printf("period %.0f s: %.3f s\n", periods[k], seconds_since(period_start));
+    std::printf("period %.0f s: %.3f s", periods[k], seconds_since(period_start));
+    if constexpr (requires { lu.last_iterations(); }) {
+      most_iterations = std::max(most_iterations, lu.last_iterations());
+      std::printf(" (%d iterations)", lu.last_iterations());
+    }
+    std::printf("\n");
     std::fflush(stdout);
   }
   const double periodic_s = seconds_since(periodic_start);
   // The last period's factors, or the steady state's without periods.
-  const std::size_t factors = lu.factor_non_zeros();
+  std::size_t factors = 0;
+  if constexpr (requires { lu.factor_non_zeros(); }) factors = lu.factor_non_zeros();
   const std::size_t periodic = periods.size() - 1;
   std::printf(
       "cells %zu nodes %zu order %s factors %zu assemble %.3f steady %.3f periodic %.3f per-period %.3f total %.3f "
@@ -172,6 +189,7 @@ int run(const Grid& grid, Lu& lu, const SectionSystem& system, const std::vector
       grid.cell_count(), grid.node_count(), order, factors, assemble_s, steady_s, periodic_s,
       periodic ? periodic_s / static_cast<double>(periodic) : 0.0, assemble_s + steady_s + periodic_s, peak_mib());
   if constexpr (requires { lu.basis_size(); }) std::printf(" basis %ld", static_cast<long>(lu.basis_size()));
+  if constexpr (requires { lu.last_iterations(); }) std::printf(" iterations %d", most_iterations);
   std::printf("\n");
 
   if (exported) {
@@ -202,7 +220,9 @@ int run(const Grid& grid, Lu& lu, const SectionSystem& system, const std::vector
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s DESCRIPTION CELL_M [--periods N] [--order ORDER] [--export DIR]\n", argv[0]);
+    std::fprintf(stderr,
+                 "usage: %s DESCRIPTION CELL_M [--periods N] [--order ORDER] [--solver rom|amg] [--export DIR]\n",
+                 argv[0]);
     return 2;
   }
   int count = 20;
@@ -245,6 +265,15 @@ int main(int argc, char** argv) {
     return solve(ReducedOrderModel());
 #else
     std::fprintf(stderr, "built without CHOLMOD: no reduced-order model\n");
+    return 2;
+#endif
+  }
+  if (solver == "amg") {
+#ifdef HEATCAP_HAVE_HYPRE
+    order = "natural";
+    return solve(MultigridCocg());
+#else
+    std::fprintf(stderr, "built without hypre: no multigrid solver\n");
     return 2;
 #endif
   }

@@ -36,18 +36,25 @@ constexpr double kBytesPerComplexNonZero = 40;
 
 std::string gigabytes(double bytes) { return fmt::format("{:.2f} GB", bytes / 1e9); }
 
-/// The memory that the factors of one period of a grid of `nodes` nodes
-/// take, estimated before any factorisation.
-double estimated_period_bytes(std::size_t nodes) {
+/// The multigrid solver's memory per node: its hierarchy, its vectors and
+/// the system (measured: about 620 bytes on a grid of a million nodes).
+constexpr double kMultigridBytesPerNode = 800;
+
+/// The memory that one period of a grid of `nodes` nodes takes, estimated
+/// before the solver starts: the factors, or the multigrid solver's
+/// hierarchy and vectors, which need no factors.
+double estimated_period_bytes(std::size_t nodes, SolverKind kind) {
   const double n = static_cast<double>(nodes);
+  if (kind == SolverKind::multigrid_cocg) return kMultigridBytesPerNode * n;
   return kFillPerNodeLog * n * std::log2(std::max(n, 2.0)) * kBytesPerComplexNonZero;
 }
 
-std::string out_of_memory(const Grid& grid, double needed, double left) {
+std::string out_of_memory(const Grid& grid, double needed, double left, SolverKind kind) {
   return fmt::format(
-      "not enough memory: the grid of {} x {} cells needs about {} for the factors of one period, and {} are "
+      "not enough memory: the grid of {} x {} cells needs about {} for the {} of one period, and {} are "
       "available to the run; a larger cell (--cell) or a coarser description makes it fit",
-      grid.cells_x(), grid.cells_y(), gigabytes(needed), gigabytes(left));
+      grid.cells_x(), grid.cells_y(), gigabytes(needed),
+      kind == SolverKind::multigrid_cocg ? "multigrid hierarchy" : "factors", gigabytes(left));
 }
 
 /// The solver's failure for the person who ran it.
@@ -61,6 +68,10 @@ std::string solver_failure(const std::string& failure) {
   if (failure.find("MEMORY") != std::string::npos || failure.find("memory") != std::string::npos) {
     return "not enough memory: the memory ran out while factorising the section's matrix; a larger cell (--cell) "
            "makes it fit";
+  }
+  // An iterative solver, or a model's basis, that stops short says so itself.
+  if (failure.find("did not converge") != std::string::npos || failure.find("broke down") != std::string::npos) {
+    return "the section's system of equations cannot be solved: " + failure;
   }
   return "the section's system of equations cannot be solved: the factorisation failed (" + failure + ")";
 }
@@ -120,15 +131,15 @@ unsigned worker_count(const CalculationSettings& settings, std::size_t periodic,
 GridRun solve_grid_within_memory(const Grid& grid, const SectionDescription& description,
                                  const CalculationSettings& settings) {
   GridRun run;
-  // The factorisation cannot be stopped safely once its memory runs out:
-  // a grid whose factors will not fit is refused before it starts.
-  const double estimate = estimated_period_bytes(grid.node_count());
+  // A solver cannot be stopped safely once its memory runs out: a grid
+  // whose factors (or hierarchy) will not fit is refused before it starts.
+  const SolverKind kind = chosen_solver(settings.solver, grid.nodes());
+  const double estimate = estimated_period_bytes(grid.node_count(), kind);
   if (const double left = available_memory_bytes(); estimate > kUsableShare * left) {
-    run.failure = out_of_memory(grid, estimate, left);
+    run.failure = out_of_memory(grid, estimate, left, kind);
     run.out_of_memory = true;
     return run;
   }
-  const SolverKind kind = chosen_solver(settings.solver, grid.nodes());
   const std::unique_ptr<SectionSolver> solver = make_solver(kind);
   run.system = assemble(grid, solved_surfaces(settings), solver->node_order(grid.nodes()));
   solver->prepare(run.system);
@@ -179,7 +190,7 @@ GridRun solve_grid_within_memory(const Grid& grid, const SectionDescription& des
   const double per_worker = solver->period_memory_bytes() + kThreadBytes;
   const double left = available_memory_bytes();
   if (!periodic.empty() && per_worker > kUsableShare * left) {
-    run.failure = out_of_memory(grid, per_worker, left);
+    run.failure = out_of_memory(grid, per_worker, left, kind);
     run.out_of_memory = true;
     return run;
   }
@@ -194,14 +205,14 @@ GridRun solve_grid_within_memory(const Grid& grid, const SectionDescription& des
         own->prepare(run.system);
         work(*own);
       } catch (const std::bad_alloc&) {
-        fail(out_of_memory(grid, per_worker, left));
+        fail(out_of_memory(grid, per_worker, left, kind));
       }
     });
   }
   try {
     work(*solver);
   } catch (const std::bad_alloc&) {
-    fail(out_of_memory(grid, per_worker, left));
+    fail(out_of_memory(grid, per_worker, left, kind));
   }
   for (std::thread& thread : threads) thread.join();
   if (!run.failure.empty()) {
@@ -218,7 +229,8 @@ GridRun solve_grid(const Grid& grid, const SectionDescription& description, cons
     return solve_grid_within_memory(grid, description, settings);
   } catch (const std::bad_alloc&) {
     GridRun run;
-    run.failure = out_of_memory(grid, estimated_period_bytes(grid.node_count()), available_memory_bytes());
+    const SolverKind kind = chosen_solver(settings.solver, grid.nodes());
+    run.failure = out_of_memory(grid, estimated_period_bytes(grid.node_count(), kind), available_memory_bytes(), kind);
     run.out_of_memory = true;
     return run;
   }
@@ -228,10 +240,11 @@ GridRun solve_grid(const Grid& grid, const SectionDescription& description, cons
 std::array<Complexd, 3> elements(const dynamic::AdmittanceMatrix& m) { return {m.y11, m.y12, m.y22}; }
 
 /// The grids a refinement stops at, by the cell limit or the memory left
-/// for the factors of one period; none when the next grid may be solved.
-std::optional<RefinementEnd> beyond_budget(const Grid& next, std::size_t cell_limit) {
-  if (next.cell_count() > cell_limit) return RefinementEnd::cell_limit;
-  if (estimated_period_bytes(next.node_count()) > kUsableShare * available_memory_bytes()) {
+/// for the solver of one period; none when the next grid may be solved.
+std::optional<RefinementEnd> beyond_budget(const Grid& next, const CalculationSettings& settings) {
+  if (next.cell_count() > settings.cell_limit) return RefinementEnd::cell_limit;
+  const SolverKind kind = chosen_solver(settings.solver, next.nodes());
+  if (estimated_period_bytes(next.node_count(), kind) > kUsableShare * available_memory_bytes()) {
     return RefinementEnd::memory;
   }
   return std::nullopt;
@@ -389,7 +402,7 @@ CalculationResults calculate(const SectionDescription& description, const Calcul
       }
     }
     Grid next = description.layered() ? halved_through(current) : halved(current);
-    const std::optional<RefinementEnd> stop = beyond_budget(next, settings.cell_limit);
+    const std::optional<RefinementEnd> stop = beyond_budget(next, settings);
     const bool enough = history.size() >= 2 && accuracy.within_target();
     if (enough && (history.size() >= 3 || stop)) {
       accuracy.end = RefinementEnd::within_target;

@@ -6,27 +6,31 @@
 #ifdef HEATCAP_HAVE_CHOLMOD
 #include "solvers/reduced_order_model.h"
 #endif
+#ifdef HEATCAP_HAVE_HYPRE
+#include "solvers/multigrid_cocg.h"
+#endif
 
 namespace heatcap::section {
 namespace {
 
-#ifndef HEATCAP_HAVE_CHOLMOD
-/// What stands for the reduced-order model in a build without CHOLMOD: it
-/// solves nothing and says why.
+#if !defined(HEATCAP_HAVE_CHOLMOD) || !defined(HEATCAP_HAVE_HYPRE)
+/// What stands for a solver that this build lacks: it solves nothing and
+/// says why.
 class Unavailable : public SectionSolver {
  public:
+  explicit Unavailable(const char* reason) : reason_(reason) {}
   std::vector<int> node_order(const Lattice& nodes) const override {
     std::vector<int> position(nodes.size());
     for (std::size_t k = 0; k < position.size(); ++k) position[k] = static_cast<int>(k);
     return position;
   }
   void prepare(const SectionSystem& /*system*/) override {}
-  Solved<SteadySolution> solve_steady() override { return {{}, kReason}; }
-  Solved<PeriodSolution> solve_period(double /*period_s*/) override { return {{}, kReason}; }
+  Solved<SteadySolution> solve_steady() override { return {{}, reason_}; }
+  Solved<PeriodSolution> solve_period(double /*period_s*/) override { return {{}, reason_}; }
   double period_memory_bytes() const override { return 0; }
 
  private:
-  static constexpr const char* kReason = "this build has no reduced-order model (it was built without CHOLMOD)";
+  const char* reason_;
 };
 #endif
 
@@ -34,6 +38,14 @@ class Unavailable : public SectionSolver {
 
 bool reduced_order_available() {
 #ifdef HEATCAP_HAVE_CHOLMOD
+  return true;
+#else
+  return false;
+#endif
+}
+
+bool multigrid_available() {
+#ifdef HEATCAP_HAVE_HYPRE
   return true;
 #else
   return false;
@@ -50,13 +62,20 @@ SolverKind chosen_solver(SolverKind kind, const Lattice& nodes) {
 }
 
 std::unique_ptr<SectionSolver> make_solver(SolverKind kind) {
+  if (kind == SolverKind::multigrid_cocg) {
+#ifdef HEATCAP_HAVE_HYPRE
+    return std::make_unique<MultigridCocg>();
+#else
+    return std::make_unique<Unavailable>("this build has no multigrid solver (it was built without hypre)");
+#endif
+  }
   if (kind == SolverKind::supernodal_lu || (kind == SolverKind::automatic && !reduced_order_available())) {
     return std::make_unique<SupernodalLu<>>();
   }
 #ifdef HEATCAP_HAVE_CHOLMOD
   return std::make_unique<ReducedOrderModel>();
 #else
-  return std::make_unique<Unavailable>();
+  return std::make_unique<Unavailable>("this build has no reduced-order model (it was built without CHOLMOD)");
 #endif
 }
 

@@ -16,6 +16,10 @@ enum class SolverKind {
   /// model of every period on a Krylov basis (ReducedOrderModel); only in
   /// a build with CHOLMOD.
   reduced_order,
+  /// Conjugate orthogonal conjugate gradients preconditioned by algebraic
+  /// multigrid (MultigridCocg), for grids too large to factorise; only in a
+  /// build with hypre.
+  multigrid_cocg,
   /// The reduced-order model for two-dimensional grids where the build has
   /// it, the LU otherwise.
   automatic,
@@ -24,11 +28,15 @@ enum class SolverKind {
 /// Whether this build has the reduced-order model (it was built with CHOLMOD).
 bool reduced_order_available();
 
+/// Whether this build has the multigrid solver (it was built with hypre).
+bool multigrid_available();
+
 /// The solver that a kind means for a grid's nodes: automatic resolved.
 SolverKind chosen_solver(SolverKind kind, const Lattice& nodes);
 
 /// A solver of that kind (automatic: as for a two-dimensional grid). A
-/// reduced-order model in a build without it fails with the reason.
+/// reduced-order model or multigrid solver in a build without it fails
+/// with the reason.
 std::unique_ptr<SectionSolver> make_solver(SolverKind kind);
 
 }  // namespace heatcap::section

@@ -191,7 +191,8 @@ OptionsParse parse_options(int argc, const char* const* argv) {
                "Only draw the section, its cavities and its grid to --svg and print its summary, without solving");
   app.add_option("--solver", solver,
                  "lu: an LU factorisation per period; rom: one Cholesky factorisation and a reduced-order model of "
-                 "all periods; auto (default): rom for two-dimensional grids where this build has it, else lu")
+                 "all periods; amg: conjugate gradients preconditioned by algebraic multigrid, for grids too large to "
+                 "factorise; auto (default): rom for two-dimensional grids where this build has it, else lu")
       ->type_name("S");
   app.footer(kFooter);
   app.set_version_flag("--version", std::string("heatcap-section ") + HEATCAP_VERSION);
@@ -288,8 +289,13 @@ OptionsParse parse_options(int argc, const char* const* argv) {
               "--solver rom: this heatcap-section was built without CHOLMOD and has no reduced-order model"};
         }
         o.solver = section::SolverKind::reduced_order;
+      } else if (solver == "amg") {
+        if (!section::multigrid_available()) {
+          throw UsageError{"--solver amg: this heatcap-section was built without hypre and has no multigrid solver"};
+        }
+        o.solver = section::SolverKind::multigrid_cocg;
       } else if (solver != "auto") {
-        throw UsageError{"--solver: expected lu, rom or auto, got '" + solver + "'"};
+        throw UsageError{"--solver: expected lu, rom, amg or auto, got '" + solver + "'"};
       }
     }
   } catch (const UsageError& error) {

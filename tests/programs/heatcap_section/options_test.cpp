@@ -151,6 +151,37 @@ TEST(SectionOptions, BadValuesAreUsageErrorsWithTheirMessage) {
   }
 }
 
+TEST(SectionOptions, EverySolverByItsNameWhereTheBuildHasIt) {
+  struct Case {
+    const char* name;
+    section::SolverKind kind;
+    bool built;
+    const char* missing;  // the usage error of a build without it
+  };
+  const Case cases[] = {
+      {"auto", section::SolverKind::automatic, true, ""},
+      {"lu", section::SolverKind::supernodal_lu, true, ""},
+      {"rom", section::SolverKind::reduced_order, section::reduced_order_available(),
+       "--solver rom: this heatcap-section was built without CHOLMOD and has no reduced-order model"},
+      {"amg", section::SolverKind::multigrid_cocg, section::multigrid_available(),
+       "--solver amg: this heatcap-section was built without hypre and has no multigrid solver"},
+  };
+  EXPECT_EQ(section::SolverKind::automatic, parsed({"w"}).options.solver);
+  for (const Case& c : cases) {
+    const OptionsParse parse = parsed({"w", "--solver", c.name});
+    if (c.built) {
+      ASSERT_EQ(OptionsParse::Outcome::run, parse.outcome) << c.name << ": " << parse.text;
+      EXPECT_EQ(c.kind, parse.options.solver) << c.name;
+    } else {
+      EXPECT_EQ(OptionsParse::Outcome::usage_error, parse.outcome) << c.name;
+      EXPECT_EQ(c.missing, parse.text);
+    }
+  }
+  const OptionsParse unknown = parsed({"w", "--solver", "mumps"});
+  EXPECT_EQ(OptionsParse::Outcome::usage_error, unknown.outcome);
+  EXPECT_EQ("--solver: expected lu, rom, amg or auto, got 'mumps'", unknown.text);
+}
+
 TEST(SectionOptions, DefaultPeriodsAreAValidListFromOneHourToOneWeek) {
   const std::vector<long> periods = default_periods();
   EXPECT_EQ("", heatcap::period_list_fault(periods));

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "formats/matrix_file.h"
+#include "solvers/solver_factory.h"
 #include "support/program_run.h"
 #include "support/scratch_folder.h"
 #include "support/section_fixtures.h"
@@ -96,6 +97,38 @@ TEST_F(SectionLimits, ARefinementTheMemoryCannotHoldStopsThereAndSaysSo) {
   EXPECT_NE(std::string::npos, folder.find("\"stopped_by\": \"memory\"")) << folder;
   EXPECT_NE(std::string::npos, folder.find("\"within_target\": false")) << folder;
   EXPECT_NE(std::string::npos, folder.find("\"largest_relative_error\": null")) << folder;
+}
+
+TEST_F(SectionLimits, TheMultigridSolverRunsWhereTheFactorsWouldNotFitAndSaysWhatItNeedsWhereItCannot) {
+  if (kSanitized) GTEST_SKIP() << "a sanitizer's shadow memory needs an unlimited address space";
+  if (!section::multigrid_available()) GTEST_SKIP() << "this build has no multigrid solver";
+  struct Case {
+    long kilobytes;
+    std::string solver, cell;
+    std::string needs;  // what the message names; empty: the run succeeds
+  };
+  const Case cases[] = {
+      {600000, "lu", "0.0008", "for the factors of one period"},  // 329 x 458 cells: about 0.6 GB of factors
+      {600000, "amg", "0.0008", ""},                              // the same grid in about 0.1 GB
+      {300000, "amg", "0.0005", "for the multigrid hierarchy of one period"},  // 500 x 730 cells: about 0.3 GB
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.solver + " at " + c.cell + " m in " + std::to_string(c.kilobytes) + " kB");
+    const std::string out = "out-" + c.solver + "-" + c.cell;
+    const ProgramRun run = section_within(c.kilobytes, {kExamples + "/perforated-block.section", "--solver", c.solver,
+                                                        "--cell", c.cell, "--periods", "0,3600", "--out", out});
+    if (c.needs.empty()) {
+      EXPECT_EQ(0, run.status) << run.err;
+      EXPECT_EQ("", run.err);
+      EXPECT_TRUE(fs::exists(dir / out / "3600.ILW"));
+      continue;
+    }
+    EXPECT_EQ(1, run.status) << run.err;
+    EXPECT_NE(std::string::npos, run.err.find("perforated-block.section: not enough memory: the grid of ")) << run.err;
+    EXPECT_NE(std::string::npos, run.err.find(" GB " + c.needs + ", and ")) << run.err;
+    EXPECT_EQ("", run.out);
+    EXPECT_FALSE(fs::exists(dir / out));
+  }
 }
 
 /// `count` small squares of b over a fill of a, at places of a fixed

@@ -13,6 +13,7 @@
 
 #include "formats/folder_description.h"
 #include "formats/matrix_file.h"
+#include "solvers/solver_factory.h"
 #include "support/program_run.h"
 #include "support/scratch_folder.h"
 #include "support/section_fixtures.h"
@@ -596,6 +597,53 @@ TEST_F(SectionRun, ALinkPlantedInTheFolderIsNeverWrittenThrough) {
   EXPECT_FALSE(fs::is_symlink(dir / "out/answers.txt"));
   EXPECT_EQ(0U, read_file(dir / "out/answers.txt").find("wall.section, matrices by heatcap-section"));
   EXPECT_EQ((std::vector<std::string>{"out", "victim.txt", "wall.section"}), folder_listing(dir));
+}
+
+/// The eight numbers of a matrix file, real and imaginary parts of L11,
+/// L21, L12, L22; none when it is not a matrix file.
+std::vector<double> elements(const fs::path& file) {
+  const std::string bytes = read_file(file);
+  if (bytes.size() != kMatrixFileBytes) return {};
+  const CondMatrix l = decode_matrix(std::span<const unsigned char, kMatrixFileBytes>(
+      reinterpret_cast<const unsigned char*>(bytes.data()), kMatrixFileBytes));
+  std::vector<double> values;
+  for (const Complex& z : {l.l11, l.l21, l.l12, l.l22}) {
+    values.push_back(z.re.value());
+    values.push_back(z.im.value());
+  }
+  return values;
+}
+
+TEST_F(SectionRun, EverySolverWritesTheLusMatricesToItsAccuracy) {
+  write("stud.section", section::testing::kSteelStud);
+  const std::vector<std::string> periods = {"0", "3600", "86400", "604800"};
+  const std::vector<std::string> names = {"0.ILW",   "3600.ILW",    "604800.ILW", "86400.ILW",
+                                          "PERIODS", "answers.txt", "folder.json"};
+  const auto solved_by = [&](const std::string& solver) {
+    const ProgramRun run = section(
+        {"stud.section", "--cell", "0.002", "--periods", "0,3600,86400,604800", "--out", solver, "--solver", solver});
+    EXPECT_EQ(0, run.status) << solver << ": " << run.err;
+    EXPECT_EQ("", run.err) << solver;
+    EXPECT_EQ(names, folder_listing(dir / solver)) << solver;
+  };
+  solved_by("lu");
+  std::vector<std::string> solvers;
+  if (section::reduced_order_available()) solvers.push_back("rom");
+  if (section::multigrid_available()) solvers.push_back("amg");
+  for (const std::string& solver : solvers) {
+    solved_by(solver);
+    for (const std::string& period : periods) {
+      const std::vector<double> x = elements(dir / solver / (period + ".ILW")),
+                                y = elements(dir / "lu" / (period + ".ILW"));
+      ASSERT_EQ(y.size(), x.size()) << solver << ", " << period;
+      double scale = 0;
+      for (const double v : y) scale = std::max(scale, std::abs(v));
+      for (std::size_t k = 0; k < x.size(); ++k) {
+        EXPECT_NEAR(y[k], x[k], 1e-8 * scale) << solver << ", " << period << " s, element " << k;
+      }
+    }
+    EXPECT_EQ(read_file(dir / "lu/PERIODS"), read_file(dir / solver / "PERIODS")) << solver;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <Eigen/Core>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "solvers/solver.h"
+
+namespace heatcap::section {
+
+/// When the iterations of MultigridCocg stop.
+struct MultigridCocgSettings {
+  /// A load is solved once its relative residual ‖b − Aθ‖₂ / ‖b‖₂ is below
+  /// this. 1e-11 keeps the flows, sums of large conductances times small
+  /// temperature differences, within 1e-9 of the LU's on sections with
+  /// steel in mineral wool, and lies above the rounding floor of the
+  /// residual on grids of a million nodes (1.4e-12 there).
+  double tolerance = 1e-11;
+  /// The most iterations per load before the solve counts as not converged.
+  int most_iterations = 500;
+};
+
+/// An iterative solver for grids too large to factorise: for every period
+/// the complex-symmetric system (K + iωC) θ = b, one load at a time, by the
+/// conjugate orthogonal conjugate gradients (COCG: conjugate gradients with
+/// the unconjugated bilinear form xᵀy, which A = Aᵀ makes a valid
+/// short recurrence), preconditioned by one V-cycle of algebraic multigrid
+/// (hypre's BoomerAMG) on the real symmetric positive definite K + ωC. The
+/// real preconditioner is applied to the real and imaginary parts apart.
+/// For every real x, xᵀ(K + iωC)x = a + ib with a + b = xᵀ(K + ωC)x, a and b
+/// ≥ 0: the preconditioned matrix's field of values lies on the segment from
+/// 1 to i, never nearer zero than 1/√2, so the iterations stay about as few
+/// as those of the steady state for every period. The steady state is the same
+/// iteration in real arithmetic: conjugate gradients on K, preconditioned by
+/// multigrid on K.
+///
+/// The iterations start from zero and stop when the recurrence's residual
+/// is below the tolerance and the true residual, computed then, confirms it;
+/// otherwise they restart from the true residual. A load that does not get
+/// there within the most iterations, whose recurrence breaks down, or whose
+/// true residual stops falling from one restart to the next fails with the
+/// period and the residual reached.
+///
+/// hypre works on MPI's parallel matrices, here on the communicator of the
+/// process alone, which owns every row: the first solver of a process
+/// starts MPI (as a singleton process without a launcher, unless the
+/// program runs under one) and MPI is finalised at exit. hypre keeps global
+/// state, so every solve of every MultigridCocg in a process is serialised,
+/// and one solver solves the periods one after another
+/// (periods_in_parallel() is false). Built only with hypre (HEATCAP_HAVE_HYPRE).
+class MultigridCocg : public SectionSolver {
+ public:
+  explicit MultigridCocg(MultigridCocgSettings settings = {});
+  ~MultigridCocg() override;
+  MultigridCocg(const MultigridCocg&) = delete;
+  MultigridCocg& operator=(const MultigridCocg&) = delete;
+
+  /// The nodes row by row: multigrid needs no elimination order.
+  std::vector<int> node_order(const Lattice& nodes) const override;
+
+  void prepare(const SectionSystem& system) override;
+  Solved<SteadySolution> solve_steady() override;
+  Solved<PeriodSolution> solve_period(double period_s) override;
+
+  /// One period's working memory: the multigrid hierarchy of K + ωC and
+  /// the vectors of the iteration and of the solution.
+  double period_memory_bytes() const override;
+  bool periods_in_parallel() const override { return false; }
+
+  /// The most iterations a load of the last solve took.
+  int last_iterations() const { return last_iterations_; }
+
+ private:
+  class Multigrid;
+
+  /// Builds the hierarchy of K + ωC for a period (named in the failure);
+  /// the failure, empty on success.
+  std::string built_multigrid(double omega, const std::string& period);
+
+  MultigridCocgSettings settings_;
+  const SectionSystem* system_ = nullptr;
+  std::unique_ptr<Multigrid> multigrid_;
+  int last_iterations_ = 0;
+};
+
+}  // namespace heatcap::section
