@@ -35,7 +35,8 @@ class FolderLock {
 /// system without the exchange) gets its files renamed one by one under
 /// its lock, with the earlier files put back on a failure.
 ///
-/// Writers of one folder take turns (FolderLock); temporaries have random
+/// Writers of one folder take turns (FolderLock), and the commits of one
+/// process take turns whatever their folders; temporaries have random
 /// names and are created exclusively, never through a link; SIGINT and
 /// SIGTERM during the commit remove what the commit made before the
 /// signal ends the process.
