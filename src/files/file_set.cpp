@@ -387,7 +387,7 @@ void FileSet::add(std::filesystem::path path, std::string bytes) {
 
 void FileSet::make_folder(std::filesystem::path folder) { folders_.push_back(std::move(folder)); }
 
-Status FileSet::commit() {
+Status FileSet::commit() const {
   // The signal handlers and the record of what a signal must remove belong
   // to the process: commits from several threads take turns, or one would
   // put back the handler another installed and leave it behind.

@@ -54,13 +54,17 @@ class FileSet {
   /// problem and nothing is written. On any other failure the problem says
   /// why ("cannot write DIR/NAME: No space left on device"), and every file
   /// and folder is as it was before the call.
-  Status commit();
+  Status commit() const;
 
- private:
+  /// A file of the set: its path as added, its bytes.
   struct Entry {
     std::filesystem::path path;
     std::string bytes;
   };
+  const std::vector<Entry>& files() const { return entries_; }
+  const std::vector<std::filesystem::path>& folders() const { return folders_; }
+
+ private:
   std::vector<Entry> entries_;
   std::vector<std::filesystem::path> folders_;
 };

@@ -58,7 +58,8 @@ void add_heatcap_folder(FileSet& files, const fs::path& folder, const std::strin
 }  // namespace
 
 Result<std::string> run_junction(const SectionOptions& options, const std::string& text,
-                                 const std::vector<long>& periods_s, const std::string& heatcap) {
+                                 const std::vector<long>& periods_s, FileSystem& file_system,
+                                 const std::string& heatcap) {
   const std::string& file = options.file;
   const section::JunctionRead read = section::read_junction_description(text);
   if (!read.description) return bad_input(section::located(file, read.error));
@@ -111,7 +112,7 @@ Result<std::string> run_junction(const SectionOptions& options, const std::strin
   if (!options.svg_file.empty())
     files.add(options.svg_file, svg::section_picture(junction_picture(file, d, plan.check, results)));
   files.make_folder(folder);
-  if (const Status written = files.commit(); !written) return written.problem();
+  if (const Status written = file_system.write_set(files); !written) return written.problem();
 
   std::string console = junction_text(file, d, results);
   console += "\nwrote " + (folder / "coupling.csv").string() + (results.psi.empty() ? "" : ", psi.csv") +

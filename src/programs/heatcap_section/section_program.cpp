@@ -11,7 +11,6 @@
 
 #include "characteristics/set_characteristics.h"
 #include "files/file_set.h"
-#include "files/posix_file_system.h"
 #include "files/whole_file.h"
 #include "formats/answers.h"
 #include "formats/folder_description.h"
@@ -134,18 +133,18 @@ svg::SectionPictureInput picture_of(const std::string& title, const section::Sec
   return input;
 }
 
-int run(const SectionOptions& options, const std::string& command, std::ostream& out, const std::string& heatcap) {
-  PosixFileSystem input_files;
+int run(const SectionOptions& options, const std::string& command, FileSystem& file_system, std::ostream& out,
+        const std::string& heatcap) {
   const std::string& file = options.file;
   const section::DescriptionFiles includes{
-      file, [&](const std::string& path) { return read_whole_file(input_files, path, kMostInputBytes); }};
-  const std::string description_text = read_input(input_files, file);
+      file, [&](const std::string& path) { return read_whole_file(file_system, path, kMostInputBytes); }};
+  const std::string description_text = read_input(file_system, file);
   // A description with environments is a junction, solved on its own path.
   if (section::is_junction_description(description_text)) {
     std::vector<long> junction_periods = options.periods_s;
-    if (!options.periods_file.empty()) junction_periods = periods_from_file(input_files, options.periods_file);
+    if (!options.periods_file.empty()) junction_periods = periods_from_file(file_system, options.periods_file);
     if (junction_periods.empty()) junction_periods = default_periods();
-    Result<std::string> done = run_junction(options, description_text, junction_periods, heatcap);
+    Result<std::string> done = run_junction(options, description_text, junction_periods, file_system, heatcap);
     if (!done && done.problem().kind == Problem::Kind::usage) stop_usage(done.problem().message);
     if (!done) stop_bad_input(done.problem().message);
     out << done.value();
@@ -156,7 +155,7 @@ int run(const SectionOptions& options, const std::string& command, std::ostream&
   const section::SectionDescription& description = *read.description;
 
   std::vector<long> periods = options.periods_s;
-  if (!options.periods_file.empty()) periods = periods_from_file(input_files, options.periods_file);
+  if (!options.periods_file.empty()) periods = periods_from_file(file_system, options.periods_file);
   if (periods.empty()) periods = default_periods();
 
   for (const Probe& probe : options.probes) {
@@ -203,7 +202,7 @@ int run(const SectionOptions& options, const std::string& command, std::ostream&
                     file, bands, section::kCellLimit));
   }
   const section::GridPlan plan = section::plan_grid(description, settings);
-  if (options.preview) return end_preview(write_preview(file, options, description, plan, out));
+  if (options.preview) return end_preview(write_preview(file, options, description, plan, file_system, out));
   if (section::needs_grid(description, settings)) check_grid_size(file, options, description, plan);
   const section::CalculationResults results = section::calculate(description, settings, plan);
   if (!results.failure.empty()) stop_bad_input(file + ": " + results.failure);
@@ -251,7 +250,7 @@ int run(const SectionOptions& options, const std::string& command, std::ostream&
   }
 
   files.make_folder(folder);
-  if (const Status written = files.commit(); !written) {
+  if (const Status written = file_system.write_set(files); !written) {
     if (written.problem().kind == Problem::Kind::usage) stop_usage(written.problem().message);
     stop_bad_input(written.problem().message);
   }
@@ -293,7 +292,7 @@ int run(const SectionOptions& options, const std::string& command, std::ostream&
 
 }  // namespace
 
-int run_section_program(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+int run_section_program(int argc, const char* const* argv, FileSystem& files, std::ostream& out, std::ostream& err,
                         const std::string& heatcap) {
   const OptionsParse parse = parse_options(argc, argv);
   switch (parse.outcome) {
@@ -307,7 +306,7 @@ int run_section_program(int argc, const char* const* argv, std::ostream& out, st
       break;
   }
   try {
-    return run(parse.options, html_report::command_line(argc, argv), out, heatcap);
+    return run(parse.options, html_report::command_line(argc, argv), files, out, heatcap);
   } catch (const std::bad_alloc&) {
     err << "heatcap-section: " << parse.options.file
         << ": not enough memory: the memory ran out before the run was done; nothing is written\n";
