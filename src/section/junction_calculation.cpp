@@ -135,12 +135,12 @@ LevelRun solve_level(const Grid& grid, const JunctionDescription& d, const Junct
   run.system =
       assemble_junction(grid, d.boundaries, d.environments.size(), resistance, solver->node_order(grid.nodes()));
   solver->prepare(run.system.system);
-  Solved<SteadySolution> steady = solver->solve_steady();
-  if (!steady.solution) {
-    run.failure = std::move(steady.failure);
+  Result<SteadySolution> steady = solver->solve_steady();
+  if (!steady) {
+    run.failure = steady.problem().message;
     return run;
   }
-  run.steady = std::move(steady.solution->temperatures);
+  run.steady = std::move(steady->temperatures);
   if (steady_only) return run;
   run.flows.resize(settings.periods_s.size());
   std::vector<std::size_t> periodic;
@@ -156,13 +156,13 @@ LevelRun solve_level(const Grid& grid, const JunctionDescription& d, const Junct
   auto work = [&](SectionSolver& own) {
     for (std::size_t n = next++; n < periodic.size(); n = next++) {
       const double period = settings.periods_s[periodic[n]];
-      const Solved<PeriodSolution> solved = own.solve_period(period);
-      if (!solved.solution) {
+      const Result<PeriodSolution> solved = own.solve_period(period);
+      if (!solved) {
         const std::lock_guard<std::mutex> guard(failure_lock);
-        run.failure = solved.failure;
+        run.failure = solved.problem().message;
         return;
       }
-      run.flows[periodic[n]] = junction_flows(run.system, period, solved.solution->temperatures);
+      run.flows[periodic[n]] = junction_flows(run.system, period, solved->temperatures);
     }
   };
   unsigned workers = settings.threads;
@@ -211,13 +211,13 @@ JunctionCheck check_junction(const JunctionDescription& d) {
   const std::vector<ExposedFace> faces = exposed_faces(bands);
   const FaceBoundaries on = face_boundaries(bands, faces, d.boundaries);
   if (on.overlapping >= 0) {
-    check.error = DescriptionError{d.boundaries[static_cast<std::size_t>(on.overlapping)].position,
-                                   "the segment lies on faces that an earlier boundary already holds"};
+    check.error = bad_input_at(d.boundaries[static_cast<std::size_t>(on.overlapping)].position,
+                               "the segment lies on faces that an earlier boundary already holds");
     return check;
   }
   if (on.unused >= 0) {
-    check.error = DescriptionError{d.boundaries[static_cast<std::size_t>(on.unused)].position,
-                                   "no exposed face of the body lies on the segment"};
+    check.error = bad_input_at(d.boundaries[static_cast<std::size_t>(on.unused)].position,
+                               "no exposed face of the body lies on the segment");
     return check;
   }
   std::vector<char> has_faces(d.environments.size(), 0);
@@ -241,25 +241,25 @@ JunctionCheck check_junction(const JunctionDescription& d) {
   }
   for (std::size_t e = 0; e < d.environments.size(); ++e) {
     if (!has_faces[e]) {
-      check.error = DescriptionError{d.environments[e].position,
-                                     "environment " + environment_name(d, static_cast<int>(e)) +
-                                         " has no face: no boundary ties an exposed face of the body to it"};
+      check.error = bad_input_at(d.environments[e].position,
+                                 "environment " + environment_name(d, static_cast<int>(e)) +
+                                     " has no face: no boundary ties an exposed face of the body to it");
       return check;
     }
   }
   for (const JunctionFlank& flank : d.flanks) {
     const std::string line = std::string(flank.axis == 0 ? "x = " : "y = ") + std::to_string(flank.at_m);
     if (!same_materials_across(check.outline, flank)) {
-      check.error = DescriptionError{flank.position, "the flank line " + line +
-                                                         " lies on an edge between different materials; move it "
-                                                         "into the flanking element"};
+      check.error = bad_input_at(flank.position, "the flank line " + line +
+                                                     " lies on an edge between different materials; move it "
+                                                     "into the flanking element");
       return check;
     }
     const std::optional<FlankConstruction> construction = flank_of(d, check.outline, flank);
     if (!construction) {
-      check.error = DescriptionError{flank.position, "the flank line " + line + " does not cross the body from " +
-                                                         environment_name(d, flank.environment_a) + "'s face to " +
-                                                         environment_name(d, flank.environment_b) + "'s"};
+      check.error = bad_input_at(flank.position, "the flank line " + line + " does not cross the body from " +
+                                                     environment_name(d, flank.environment_a) + "'s face to " +
+                                                     environment_name(d, flank.environment_b) + "'s");
       return check;
     }
     check.flanks.push_back(*construction);

@@ -37,7 +37,7 @@ struct JunctionCheck {
   /// and mass (kg), per metre of the junction's length.
   std::vector<double> face_length_m;
   double body_area_m2 = 0, body_mass_kg = 0;
-  std::optional<DescriptionError> error;
+  std::optional<Problem> error;
 };
 
 JunctionCheck check_junction(const JunctionDescription& description);

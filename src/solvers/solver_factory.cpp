@@ -21,8 +21,8 @@ class Unavailable : public SectionSolver {
     return position;
   }
   void prepare(const SectionSystem& /*system*/) override {}
-  Solved<SteadySolution> solve_steady() override { return {{}, kReason}; }
-  Solved<PeriodSolution> solve_period(double /*period_s*/) override { return {{}, kReason}; }
+  Result<SteadySolution> solve_steady() override { return bad_input(kReason); }
+  Result<PeriodSolution> solve_period(double /*period_s*/) override { return bad_input(kReason); }
   double period_memory_bytes() const override { return 0; }
 
  private:

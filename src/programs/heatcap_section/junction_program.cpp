@@ -61,16 +61,16 @@ Result<std::string> run_junction(const SectionOptions& options, const std::strin
                                  const std::vector<long>& periods_s, FileSystem& file_system,
                                  const std::string& heatcap) {
   const std::string& file = options.file;
-  const section::JunctionRead read = section::read_junction_description(text);
-  if (!read.description) return bad_input(section::located(file, read.error));
-  const section::JunctionDescription& d = *read.description;
+  const Result<section::JunctionDescription> read = section::read_junction_description(text);
+  if (!read) return bad_input(located(file, read.problem()));
+  const section::JunctionDescription& d = read.value();
 
   section::JunctionSettings settings;
   settings.periods_s.assign(periods_s.begin(), periods_s.end());
   settings.cell_m = options.cell_m;
   settings.threads = options.threads;
   const section::JunctionPlan plan = section::plan_junction(d, settings);
-  if (plan.check.error) return bad_input(section::located(file, *plan.check.error));
+  if (plan.check.error) return bad_input(located(file, *plan.check.error));
   if (plan.cells * 4 > settings.cell_limit) {
     const std::string what = fmt::format(
         "a grid of {} cells, and {} halved for its error estimate, more than the "
@@ -80,7 +80,7 @@ Result<std::string> run_junction(const SectionOptions& options, const std::strin
       return bad_input(fmt::format("--cell {} gives {}", options.cell_text, what));
     if (plan.source == section::CellSource::description) {
       return bad_input(
-          section::located(file, {d.cell_position, fmt::format("a cell of {:g} m gives {}", *d.cell_m, what)}));
+          located(file, bad_input_at(d.cell_position, fmt::format("a cell of {:g} m gives {}", *d.cell_m, what))));
     }
     return bad_input(fmt::format("{}: the drawing's edges alone give {}", file, what));
   }

@@ -12,10 +12,11 @@ namespace heatcap::section_program {
 /// Runs heatcap-section on a junction's description (its text read from
 /// options.file) for the periods of the run: solves it with its error
 /// estimate, writes coupling.csv, psi.csv and surface.csv (and, for two
-/// environments, heatcap's folder) into `files` as one set, and gives the
+/// environments, heatcap's folder) into `file_system` as one set, and gives the
 /// console text;
 /// or the problem that stopped it, nothing written.
 Result<std::string> run_junction(const SectionOptions& options, const std::string& text,
-                                 const std::vector<long>& periods_s, FileSystem& files, const std::string& heatcap);
+                                 const std::vector<long>& periods_s, FileSystem& file_system,
+                                 const std::string& heatcap);
 
 }  // namespace heatcap::section_program
