@@ -79,10 +79,9 @@ double solve_alone(const JunctionDescription& d, const Grid& grid, const std::ve
   const JunctionSystem system = assemble_junction(grid, d.boundaries, d.environments.size(), BoundaryResistance::flows,
                                                   solver->node_order(grid.nodes()));
   solver->prepare(system.system);
-  Solved<SteadySolution> steady = solver->solve_steady();
-  if (!steady.solution) stop("the steady state cannot be solved: " + steady.failure);
-  const Eigen::MatrixXcd steady_flows =
-      junction_flows(system, 0, steady.solution->temperatures.cast<std::complex<double>>());
+  heatcap::Result<SteadySolution> steady = solver->solve_steady();
+  if (!steady) stop("the steady state cannot be solved: " + steady.problem().message);
+  const Eigen::MatrixXcd steady_flows = junction_flows(system, 0, steady->temperatures.cast<std::complex<double>>());
   std::vector<std::size_t> periodic;
   for (std::size_t k = 0; k < periods_s.size(); ++k) {
     if (periods_s[k] > 0) periodic.push_back(k);
@@ -91,9 +90,9 @@ double solve_alone(const JunctionDescription& d, const Grid& grid, const std::ve
   std::atomic<std::size_t> next{0};
   auto work = [&](SectionSolver& own) {
     for (std::size_t n = next++; n < periodic.size(); n = next++) {
-      const Solved<PeriodSolution> solved = own.solve_period(periods_s[periodic[n]]);
-      if (!solved.solution) stop("a period cannot be solved: " + solved.failure);
-      flows[periodic[n]] = junction_flows(system, periods_s[periodic[n]], solved.solution->temperatures);
+      const heatcap::Result<PeriodSolution> solved = own.solve_period(periods_s[periodic[n]]);
+      if (!solved) stop("a period cannot be solved: " + solved.problem().message);
+      flows[periodic[n]] = junction_flows(system, periods_s[periodic[n]], solved->temperatures);
     }
   };
   std::vector<std::thread> others;
@@ -142,9 +141,9 @@ int main(int argc, char** argv) {
   if (!in) stop("cannot read " + file);
   std::stringstream text;
   text << in.rdbuf();
-  const JunctionRead read = read_junction_description(text.str());
-  if (!read.description) stop(located(file, read.error));
-  const JunctionDescription& d = *read.description;
+  const heatcap::Result<JunctionDescription> read = read_junction_description(text.str());
+  if (!read) stop(located(file, read.problem()));
+  const JunctionDescription& d = read.value();
 
   JunctionSettings settings;
   settings.periods_s = bench_periods(periods);

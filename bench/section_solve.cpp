@@ -66,6 +66,7 @@
 
 namespace {
 
+using heatcap::Result;
 using namespace heatcap::section;
 using Clock = std::chrono::steady_clock;
 
@@ -151,25 +152,25 @@ int run(const Grid& grid, Lu& lu, const SectionSystem& system, const std::vector
   SectionSolver& solver = lu;
   const Clock::time_point start = Clock::now();
   solver.prepare(system);
-  const Solved<SteadySolution> steady = solver.solve_steady();
-  if (!steady.solution) {
-    std::fprintf(stderr, "steady state: %s\n", steady.failure.c_str());
+  const Result<SteadySolution> steady = solver.solve_steady();
+  if (!steady.ok()) {
+    std::fprintf(stderr, "steady state: %s\n", steady.problem().message.c_str());
     return 1;
   }
   const double steady_s = seconds_since(start);
-  std::vector<SectionFlows> flows = {flows_of(system, 0, steady.solution->temperatures.cast<Complexd>())};
+  std::vector<SectionFlows> flows = {flows_of(system, 0, steady->temperatures.cast<Complexd>())};
   int most_iterations = 0;
   if constexpr (requires { lu.last_iterations(); }) most_iterations = lu.last_iterations();
 
   const Clock::time_point periodic_start = Clock::now();
   for (std::size_t k = 1; k < periods.size(); ++k) {
     const Clock::time_point period_start = Clock::now();
-    const Solved<PeriodSolution> solved = solver.solve_period(periods[k]);
-    if (!solved.solution) {
-      std::fprintf(stderr, "period %g s: %s\n", periods[k], solved.failure.c_str());
+    const Result<PeriodSolution> solved = solver.solve_period(periods[k]);
+    if (!solved.ok()) {
+      std::fprintf(stderr, "period %g s: %s\n", periods[k], solved.problem().message.c_str());
       return 1;
     }
-    flows.push_back(flows_of(system, periods[k], solved.solution->temperatures));
+    flows.push_back(flows_of(system, periods[k], solved->temperatures));
     std::printf("period %.0f s: %.3f s", periods[k], seconds_since(period_start));
     if constexpr (requires { lu.last_iterations(); }) {
       most_iterations = std::max(most_iterations, lu.last_iterations());
@@ -237,12 +238,12 @@ int main(int argc, char** argv) {
   std::ifstream in(argv[1], std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
-  const DescriptionRead read = read_description(text.str());
-  if (!read.description) {
-    std::fprintf(stderr, "%s\n", located(argv[1], read.error).c_str());
+  const Result<SectionDescription> read = read_description(text.str());
+  if (!read) {
+    std::fprintf(stderr, "%s\n", located(argv[1], read.problem()).c_str());
     return 1;
   }
-  const SectionDescription& d = *read.description;
+  const SectionDescription& d = read.value();
   const SectionOutline o = outline(d);
   const Grid grid = build_grid(d, o, uniform_spacing(o, std::atof(argv[2])));
   const std::vector<double> periods = bench_periods(count);

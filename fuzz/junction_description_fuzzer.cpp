@@ -61,11 +61,12 @@ std::vector<int> line_lengths(std::string_view text) {
   return lengths;
 }
 
-void check_error(std::string_view text, const DescriptionError& error) {
+void check_error(std::string_view text, const heatcap::Problem& error) {
   if (error.message.empty()) fail("a refusal without a message");
-  if (!error.position.file.empty()) fail("a junction's refusal names another file", located("j", error));
+  if (!error.position) fail("a junction's refusal has no position", error.message);
+  if (!error.position->file.empty()) fail("a junction's refusal names another file", located("j", error));
   const std::vector<int> lengths = line_lengths(text);
-  const SourcePosition at = error.position;
+  const SourcePosition at = *error.position;
   const int lines = static_cast<int>(lengths.size());
   if (at.line < 1 || at.line > lines + 1) fail("the line of a refusal is outside the text", located("j", error));
   const int length = at.line <= lines ? lengths[static_cast<std::size_t>(at.line - 1)] : 0;
@@ -214,12 +215,12 @@ void check_calculation(const JunctionDescription& d, const JunctionPlan& plan, c
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace heatcap::section;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const JunctionRead read = read_junction_description(text);
-  if (!read.description) {
-    heatcap::fuzz::check_error(text, read.error);
+  const heatcap::Result<JunctionDescription> read = read_junction_description(text);
+  if (!read) {
+    heatcap::fuzz::check_error(text, read.problem());
     return 0;
   }
-  const JunctionDescription& d = *read.description;
+  const JunctionDescription& d = read.value();
   heatcap::fuzz::check_description(text, d);
   // The band grid of a drawing of many edges is not the target's concern
   // (the program refuses it before it is made).

@@ -59,10 +59,11 @@ std::vector<int> line_lengths(std::string_view text) {
 
 constexpr std::string_view kMaterials = "material clay 0.45 1600 1000\ncavity slot 0.9\n";
 
-void check_error(std::string_view text, const DescriptionError& error) {
+void check_error(std::string_view text, const Problem& error) {
   if (error.message.empty()) fail("a refusal without a message");
+  if (!error.position) fail("a refusal without its position", error.message);
   const std::vector<int> lengths = line_lengths(text);
-  const SourcePosition at = error.position;
+  const SourcePosition at = *error.position;
   const int lines = static_cast<int>(lengths.size());
   if (at.line < 1 || at.line > lines + 1) fail("the line of a refusal is outside the text", located("f", error));
   const int length = at.line <= lines ? lengths[static_cast<std::size_t>(at.line - 1)] : 0;
@@ -159,18 +160,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const heatcap::section::DescriptionFiles sources{"main.section", [&](const std::string& path) {
                                                      return heatcap::read_whole_file(files, path, std::size_t{1} << 20);
                                                    }};
-  const heatcap::section::DescriptionRead read = heatcap::section::read_description(text, sources);
-  if (read.description) {
-    heatcap::fuzz::check_description(*read.description);
+  const heatcap::Result<heatcap::section::SectionDescription> read = heatcap::section::read_description(text, sources);
+  if (read) {
+    heatcap::fuzz::check_description(read.value());
   } else {
-    const std::string& file = read.error.position.file;
+    const std::string file = read.problem().position ? read.problem().position->file : std::string();
     if (!file.empty() && file != "part.section" && file != "materials.section") {
       heatcap::fuzz::fail("a refusal in a file that was not included", file);
     }
     heatcap::fuzz::check_error(file.empty()                  ? text
                                : file == "materials.section" ? heatcap::fuzz::kMaterials
                                                              : part,
-                               read.error);
+                               read.problem());
   }
   return 0;
 }

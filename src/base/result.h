@@ -2,7 +2,10 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
+
+#include "base/source_position.h"
 
 namespace heatcap {
 
@@ -11,14 +14,31 @@ namespace heatcap {
 /// impossible (exit status 2); `bad_input` is everything else that stops a
 /// run: a description, a folder or a file that cannot be used, a system
 /// that cannot be solved (exit status 1). The message names what it is
-/// about (a file, an option) and carries no program name.
+/// about (a file, an option) and carries no program name. A fault in a
+/// text file also has its position, which `located` puts before the
+/// message.
 struct Problem {
   enum class Kind { bad_input, usage } kind = Kind::bad_input;
   std::string message;
+  std::optional<SourcePosition> position;
 };
 
-inline Problem bad_input(std::string message) { return {Problem::Kind::bad_input, std::move(message)}; }
-inline Problem usage_problem(std::string message) { return {Problem::Kind::usage, std::move(message)}; }
+inline Problem bad_input(std::string message) { return {Problem::Kind::bad_input, std::move(message), {}}; }
+inline Problem usage_problem(std::string message) { return {Problem::Kind::usage, std::move(message), {}}; }
+/// A fault of a text file, at the word it lies at.
+inline Problem bad_input_at(SourcePosition position, std::string message) {
+  return {Problem::Kind::bad_input, std::move(message), std::move(position)};
+}
+
+/// "FILE:LINE:COLUMN: message" for a problem with a position, FILE the
+/// included file it lies in or else `file_name`; the message alone for
+/// one without.
+inline std::string located(std::string_view file_name, const Problem& problem) {
+  if (!problem.position) return problem.message;
+  const SourcePosition& at = *problem.position;
+  const std::string_view file = at.file.empty() ? file_name : std::string_view(at.file);
+  return std::string(file) + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) + ": " + problem.message;
+}
 
 /// A value, or the problem that kept it from being made: the one way the
 /// new programs' steps report failure.
@@ -35,7 +55,9 @@ class [[nodiscard]] Result {
   T& value() & { return *value_; }
   T&& value() && { return std::move(*value_); }
   const T& operator*() const& { return *value_; }
+  T& operator*() & { return *value_; }
   const T* operator->() const { return &*value_; }
+  T* operator->() { return &*value_; }
 
   /// The problem; only meaningful when !ok().
   const Problem& problem() const { return problem_; }

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <set>
@@ -386,7 +387,13 @@ void FileSet::add(std::filesystem::path path, std::string bytes) {
 
 void FileSet::make_folder(std::filesystem::path folder) { folders_.push_back(std::move(folder)); }
 
-Status FileSet::commit() {
+Status FileSet::commit() const {
+  // The signal handlers and the record of what a signal must remove belong
+  // to the process: commits from several threads take turns, or one would
+  // put back the handler another installed and leave it behind.
+  static std::mutex one_commit_at_a_time;
+  const std::lock_guard<std::mutex> turn(one_commit_at_a_time);
+
   // Every file once, whatever the spelling: a second write would replace
   // the first, and putting back the earlier files would go wrong.
   std::vector<Item> items;

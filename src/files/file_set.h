@@ -35,7 +35,8 @@ class FolderLock {
 /// system without the exchange) gets its files renamed one by one under
 /// its lock, with the earlier files put back on a failure.
 ///
-/// Writers of one folder take turns (FolderLock); temporaries have random
+/// Writers of one folder take turns (FolderLock), and the commits of one
+/// process take turns whatever their folders; temporaries have random
 /// names and are created exclusively, never through a link; SIGINT and
 /// SIGTERM during the commit remove what the commit made before the
 /// signal ends the process.
@@ -53,13 +54,17 @@ class FileSet {
   /// problem and nothing is written. On any other failure the problem says
   /// why ("cannot write DIR/NAME: No space left on device"), and every file
   /// and folder is as it was before the call.
-  Status commit();
+  Status commit() const;
 
- private:
+  /// A file of the set: its path as added, its bytes.
   struct Entry {
     std::filesystem::path path;
     std::string bytes;
   };
+  const std::vector<Entry>& files() const { return entries_; }
+  const std::vector<std::filesystem::path>& folders() const { return folders_; }
+
+ private:
   std::vector<Entry> entries_;
   std::vector<std::filesystem::path> folders_;
 };

@@ -5,7 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.h"
+
 namespace heatcap {
+
+class FileSet;
 
 /// An input file opened for reading, its bytes from the start.
 class InputFile {
@@ -53,6 +57,11 @@ class FileSystem {
   /// A result file for writing, created when missing and reused when
   /// present; nullptr when it cannot be opened.
   std::unique_ptr<OutputFile> open_output(const std::string& name);
+
+  /// Writes the files of a set so that they appear together or not at all,
+  /// making the set's folders; on a failure every file and folder is as it
+  /// was, and the problem says why (see FileSet::commit).
+  virtual Status write_set(const FileSet& set) = 0;
 
  protected:
   virtual std::unique_ptr<InputFile> open_existing(const std::string& name) = 0;

@@ -3,11 +3,14 @@
 // The files of a run held in memory, for unit tests and the whole-run fuzz
 // targets: no working directory, no real files. Failures of the real file
 // system can be laid on a file: reads that fail, writes that fail (a full
-// disk), a refused open, an open that runs out of memory.
+// disk), a refused open, an open that runs out of memory. A set of files
+// is written all or none, as on the disk.
 
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <new>
@@ -16,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files/file_set.h"
 #include "files/file_system.h"
 
 namespace heatcap::fakes {
@@ -55,6 +59,50 @@ class MemoryFileSystem : public FileSystem {
     std::vector<std::string> all;
     for (const auto& [name, file] : files_) all.push_back(name);
     return all;
+  }
+
+  /// Every folder, laid or made by a set, in name order.
+  std::vector<std::string> folder_names() const { return {folders_.begin(), folders_.end()}; }
+
+  /// The set is checked whole before a byte is written: each file once, in
+  /// a folder that is laid or that the set makes, not a folder itself, not
+  /// refused and without a failing write laid on it. Only a set that passes
+  /// is written, with the folders it makes.
+  Status write_set(const FileSet& set) override {
+    std::set<std::string> made;
+    for (const std::filesystem::path& folder : set.folders()) {
+      for (std::filesystem::path path = normal(folder); !path.empty() && path != path.parent_path();
+           path = path.parent_path()) {
+        const std::string name = path.generic_string();
+        if (name == "." || folders_.count(name) != 0) break;
+        if (files_.count(name) != 0) return bad_input(failure("make folder", path, EEXIST));
+        made.insert(name);
+      }
+    }
+    std::map<std::string, const std::filesystem::path*> seen;
+    for (const FileSet::Entry& file : set.files()) {
+      const std::string name = normal(file.path).generic_string();
+      if (const auto [at, added] = seen.emplace(name, &file.path); !added) {
+        return usage_problem(file.path.string() + " names the same file as " + at->second->string() +
+                             "; a run writes each file once");
+      }
+      const std::string last = file.path.filename().string();
+      if (last.empty() || last == "." || last == ".." || folders_.count(name) != 0 || made.count(name) != 0) {
+        return bad_input(failure("write", file.path, EISDIR));
+      }
+      const std::size_t slash = name.rfind('/');
+      if (slash != std::string::npos && folders_.count(name.substr(0, slash)) == 0 &&
+          made.count(name.substr(0, slash)) == 0) {
+        return bad_input(failure("write", file.path, ENOENT));
+      }
+      if (const auto found = files_.find(name); found != files_.end()) {
+        if (!may_open(*found->second)) return bad_input(failure("write", file.path, EACCES));
+        if (found->second->write_error != 0) return bad_input(failure("write", file.path, found->second->write_error));
+      }
+    }
+    folders_.insert(made.begin(), made.end());
+    for (const FileSet::Entry& file : set.files()) entry(normal(file.path).generic_string()).bytes = file.bytes;
+    return {};
   }
 
   /// The files open at this moment, in name order.
@@ -135,6 +183,16 @@ class MemoryFileSystem : public FileSystem {
    private:
     std::shared_ptr<Entry> file_;
   };
+
+  /// A name as the set spells it, without "." steps or a closing "/".
+  static std::filesystem::path normal(const std::filesystem::path& path) {
+    std::filesystem::path normal = path.lexically_normal();
+    if (!normal.empty() && !normal.has_filename()) normal = normal.parent_path();
+    return normal;
+  }
+  static std::string failure(const char* what, const std::filesystem::path& path, int error) {
+    return std::string("cannot ") + what + " " + path.string() + ": " + std::strerror(error);
+  }
 
   std::shared_ptr<Entry> shared_entry(const std::string& name) {
     std::shared_ptr<Entry>& file = files_[name];

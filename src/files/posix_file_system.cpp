@@ -9,6 +9,7 @@
 #include <string>
 
 #include "files/descriptor.h"
+#include "files/file_set.h"
 
 namespace heatcap {
 namespace {
@@ -118,5 +119,7 @@ std::unique_ptr<OutputFile> PosixFileSystem::open_or_create(const std::string& n
   if (!regular && !make_blocking(handle.get())) return nullptr;
   return std::make_unique<PosixOutputFile>(std::move(handle), regular);
 }
+
+Status PosixFileSystem::write_set(const FileSet& set) { return set.commit(); }
 
 }  // namespace heatcap

@@ -14,6 +14,10 @@ namespace heatcap {
 /// yet, /dev/null) cannot be opened. Once opened, reads and writes go at the
 /// pace of the process at the other end.
 class PosixFileSystem : public FileSystem {
+ public:
+  /// The set committed on the disk, folder by folder in one step.
+  Status write_set(const FileSet& set) override;
+
  protected:
   std::unique_ptr<InputFile> open_existing(const std::string& name) override;
   std::unique_ptr<OutputFile> open_or_create(const std::string& name) override;

@@ -119,8 +119,8 @@ bool same_materials_across(const SectionOutline& outline, const JunctionFlank& f
 /// joined through the nodes they share (corners too, as the nodes' balances
 /// join them); the fault is at the statement that painted the part's first
 /// cell, with the part's extent.
-std::optional<DescriptionError> untied_part(const JunctionDescription& d, const Grid& bands,
-                                            const std::vector<ExposedFace>& faces, const FaceBoundaries& on) {
+std::optional<Problem> untied_part(const JunctionDescription& d, const Grid& bands,
+                                   const std::vector<ExposedFace>& faces, const FaceBoundaries& on) {
   const std::size_t nx = bands.nodes_x(), cx = bands.cells_x();
   std::vector<std::size_t> parent(bands.node_count());
   std::iota(parent.begin(), parent.end(), std::size_t{0});
@@ -165,10 +165,10 @@ std::optional<DescriptionError> untied_part(const JunctionDescription& d, const 
           break;
         }
       }
-      return DescriptionError{painted, "the part of the body within x " + number_text(x0) + " to " + number_text(x1) +
-                                           " m, y " + number_text(y0) + " to " + number_text(y1) +
-                                           " m lies on no boundary: its temperatures are undetermined; tie one "
-                                           "of its faces to an environment or take it out with a void"};
+      return bad_input_at(painted, "the part of the body within x " + number_text(x0) + " to " + number_text(x1) +
+                                       " m, y " + number_text(y0) + " to " + number_text(y1) +
+                                       " m lies on no boundary: its temperatures are undetermined; tie one "
+                                       "of its faces to an environment or take it out with a void");
     }
   }
   return std::nullopt;
@@ -197,12 +197,12 @@ LevelRun solve_level(const Grid& grid, const JunctionDescription& d, const Junct
   run.system =
       assemble_junction(grid, d.boundaries, d.environments.size(), resistance, solver->node_order(grid.nodes()));
   solver->prepare(run.system.system);
-  Solved<SteadySolution> steady = solver->solve_steady();
-  if (!steady.solution) {
-    run.failure = std::move(steady.failure);
+  Result<SteadySolution> steady = solver->solve_steady();
+  if (!steady) {
+    run.failure = steady.problem().message;
     return run;
   }
-  run.steady = std::move(steady.solution->temperatures);
+  run.steady = std::move(steady->temperatures);
   if (steady_only) return run;
   run.flows.resize(settings.periods_s.size());
   std::vector<std::size_t> periodic;
@@ -218,13 +218,13 @@ LevelRun solve_level(const Grid& grid, const JunctionDescription& d, const Junct
   auto work = [&](SectionSolver& own) {
     for (std::size_t n = next++; n < periodic.size(); n = next++) {
       const double period = settings.periods_s[periodic[n]];
-      const Solved<PeriodSolution> solved = own.solve_period(period);
-      if (!solved.solution) {
+      const Result<PeriodSolution> solved = own.solve_period(period);
+      if (!solved) {
         const std::lock_guard<std::mutex> guard(failure_lock);
-        run.failure = solved.failure;
+        run.failure = solved.problem().message;
         return;
       }
-      run.flows[periodic[n]] = junction_flows(run.system, period, solved.solution->temperatures);
+      run.flows[periodic[n]] = junction_flows(run.system, period, solved->temperatures);
     }
   };
   unsigned workers = settings.threads;
@@ -273,15 +273,15 @@ JunctionCheck check_junction(const JunctionDescription& d) {
   const std::vector<ExposedFace> faces = exposed_faces(bands);
   const FaceBoundaries on = face_boundaries(bands, faces, d.boundaries);
   if (on.overlapping >= 0) {
-    check.error = DescriptionError{
-        d.boundaries[static_cast<std::size_t>(on.overlapping)].position,
-        "the segment lies on faces that the boundary on line " +
-            std::to_string(d.boundaries[static_cast<std::size_t>(on.overlapped)].position.line) + " already holds"};
+    check.error = bad_input_at(d.boundaries[static_cast<std::size_t>(on.overlapping)].position,
+                               "the segment lies on faces that the boundary on line " +
+                                   std::to_string(d.boundaries[static_cast<std::size_t>(on.overlapped)].position.line) +
+                                   " already holds");
     return check;
   }
   if (on.unused >= 0) {
-    check.error = DescriptionError{d.boundaries[static_cast<std::size_t>(on.unused)].position,
-                                   "no exposed face of the body lies on the segment"};
+    check.error = bad_input_at(d.boundaries[static_cast<std::size_t>(on.unused)].position,
+                               "no exposed face of the body lies on the segment");
     return check;
   }
   std::vector<char> has_faces(d.environments.size(), 0);
@@ -308,19 +308,20 @@ JunctionCheck check_junction(const JunctionDescription& d) {
   // An environment without faces, or a flank between environments of
   // which one has none: whichever statement comes first in the file.
   const std::string no_face = " has no face: no boundary ties an exposed face of the body to it";
-  std::optional<DescriptionError> faceless;
-  auto keep_earlier = [&faceless](DescriptionError error) {
-    if (!faceless || error.position.line < faceless->position.line) faceless = std::move(error);
+  std::optional<Problem> faceless;
+  auto keep_earlier = [&faceless](Problem error) {
+    if (!faceless || error.position->line < faceless->position->line) faceless = std::move(error);
   };
   for (std::size_t e = 0; e < d.environments.size(); ++e) {
     if (!has_faces[e]) {
-      keep_earlier({d.environments[e].position, "environment " + environment_name(d, static_cast<int>(e)) + no_face});
+      keep_earlier(bad_input_at(d.environments[e].position,
+                                "environment " + environment_name(d, static_cast<int>(e)) + no_face));
     }
   }
   for (const JunctionFlank& flank : d.flanks) {
     for (const int e : {flank.environment_a, flank.environment_b}) {
       if (!has_faces[static_cast<std::size_t>(e)]) {
-        keep_earlier({flank.position, "the flank's environment " + environment_name(d, e) + no_face});
+        keep_earlier(bad_input_at(flank.position, "the flank's environment " + environment_name(d, e) + no_face));
         break;
       }
     }
@@ -329,24 +330,23 @@ JunctionCheck check_junction(const JunctionDescription& d) {
     check.error = faceless;
     return check;
   }
-  if (std::optional<DescriptionError> untied = untied_part(d, bands, faces, on)) {
+  if (std::optional<Problem> untied = untied_part(d, bands, faces, on)) {
     check.error = std::move(untied);
     return check;
   }
   for (const JunctionFlank& flank : d.flanks) {
     const std::string line = std::string(flank.axis == 0 ? "x = " : "y = ") + number_text(flank.at_m);
     if (!same_materials_across(check.outline, flank)) {
-      check.error = DescriptionError{flank.position, "the flank line " + line +
-                                                         " lies on an edge between different materials; move it "
-                                                         "into the flanking element"};
+      check.error = bad_input_at(flank.position, "the flank line " + line +
+                                                     " lies on an edge between different materials; move it "
+                                                     "into the flanking element");
       return check;
     }
     const std::optional<FlankConstruction> construction = flank_of(d, check.outline, flank);
     if (!construction) {
-      check.error =
-          DescriptionError{flank.position, "the flank line " + line + " does not cross the body from a face to " +
-                                               environment_name(d, flank.environment_a) + " to a face to " +
-                                               environment_name(d, flank.environment_b)};
+      check.error = bad_input_at(flank.position, "the flank line " + line + " does not cross the body from a face to " +
+                                                     environment_name(d, flank.environment_a) + " to a face to " +
+                                                     environment_name(d, flank.environment_b));
       return check;
     }
     check.flanks.push_back(*construction);

@@ -40,7 +40,7 @@ struct JunctionCheck {
   /// The length of the exposed faces on every boundary segment, m.
   std::vector<double> boundary_face_length_m;
   double body_area_m2 = 0, body_mass_kg = 0;
-  std::optional<DescriptionError> error;
+  std::optional<Problem> error;
 };
 
 JunctionCheck check_junction(const JunctionDescription& description);

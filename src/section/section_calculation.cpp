@@ -143,12 +143,12 @@ GridRun solve_grid_within_memory(const Grid& grid, const SectionDescription& des
   const std::unique_ptr<SectionSolver> solver = make_solver(kind);
   run.system = assemble(grid, solved_surfaces(settings), solver->node_order(grid.nodes()));
   solver->prepare(run.system);
-  Solved<SteadySolution> steady = solver->solve_steady();
-  if (!steady.solution) {
-    run.failure = solver_failure(steady.failure);
+  Result<SteadySolution> steady = solver->solve_steady();
+  if (!steady) {
+    run.failure = solver_failure(steady.problem().message);
     return run;
   }
-  run.steady = std::move(*steady.solution);
+  run.steady = std::move(steady).value();
 
   run.periods.resize(settings.periods_s.size());
   std::vector<std::size_t> periodic;
@@ -176,13 +176,13 @@ GridRun solve_grid_within_memory(const Grid& grid, const SectionDescription& des
   auto work = [&](SectionSolver& own) {
     for (std::size_t n = next++; n < periodic.size(); n = next++) {
       PeriodResult& result = run.periods[periodic[n]];
-      const Solved<PeriodSolution> solved = own.solve_period(result.period_s);
-      if (!solved.solution) {
-        fail(solver_failure(solved.failure));
+      const Result<PeriodSolution> solved = own.solve_period(result.period_s);
+      if (!solved) {
+        fail(solver_failure(solved.problem().message));
         return;
       }
-      result.flows = flows_of(run.system, result.period_s, solved.solution->temperatures);
-      const double residual = relative_residual(run.system, result.period_s, solved.solution->temperatures);
+      result.flows = flows_of(run.system, result.period_s, solved->temperatures);
+      const double residual = relative_residual(run.system, result.period_s, solved->temperatures);
       const std::lock_guard<std::mutex> guard(failure_lock);
       run.residual = std::max(run.residual, residual);
     }

@@ -5,18 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "base/source_position.h"
 #include "cavities/air_cavity.h"
 
 namespace heatcap::section {
-
-/// Where a word stands in a description file: 1-based line and column
-/// (bytes, a tab counts as one), and the file when it is one that an
-/// `include` brought in (empty for the file that was read first).
-struct SourcePosition {
-  int line = 0;
-  int column = 0;
-  std::string file;
-};
 
 /// A material of the section: conductivity λ in W/(m·K), density ρ in
 /// kg/m³, specific heat capacity c in J/(kg·K).

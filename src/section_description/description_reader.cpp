@@ -51,13 +51,14 @@ constexpr std::size_t kMostArrayRectangles = 10000;
 /// Includes nest at most this deep.
 constexpr std::size_t kMostIncludeDepth = 16;
 
-/// Thrown inside the reader at the first fault.
+/// Thrown inside the reader at the first fault, and caught where it is
+/// called.
 struct Fault {
-  DescriptionError error;
+  Problem problem;
 };
 
 [[noreturn]] void fault(SourcePosition position, std::string message) {
-  throw Fault{{std::move(position), std::move(message)}};
+  throw Fault{bad_input_at(std::move(position), std::move(message))};
 }
 
 /// " of FILE" for a position in an included file.
@@ -667,28 +668,20 @@ class Reader {
   SourcePosition fill_name_at_;
 };
 
-DescriptionRead read_with(std::string_view text, const DescriptionFiles* files) {
-  DescriptionRead result;
+Result<SectionDescription> read_with(std::string_view text, const DescriptionFiles* files) {
   try {
-    result.description = Reader(files).read(text);
+    return Reader(files).read(text);
   } catch (const Fault& failure) {
-    result.error = failure.error;
+    return failure.problem;
   }
-  return result;
 }
 
 }  // namespace
 
-DescriptionRead read_description(std::string_view text) { return read_with(text, nullptr); }
+Result<SectionDescription> read_description(std::string_view text) { return read_with(text, nullptr); }
 
-DescriptionRead read_description(std::string_view text, const DescriptionFiles& files) {
+Result<SectionDescription> read_description(std::string_view text, const DescriptionFiles& files) {
   return read_with(text, &files);
-}
-
-std::string located(std::string_view file_name, const DescriptionError& error) {
-  const std::string_view file = error.position.file.empty() ? file_name : std::string_view(error.position.file);
-  return std::string(file) + ":" + std::to_string(error.position.line) + ":" + std::to_string(error.position.column) +
-         ": " + error.message;
 }
 
 }  // namespace heatcap::section

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,18 +8,6 @@
 #include "section_description/description.h"
 
 namespace heatcap::section {
-
-/// What is wrong with a description, and where.
-struct DescriptionError {
-  SourcePosition position;
-  std::string message;
-};
-
-/// A checked description, or the first fault found in it.
-struct DescriptionRead {
-  std::optional<SectionDescription> description;
-  DescriptionError error;
-};
 
 /// Where the files that `include` names come from: the name of the file
 /// whose text is read (includes are relative to its folder), and how the
@@ -59,13 +46,10 @@ struct DescriptionFiles {
 ///                                folder of the file that names it
 ///
 /// Materials may be defined anywhere in the file. Every check is made: the
-/// result is either a description that can be solved or the first fault.
-/// Without `files`, an include is a fault.
-DescriptionRead read_description(std::string_view text);
-DescriptionRead read_description(std::string_view text, const DescriptionFiles& files);
-
-/// "FILE:LINE:COLUMN: message", FILE the included file the fault lies in
-/// or else `file_name`.
-std::string located(std::string_view file_name, const DescriptionError& error);
+/// result is either a description that can be solved or the first fault,
+/// a problem with the position of the word it lies at (`located` writes
+/// it "FILE:LINE:COLUMN: message"). Without `files`, an include is a fault.
+Result<SectionDescription> read_description(std::string_view text);
+Result<SectionDescription> read_description(std::string_view text, const DescriptionFiles& files);
 
 }  // namespace heatcap::section

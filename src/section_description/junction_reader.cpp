@@ -40,11 +40,15 @@ struct Quantity {
   Sign sign;
 };
 
+/// Thrown inside the reader at the first fault, and caught where it is
+/// called.
 struct Fault {
-  DescriptionError error;
+  Problem problem;
 };
 
-[[noreturn]] void fault(SourcePosition position, std::string message) { throw Fault{{position, std::move(message)}}; }
+[[noreturn]] void fault(SourcePosition position, std::string message) {
+  throw Fault{bad_input_at(std::move(position), std::move(message))};
+}
 
 class JunctionReader {
  public:
@@ -353,14 +357,12 @@ bool is_junction_description(std::string_view text) {
   return junction;
 }
 
-JunctionRead read_junction_description(std::string_view text) {
-  JunctionRead result;
+Result<JunctionDescription> read_junction_description(std::string_view text) {
   try {
-    result.description = JunctionReader().read(text);
+    return JunctionReader().read(text);
   } catch (const Fault& failure) {
-    result.error = failure.error;
+    return failure.problem;
   }
-  return result;
 }
 
 }  // namespace heatcap::section

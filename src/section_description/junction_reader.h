@@ -1,18 +1,11 @@
 #pragma once
 
-#include <optional>
 #include <string_view>
 
 #include "section_description/description_reader.h"
 #include "section_description/junction_description.h"
 
 namespace heatcap::section {
-
-/// A checked junction description, or the first fault found in it.
-struct JunctionRead {
-  std::optional<JunctionDescription> description;
-  DescriptionError error;
-};
 
 /// Whether a description is that of a junction: it has an `environment`
 /// statement.
@@ -33,6 +26,7 @@ bool is_junction_description(std::string_view text);
 ///
 /// The reader checks the statements and their references; what depends on
 /// the body's faces is checked with the grid's outline (check_junction).
-JunctionRead read_junction_description(std::string_view text);
+/// The result is the description or the first fault, at its position.
+Result<JunctionDescription> read_junction_description(std::string_view text);
 
 }  // namespace heatcap::section

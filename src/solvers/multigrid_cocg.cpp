@@ -350,9 +350,10 @@ std::string MultigridCocg::built_multigrid(double omega, const std::string& peri
   return {};
 }
 
-Solved<SteadySolution> MultigridCocg::solve_steady() {
+Result<SteadySolution> MultigridCocg::solve_steady() {
   const std::lock_guard<std::mutex> guard(hypre_lock());
-  if (std::string failure = built_multigrid(0, "the steady state"); !failure.empty()) return {{}, std::move(failure)};
+  if (std::string failure = built_multigrid(0, "the steady state"); !failure.empty())
+    return bad_input(std::move(failure));
   const Eigen::MatrixXd& loads = system_->loads;
   SteadySolution solution{Eigen::MatrixXd(loads.rows(), loads.cols())};
   last_iterations_ = 0;
@@ -361,17 +362,17 @@ Solved<SteadySolution> MultigridCocg::solve_steady() {
     const Iterated done = iterate(system_->stiffness, system_->capacity, 0.0, Eigen::VectorXd(loads.col(load)),
                                   *multigrid_, settings_, temperatures);
     last_iterations_ = std::max(last_iterations_, done.iterations);
-    if (!done.converged) return {{}, not_converged(done, "the steady state", settings_.tolerance)};
+    if (!done.converged) return bad_input(not_converged(done, "the steady state", settings_.tolerance));
     solution.temperatures.col(load) = temperatures;
   }
-  return {std::move(solution), {}};
+  return solution;
 }
 
-Solved<PeriodSolution> MultigridCocg::solve_period(double period_s) {
+Result<PeriodSolution> MultigridCocg::solve_period(double period_s) {
   const std::lock_guard<std::mutex> guard(hypre_lock());
   const double omega = angular_frequency(period_s);
   const std::string period = "the period of " + period_text(period_s) + " s";
-  if (std::string failure = built_multigrid(omega, period); !failure.empty()) return {{}, std::move(failure)};
+  if (std::string failure = built_multigrid(omega, period); !failure.empty()) return bad_input(std::move(failure));
   const Eigen::MatrixXd& loads = system_->loads;
   PeriodSolution solution{Eigen::MatrixXcd(loads.rows(), loads.cols())};
   last_iterations_ = 0;
@@ -381,10 +382,10 @@ Solved<PeriodSolution> MultigridCocg::solve_period(double period_s) {
         iterate(system_->stiffness, system_->capacity, omega,
                 Eigen::VectorXcd(loads.col(load).cast<std::complex<double>>()), *multigrid_, settings_, temperatures);
     last_iterations_ = std::max(last_iterations_, done.iterations);
-    if (!done.converged) return {{}, not_converged(done, period, settings_.tolerance)};
+    if (!done.converged) return bad_input(not_converged(done, period, settings_.tolerance));
     solution.temperatures.col(load) = temperatures;
   }
-  return {std::move(solution), {}};
+  return solution;
 }
 
 }  // namespace heatcap::section

@@ -61,8 +61,8 @@ class MultigridCocg : public SectionSolver {
   std::vector<int> node_order(const Lattice& nodes) const override;
 
   void prepare(const SectionSystem& system) override;
-  Solved<SteadySolution> solve_steady() override;
-  Solved<PeriodSolution> solve_period(double period_s) override;
+  Result<SteadySolution> solve_steady() override;
+  Result<PeriodSolution> solve_period(double period_s) override;
 
   /// One period's working memory: the multigrid hierarchy of K + ωC and
   /// the vectors of the iteration and of the solution.

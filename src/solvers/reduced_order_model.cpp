@@ -98,8 +98,8 @@ std::string ReducedOrderModel::factorised() {
   return failure_;
 }
 
-Solved<SteadySolution> ReducedOrderModel::solve_steady() {
-  if (std::string failure = factorised(); !failure.empty()) return {{}, std::move(failure)};
+Result<SteadySolution> ReducedOrderModel::solve_steady() {
+  if (std::string failure = factorised(); !failure.empty()) return bad_input(std::move(failure));
   Eigen::MatrixXd temperatures = factor_->llt.solve(system_->loads);
   // One step of refinement: the factor's rounding grows with the contrast of
   // the conductivities (aluminium beside insulation).
@@ -109,7 +109,7 @@ Solved<SteadySolution> ReducedOrderModel::solve_steady() {
     last_block_size_ = append(temperatures);
     invariant_ = last_block_size_ == 0;
   }
-  return {SteadySolution{std::move(temperatures)}, {}};
+  return SteadySolution{std::move(temperatures)};
 }
 
 Eigen::Index ReducedOrderModel::append(Eigen::MatrixXd block) {
@@ -210,8 +210,8 @@ Eigen::MatrixXcd ReducedOrderModel::Reduced::flows(double omega, const Eigen::Ma
   return rows * z;
 }
 
-Solved<PeriodSolution> ReducedOrderModel::solve_period(double period_s) {
-  if (std::string failure = factorised(); !failure.empty()) return {{}, std::move(failure)};
+Result<PeriodSolution> ReducedOrderModel::solve_period(double period_s) {
+  if (std::string failure = factorised(); !failure.empty()) return bad_input(std::move(failure));
   if (size_ == 0 && !invariant_) {
     last_block_size_ = append(factor_->llt.solve(system_->loads));
     invariant_ = last_block_size_ == 0;
@@ -231,9 +231,8 @@ Solved<PeriodSolution> ReducedOrderModel::solve_period(double period_s) {
       if (largest_magnitude(flows - before) <= settings_.tolerance * largest_magnitude(flows)) break;
     }
     if (!grow() && !invariant_) {
-      return {{},
-              "the reduced-order model did not converge within " + std::to_string(size_) +
-                  " basis vectors for the period of " + period_text(period_s) + " s"};
+      return bad_input("the reduced-order model did not converge within " + std::to_string(size_) +
+                       " basis vectors for the period of " + period_text(period_s) + " s");
     }
   }
   // θ = V Q z, the real and imaginary parts in one product.
@@ -246,7 +245,7 @@ Solved<PeriodSolution> ReducedOrderModel::solve_period(double period_s) {
   solution.temperatures.resize(product.rows(), loads);
   solution.temperatures.real() = product.leftCols(loads);
   solution.temperatures.imag() = product.rightCols(loads);
-  return {std::move(solution), {}};
+  return solution;
 }
 
 }  // namespace heatcap::section

@@ -59,8 +59,8 @@ class ReducedOrderModel : public SectionSolver {
   std::vector<int> node_order(const Lattice& nodes) const override;
 
   void prepare(const SectionSystem& system) override;
-  Solved<SteadySolution> solve_steady() override;
-  Solved<PeriodSolution> solve_period(double period_s) override;
+  Result<SteadySolution> solve_steady() override;
+  Result<PeriodSolution> solve_period(double period_s) override;
 
   /// Every period is solved from the one basis: a period needs no more
   /// than its θ block (n × environments complex values).

@@ -2,11 +2,10 @@
 
 #include <Eigen/Core>
 #include <cstddef>
-#include <optional>
-#include <string>
 #include <vector>
 
 #include "assembly/system.h"
+#include "base/result.h"
 #include "grid/lattice.h"
 
 namespace heatcap::section {
@@ -21,13 +20,6 @@ struct SteadySolution {
 /// The solutions of one period, complex amplitudes, as above.
 struct PeriodSolution {
   Eigen::MatrixXcd temperatures;
-};
-
-/// A solution, or why the system could not be solved.
-template <typename Solution>
-struct Solved {
-  std::optional<Solution> solution;
-  std::string failure;
 };
 
 /// Solves the system of a section for the steady state and one period
@@ -50,11 +42,12 @@ class SectionSolver {
   /// analysing the pattern of the matrix).
   virtual void prepare(const SectionSystem& system) = 0;
 
-  /// The steady state, ω = 0, in real arithmetic.
-  virtual Solved<SteadySolution> solve_steady() = 0;
+  /// The steady state, ω = 0, in real arithmetic; or why the system could
+  /// not be solved (a factorisation that failed), as a bad input.
+  virtual Result<SteadySolution> solve_steady() = 0;
 
-  /// The period of period_s seconds (> 0).
-  virtual Solved<PeriodSolution> solve_period(double period_s) = 0;
+  /// The period of period_s seconds (> 0), or why it could not be solved.
+  virtual Result<PeriodSolution> solve_period(double period_s) = 0;
 
   /// The memory in bytes that one more solver solving periods side by side
   /// with this one takes, estimated after the steady state has been solved.

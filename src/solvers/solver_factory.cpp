@@ -25,8 +25,8 @@ class Unavailable : public SectionSolver {
     return position;
   }
   void prepare(const SectionSystem& /*system*/) override {}
-  Solved<SteadySolution> solve_steady() override { return {{}, reason_}; }
-  Solved<PeriodSolution> solve_period(double /*period_s*/) override { return {{}, reason_}; }
+  Result<SteadySolution> solve_steady() override { return bad_input(reason_); }
+  Result<PeriodSolution> solve_period(double /*period_s*/) override { return bad_input(reason_); }
   double period_memory_bytes() const override { return 0; }
 
  private:

@@ -24,8 +24,8 @@ class SupernodalLu : public SectionSolver {
   std::vector<int> node_order(const Lattice& nodes) const override { return nested_dissection_order(nodes); }
 
   void prepare(const SectionSystem& system) override;
-  Solved<SteadySolution> solve_steady() override;
-  Solved<PeriodSolution> solve_period(double period_s) override;
+  Result<SteadySolution> solve_steady() override;
+  Result<PeriodSolution> solve_period(double period_s) override;
 
   /// A complex factorisation takes about kBytesPerFactorNonZero per
   /// non-zero of the real steady-state factors of the same pattern.
@@ -81,17 +81,17 @@ void SupernodalLu<Ordering>::prepare(const SectionSystem& system) {
 }
 
 template <typename Ordering>
-Solved<SteadySolution> SupernodalLu<Ordering>::solve_steady() {
+Result<SteadySolution> SupernodalLu<Ordering>::solve_steady() {
   // The real factors keep the nodes' numbering whatever the periods' Ordering.
   Eigen::SparseLU<Eigen::SparseMatrix<double>, Eigen::NaturalOrdering<int>> lu;
   lu.analyzePattern(system_->stiffness);
-  if (std::string failure = factorised(lu, system_->stiffness); !failure.empty()) return {{}, std::move(failure)};
+  if (std::string failure = factorised(lu, system_->stiffness); !failure.empty()) return bad_input(std::move(failure));
   steady_factor_non_zeros_ = factor_non_zeros_ = static_cast<std::size_t>(lu.nnzL() + lu.nnzU());
-  return {SteadySolution{lu.solve(system_->loads)}, {}};
+  return SteadySolution{lu.solve(system_->loads)};
 }
 
 template <typename Ordering>
-Solved<PeriodSolution> SupernodalLu<Ordering>::solve_period(double period_s) {
+Result<PeriodSolution> SupernodalLu<Ordering>::solve_period(double period_s) {
   const double omega = angular_frequency(period_s);
   const double* stiffness = system_->stiffness.valuePtr();
   std::complex<double>* values = matrix_.valuePtr();
@@ -99,10 +99,10 @@ Solved<PeriodSolution> SupernodalLu<Ordering>::solve_period(double period_s) {
   for (std::size_t column = 0; column < diagonal_.size(); ++column) {
     values[diagonal_[column]] += std::complex<double>(0, omega * system_->capacity[static_cast<Eigen::Index>(column)]);
   }
-  if (std::string failure = factorised(lu_, matrix_); !failure.empty()) return {{}, std::move(failure)};
+  if (std::string failure = factorised(lu_, matrix_); !failure.empty()) return bad_input(std::move(failure));
   factor_non_zeros_ = static_cast<std::size_t>(lu_.nnzL() + lu_.nnzU());
   const Eigen::MatrixXcd loads = system_->loads.cast<std::complex<double>>();
-  return {PeriodSolution{lu_.solve(loads)}, {}};
+  return PeriodSolution{lu_.solve(loads)};
 }
 
 extern template class SupernodalLu<Eigen::NaturalOrdering<int>>;

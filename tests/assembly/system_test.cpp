@@ -21,9 +21,9 @@ struct Slab : ::testing::Test {
 SteadySolution steady_solution(const SectionSystem& system) {
   SupernodalLu<> solver;
   solver.prepare(system);
-  Solved<SteadySolution> solved = solver.solve_steady();
-  EXPECT_TRUE(solved.solution) << solved.failure;
-  return solved.solution.value_or(SteadySolution{});
+  Result<SteadySolution> solved = solver.solve_steady();
+  EXPECT_TRUE(solved.ok()) << solved.problem().message;
+  return solved.ok() ? std::move(solved).value() : SteadySolution{};
 }
 
 TEST_F(Slab, SymmetricWithTheWholeHeatCapacityLumpedOnTheNodes) {

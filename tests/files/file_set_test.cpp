@@ -229,6 +229,31 @@ TEST_F(FileSetTest, AReaderInTheFolderKeepsTheSetItOpened) {
   EXPECT_EQ("bbbbb", tags(out));
 }
 
+TEST_F(FileSetTest, CommitsFromTwoThreadsLeaveTheSignalHandlersAsTheyWere) {
+  // A handler left behind would keep a later SIGTERM from ending the
+  // process: it would take the signal for a commit that is long over.
+  struct sigaction int_before {
+  }, term_before{};
+  ::sigaction(SIGINT, nullptr, &int_before);
+  ::sigaction(SIGTERM, nullptr, &term_before);
+  auto writer = [&](const fs::path& out, char tag) {
+    fs::create_directory(out);
+    for (int i = 0; i < 200; ++i) ASSERT_TRUE(generation(out, tag, 16).commit().ok());
+  };
+  std::thread b(writer, folder_ / "b", 'b');
+  std::thread c(writer, folder_ / "c", 'c');
+  b.join();
+  c.join();
+  struct sigaction int_after {
+  }, term_after{};
+  ::sigaction(SIGINT, nullptr, &int_after);
+  ::sigaction(SIGTERM, nullptr, &term_after);
+  EXPECT_EQ(int_before.sa_handler, int_after.sa_handler);
+  EXPECT_EQ(term_before.sa_handler, term_after.sa_handler);
+  EXPECT_EQ("bbbbb", tags(folder_ / "b"));
+  EXPECT_EQ("ccccc", tags(folder_ / "c"));
+}
+
 /// Runs commits of alternating sets in a child until it is sent SIGTERM at
 /// a random moment; the folder must then hold one whole set and nothing
 /// of the commit that was cut short.

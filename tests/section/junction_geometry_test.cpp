@@ -22,9 +22,9 @@ const std::string kHead =
     "environment a 20\nenvironment b 0\nboundary a 0.13 0 0 1 0\nboundary b 0.04 0 1 1 1\n";
 
 JunctionDescription read(const std::string& text) {
-  const JunctionRead read = read_junction_description(text);
-  EXPECT_TRUE(read.description) << located("j.section", read.error);
-  return read.description.value_or(JunctionDescription{});
+  const Result<JunctionDescription> read = read_junction_description(text);
+  EXPECT_TRUE(read.ok()) << located("j.section", read.problem());
+  return read.ok() ? read.value() : JunctionDescription{};
 }
 
 TEST(JunctionGeometry, FaultsOfFacesEnvironmentsAndFlanksAtTheirStatements) {

@@ -30,9 +30,9 @@ std::string example(const std::string& name) {
 }
 
 JunctionDescription junction(const std::string& text) {
-  const JunctionRead read = read_junction_description(text);
-  EXPECT_TRUE(read.description) << read.error.message << " at line " << read.error.position.line;
-  return *read.description;
+  const Result<JunctionDescription> read = read_junction_description(text);
+  EXPECT_TRUE(read.ok()) << located("junction", read.problem());
+  return read.value();
 }
 
 JunctionResults solved(const JunctionDescription& d, const JunctionSettings& settings) {
@@ -111,16 +111,16 @@ TEST(JunctionValidation, Iso10211CaseTwoAsAJunctionGivesTheWallsResults) {
   const JunctionResults r = solved(d, settings);
   ASSERT_EQ(r.levels.size(), 2U);
 
-  const DescriptionRead wall = read_description(example("iso10211-case2.section"));
-  ASSERT_TRUE(wall.description);
+  const Result<SectionDescription> wall = read_description(example("iso10211-case2.section"));
+  ASSERT_TRUE(wall.ok());
   CalculationSettings wall_settings;
   wall_settings.periods_s = {0};
   wall_settings.surfaces = {0.11, 0.06};
   wall_settings.temperature_field = true;
-  GridPlan plan = plan_grid(*wall.description, wall_settings);
+  GridPlan plan = plan_grid(wall.value(), wall_settings);
   plan.spacing = spacing_like(plan.outline, r.grid);
   plan.refine = false;  // the junction's grid alone
-  const CalculationResults walls = calculate(*wall.description, wall_settings, plan);
+  const CalculationResults walls = calculate(wall.value(), wall_settings, plan);
   ASSERT_EQ(walls.cells_x, r.grid.cells_x());
   ASSERT_EQ(walls.cells_y, r.grid.cells_y());
   const SectionFlows& f = walls.periods[0].flows;
@@ -245,14 +245,14 @@ TEST(JunctionValidation, PlainWallAsAJunctionHasNoPsiAndTheWallsMatrices) {
   ASSERT_EQ(r.psi.size(), 1U);
   for (const Estimated& psi : r.psi[0].per_period) EXPECT_LE(std::abs(psi.value), psi.error + 1e-12);
 
-  const DescriptionRead wall = read_description(wall_text);
+  const Result<SectionDescription> wall = read_description(wall_text);
   CalculationSettings settings;
   settings.periods_s = periods;
   settings.numeric = true;
-  GridPlan plan = plan_grid(*wall.description, settings);
+  GridPlan plan = plan_grid(wall.value(), settings);
   plan.spacing = spacing_like(plan.outline, r.grid);
   plan.refine = false;  // the junction's grid alone
-  const CalculationResults walls = calculate(*wall.description, settings, plan);
+  const CalculationResults walls = calculate(wall.value(), settings, plan);
   for (std::size_t t = 0; t < periods.size(); ++t) {
     const SectionFlows& f = walls.periods[t].flows;
     const double scale = std::abs(f.into_1_from_1);

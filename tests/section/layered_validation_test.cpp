@@ -92,9 +92,9 @@ TEST(LayeredWallOnTheGrid, ErrorFallsFourfoldWhenTheCellHalves) {
       SupernodalLu<> solver;
       const SectionSystem system = assemble(grid, {c.rs, c.rs}, solver.node_order(grid.nodes()));
       solver.prepare(system);
-      const Solved<PeriodSolution> solved = solver.solve_period(c.period_s);
-      ASSERT_TRUE(solved.solution) << solved.failure;
-      const PeriodSolution& solution = *solved.solution;
+      const Result<PeriodSolution> solved = solver.solve_period(c.period_s);
+      ASSERT_TRUE(solved.ok()) << solved.problem().message;
+      const PeriodSolution& solution = solved.value();
       table.push_back(
           errors(admittance_per_m2(flows_of(system, c.period_s, solution.temperatures), d.face_area_m2()), reference));
     }

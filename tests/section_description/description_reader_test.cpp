@@ -8,9 +8,9 @@ namespace heatcap::section {
 namespace {
 
 SectionDescription read_good(const std::string& text) {
-  const DescriptionRead read = read_description(text);
-  EXPECT_TRUE(read.description.has_value()) << located("good.section", read.error);
-  return read.description.value_or(SectionDescription{});
+  const Result<SectionDescription> read = read_description(text);
+  EXPECT_TRUE(read.ok()) << located("good.section", read.problem());
+  return read.ok() ? read.value() : SectionDescription{};
 }
 
 TEST(DescriptionReader, LayeredWallWithCommentsAndBlankLines) {
@@ -147,9 +147,9 @@ TEST(DescriptionReader, ErrorsNameTheLineAndColumnAndWhatWasExpected) {
        "cell, array, cavity, cavity-model, cavity-temperature, units or include"},
   };
   for (const Case& c : cases) {
-    const DescriptionRead read = read_description(c.text);
-    EXPECT_FALSE(read.description.has_value()) << c.text;
-    EXPECT_EQ(c.message, located("wall.section", read.error)) << c.text;
+    const Result<SectionDescription> read = read_description(c.text);
+    EXPECT_FALSE(read.ok()) << c.text;
+    EXPECT_EQ(c.message, located("wall.section", read.problem())) << c.text;
   }
 }
 

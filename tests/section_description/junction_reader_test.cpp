@@ -45,14 +45,14 @@ struct Refused {
 
 void expect_refused(const std::vector<Refused>& cases) {
   for (const Refused& c : cases) {
-    const JunctionRead read = read_junction_description(c.text);
-    EXPECT_FALSE(read.description) << c.text;
-    EXPECT_EQ(c.message, located("j.section", read.error)) << c.text;
+    const Result<JunctionDescription> read = read_junction_description(c.text);
+    EXPECT_FALSE(read.ok()) << c.text;
+    EXPECT_EQ(c.message, located("j.section", read.problem())) << c.text;
   }
 }
 
 TEST(JunctionReader, TakesEveryStatementOfAGoodDescription) {
-  const JunctionRead read = read_junction_description(
+  const Result<JunctionDescription> read = read_junction_description(
       "# a corner\n"
       "size 2 1.5\n"
       "material m 1 1000 1000\r\n"
@@ -66,8 +66,8 @@ TEST(JunctionReader, TakesEveryStatementOfAGoodDescription) {
       "boundary out 0.04 2 0 0 0\n"
       "flank in out 0.75 y 1\n"
       "cell 0.01");
-  ASSERT_TRUE(read.description) << located("j.section", read.error);
-  const JunctionDescription& d = *read.description;
+  ASSERT_TRUE(read.ok()) << located("j.section", read.problem());
+  const JunctionDescription& d = read.value();
   EXPECT_EQ(2, d.width_m);
   EXPECT_EQ(1.5, d.height_m);
   ASSERT_EQ(2U, d.materials.size());

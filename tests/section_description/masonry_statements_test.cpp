@@ -17,15 +17,15 @@ namespace heatcap::section {
 namespace {
 
 SectionDescription read_good(const std::string& text) {
-  const DescriptionRead read = read_description(text);
-  EXPECT_TRUE(read.description.has_value()) << located("good.section", read.error);
-  return read.description.value_or(SectionDescription{});
+  const Result<SectionDescription> read = read_description(text);
+  EXPECT_TRUE(read.ok()) << located("good.section", read.problem());
+  return read.ok() ? read.value() : SectionDescription{};
 }
 
 std::string read_fault(const std::string& text) {
-  const DescriptionRead read = read_description(text);
-  EXPECT_FALSE(read.description.has_value()) << text;
-  return located("block.section", read.error);
+  const Result<SectionDescription> read = read_description(text);
+  EXPECT_FALSE(read.ok()) << text;
+  return located("block.section", read.problem());
 }
 
 void expect_same_rectangles(const std::vector<Rectangle>& expected, const std::vector<Rectangle>& actual,
@@ -238,7 +238,7 @@ struct Included : ::testing::Test {
                              return read_whole_file(files, path, std::size_t{1} << 20);
                            }};
 
-  DescriptionRead read(const std::string& text) {
+  Result<SectionDescription> read(const std::string& text) {
     files.add_file("walls/block.section", text);
     return read_description(text, sources);
   }
@@ -249,14 +249,14 @@ TEST_F(Included, StatementsComeFromFilesBesideTheOneThatNamesThem) {
   files.add_folder("walls/lib");
   files.add_file("walls/lib/clay.section", "# clay\nunits mm\nmaterial clay 0.45 1600 1000\ninclude air.section\n");
   files.add_file("walls/lib/air.section", "cavity slot 0.9\n");
-  const DescriptionRead done = read(
+  const Result<SectionDescription> done = read(
       "include lib/clay.section\nwidth 0.1\nthickness 0.05\nfill clay\n"
       "rect slot 0.01 0.02 0.01 0.02\n");
-  ASSERT_TRUE(done.description.has_value()) << located("walls/block.section", done.error);
+  ASSERT_TRUE(done.ok()) << located("walls/block.section", done.problem());
   // The included `units mm` ends with its file.
-  EXPECT_EQ(0.1, done.description->width_m);
-  EXPECT_EQ(0.45, done.description->materials[0].conductivity_W_per_mK);
-  ASSERT_EQ(1U, done.description->cavities.size());
+  EXPECT_EQ(0.1, done->width_m);
+  EXPECT_EQ(0.45, done->materials[0].conductivity_W_per_mK);
+  ASSERT_EQ(1U, done->cavities.size());
 }
 
 TEST_F(Included, FaultsNameTheFileTheyLieIn) {
@@ -293,9 +293,9 @@ TEST_F(Included, FaultsNameTheFileTheyLieIn) {
       {"include a b\n", "walls/block.section:1:11: unexpected 'b' after the 'include' statement"},
   };
   for (const Case& c : cases) {
-    const DescriptionRead done = read(c.text);
-    EXPECT_FALSE(done.description.has_value()) << c.text;
-    EXPECT_EQ(c.message, located("walls/block.section", done.error)) << c.text;
+    const Result<SectionDescription> done = read(c.text);
+    EXPECT_FALSE(done.ok()) << c.text;
+    EXPECT_EQ(c.message, located("walls/block.section", done.problem())) << c.text;
   }
 }
 

@@ -41,6 +41,12 @@ Grid planned_grid(const SectionDescription& d, std::optional<double> cell_m) {
 }
 
 /// One section on its grid, assembled for the multigrid solver and for the LU.
+/// What a solve failed with; empty when it did not fail.
+template <typename T>
+std::string failure_of(const Result<T>& solved) {
+  return solved.ok() ? std::string() : solved.problem().message;
+}
+
 struct SolvedBoth {
   Grid grid;
   SectionSystem multigrid_system, lu_system;
@@ -61,13 +67,13 @@ struct SolvedBoth {
 /// failure fails the test.
 Eigen::MatrixXcd temperatures(SectionSolver& solver, double period_s) {
   if (period_s == 0) {
-    const Solved<SteadySolution> solved = solver.solve_steady();
-    EXPECT_TRUE(solved.solution) << solved.failure;
-    return solved.solution ? solved.solution->temperatures.cast<Complexd>() : Eigen::MatrixXcd();
+    const Result<SteadySolution> solved = solver.solve_steady();
+    EXPECT_TRUE(solved.ok()) << failure_of(solved);
+    return solved.ok() ? solved->temperatures.cast<Complexd>() : Eigen::MatrixXcd();
   }
-  const Solved<PeriodSolution> solved = solver.solve_period(period_s);
-  EXPECT_TRUE(solved.solution) << solved.failure;
-  return solved.solution ? solved.solution->temperatures : Eigen::MatrixXcd();
+  const Result<PeriodSolution> solved = solver.solve_period(period_s);
+  EXPECT_TRUE(solved.ok()) << failure_of(solved);
+  return solved.ok() ? solved->temperatures : Eigen::MatrixXcd();
 }
 
 double largest(const Eigen::MatrixXcd& m) { return m.cwiseAbs().maxCoeff(); }
@@ -162,13 +168,13 @@ TEST(MultigridCocg, ALoadNotSolvedWithinTheIterationsIsAFailureThatNamesThePerio
     SolvedBoth both(example("clay-block.section"), std::nullopt, {0.13, 0.13}, {1e-12, 3});
     std::string failure;
     if (c.period_s == 0) {
-      const Solved<SteadySolution> solved = both.multigrid.solve_steady();
-      EXPECT_FALSE(solved.solution) << c.named;
-      failure = solved.failure;
+      const Result<SteadySolution> solved = both.multigrid.solve_steady();
+      EXPECT_FALSE(solved.ok()) << c.named;
+      failure = failure_of(solved);
     } else {
-      const Solved<PeriodSolution> solved = both.multigrid.solve_period(c.period_s);
-      EXPECT_FALSE(solved.solution) << c.named;
-      failure = solved.failure;
+      const Result<PeriodSolution> solved = both.multigrid.solve_period(c.period_s);
+      EXPECT_FALSE(solved.ok()) << c.named;
+      failure = failure_of(solved);
     }
     EXPECT_EQ(0U, failure.find("the iterative solver did not converge within 3 iterations")) << failure;
     // The residual after three iterations: fallen from the 1 of the start, far short of the tolerance.
@@ -207,7 +213,7 @@ TEST(MultigridCocg, ATrueResidualHeldAboveTheToleranceByRoundingStallsLongBefore
   SolvedBoth both(testing::kSteelStud, 0.002, {0.13, 0.04}, {1e-17, 500});
   for (const double period : {0.0, 3600.0}) {
     const std::string failure =
-        period == 0 ? both.multigrid.solve_steady().failure : both.multigrid.solve_period(period).failure;
+        period == 0 ? failure_of(both.multigrid.solve_steady()) : failure_of(both.multigrid.solve_period(period));
     const std::string named = period == 0 ? "the steady state" : "the period of 3600 s";
     EXPECT_EQ(0U, failure.find("the iterative solver stalled after ")) << failure;
     // Rounding: a relative residual between the tolerance and what the solver would have taken.
@@ -230,12 +236,12 @@ TEST(MultigridCocg, ASystemWithoutASolutionIsAFailureNeverAWrongAnswer) {
     if (failure.find("the multigrid preconditioner could not be built for " + named + " (hypre error ") == 0) return;
     EXPECT_GT(residual_reached(failure, named), 0.01) << failure;
   };
-  const Solved<SteadySolution> steady = solver.solve_steady();
-  EXPECT_FALSE(steady.solution);
-  check(steady.failure, "the steady state");
-  const Solved<PeriodSolution> period = solver.solve_period(3600);
-  EXPECT_FALSE(period.solution);
-  check(period.failure, "the period of 3600 s");
+  const Result<SteadySolution> steady = solver.solve_steady();
+  EXPECT_FALSE(steady.ok());
+  check(failure_of(steady), "the steady state");
+  const Result<PeriodSolution> period = solver.solve_period(3600);
+  EXPECT_FALSE(period.ok());
+  check(failure_of(period), "the period of 3600 s");
 }
 
 TEST(MultigridCocg, AMatrixThatMultigridRefusesIsAFailureThatNamesThePeriod) {
@@ -249,16 +255,17 @@ TEST(MultigridCocg, AMatrixThatMultigridRefusesIsAFailureThatNamesThePeriod) {
   broken.capacity[5] = 0;
   MultigridCocg solver;
   solver.prepare(broken);
-  const Solved<SteadySolution> steady = solver.solve_steady();
-  EXPECT_FALSE(steady.solution);
+  const Result<SteadySolution> steady = solver.solve_steady();
+  EXPECT_FALSE(steady.ok());
+  EXPECT_EQ(
+      0U, failure_of(steady).find("the multigrid preconditioner could not be built for the steady state (hypre error "))
+      << failure_of(steady);
+  const Result<PeriodSolution> period = solver.solve_period(7200);
+  EXPECT_FALSE(period.ok());
   EXPECT_EQ(0U,
-            steady.failure.find("the multigrid preconditioner could not be built for the steady state (hypre error "))
-      << steady.failure;
-  const Solved<PeriodSolution> period = solver.solve_period(7200);
-  EXPECT_FALSE(period.solution);
-  EXPECT_EQ(0U, period.failure.find("the multigrid preconditioner could not be built for the period of 7200 s (hypre "
+            failure_of(period).find("the multigrid preconditioner could not be built for the period of 7200 s (hypre "
                                     "error "))
-      << period.failure;
+      << failure_of(period);
 }
 
 TEST(MultigridCocg, ALoadOfZeroIsTheZeroSolutionWithoutIterating) {
@@ -267,10 +274,10 @@ TEST(MultigridCocg, ALoadOfZeroIsTheZeroSolutionWithoutIterating) {
   unloaded.loads.col(1).setZero();
   MultigridCocg solver;
   solver.prepare(unloaded);
-  const Solved<PeriodSolution> solved = solver.solve_period(86400);
-  ASSERT_TRUE(solved.solution) << solved.failure;
-  EXPECT_EQ(0, solved.solution->temperatures.col(1).cwiseAbs().maxCoeff());
-  EXPECT_GT(solved.solution->temperatures.col(0).cwiseAbs().maxCoeff(), 0.1);
+  const Result<PeriodSolution> solved = solver.solve_period(86400);
+  ASSERT_TRUE(solved.ok()) << failure_of(solved);
+  EXPECT_EQ(0, solved->temperatures.col(1).cwiseAbs().maxCoeff());
+  EXPECT_GT(solved->temperatures.col(0).cwiseAbs().maxCoeff(), 0.1);
 }
 
 TEST(MultigridCocg, TheDriverGivesTheLusResultsToTheirStatedAccuracy) {
@@ -307,14 +314,14 @@ TEST(SolverChoice, TheMultigridSolverOnlyWhenAskedForAndWhereItIsBuilt) {
   system.loads = Eigen::MatrixXd::Ones(1, 1);
   system.faces.resize(1);
   solver->prepare(system);
-  const Solved<SteadySolution> steady = solver->solve_steady();
+  const Result<SteadySolution> steady = solver->solve_steady();
   if (multigrid_available()) {
-    ASSERT_TRUE(steady.solution) << steady.failure;
-    EXPECT_NEAR(0.5, steady.solution->temperatures(0, 0), 1e-15);
+    ASSERT_TRUE(steady.ok()) << failure_of(steady);
+    EXPECT_NEAR(0.5, steady->temperatures(0, 0), 1e-15);
     EXPECT_FALSE(solver->periods_in_parallel());  // hypre's global state: one solver for every period
   } else {
-    EXPECT_FALSE(steady.solution);
-    EXPECT_EQ("this build has no multigrid solver (it was built without hypre)", steady.failure);
+    EXPECT_FALSE(steady.ok());
+    EXPECT_EQ("this build has no multigrid solver (it was built without hypre)", failure_of(steady));
   }
 }
 

@@ -50,17 +50,17 @@ Differences differences(const SectionSystem& rom_system, SectionSolver& rom, con
                         SectionSolver& lu, double period_s, const Grid& grid) {
   Eigen::MatrixXcd a, b;
   if (period_s == 0) {
-    const Solved<SteadySolution> x = rom.solve_steady(), y = lu.solve_steady();
-    EXPECT_TRUE(x.solution && y.solution) << x.failure << y.failure;
-    if (!x.solution || !y.solution) return {1, 1};
-    a = x.solution->temperatures.cast<Complexd>();
-    b = y.solution->temperatures.cast<Complexd>();
+    const Result<SteadySolution> x = rom.solve_steady(), y = lu.solve_steady();
+    EXPECT_TRUE(x.ok() && y.ok()) << x.problem().message << y.problem().message;
+    if (!x.ok() || !y.ok()) return {1, 1};
+    a = x->temperatures.cast<Complexd>();
+    b = y->temperatures.cast<Complexd>();
   } else {
-    const Solved<PeriodSolution> x = rom.solve_period(period_s), y = lu.solve_period(period_s);
-    EXPECT_TRUE(x.solution && y.solution) << x.failure << y.failure;
-    if (!x.solution || !y.solution) return {1, 1};
-    a = x.solution->temperatures;
-    b = y.solution->temperatures;
+    const Result<PeriodSolution> x = rom.solve_period(period_s), y = lu.solve_period(period_s);
+    EXPECT_TRUE(x.ok() && y.ok()) << x.problem().message << y.problem().message;
+    if (!x.ok() || !y.ok()) return {1, 1};
+    a = x->temperatures;
+    b = y->temperatures;
   }
   // The two systems number the nodes differently: compare node by node.
   Eigen::MatrixXcd a_nodes(a.rows(), a.cols()), b_nodes(b.rows(), b.cols());
@@ -135,7 +135,7 @@ TEST(ReducedOrderModel, ATighterToleranceTakesALargerBasis) {
   SupernodalLu<> lu;
   const SectionSystem lu_system = assemble(grid, {0.13, 0.13}, lu.node_order(grid.nodes()));
   lu.prepare(lu_system);
-  const Eigen::MatrixXcd reference = lu.solve_period(3600).solution.value().temperatures;
+  const Eigen::MatrixXcd reference = lu.solve_period(3600).value().temperatures;
   const Eigen::MatrixXcd reference_flows = coupling_flows(lu_system, 3600, reference);
   struct Step {
     double tolerance;
@@ -147,11 +147,11 @@ TEST(ReducedOrderModel, ATighterToleranceTakesALargerBasis) {
     ReducedOrderModel rom({step.tolerance});
     const SectionSystem system = assemble(grid, {0.13, 0.13}, rom.node_order(grid.nodes()));
     rom.prepare(system);
-    const Solved<PeriodSolution> solved = rom.solve_period(3600);
-    ASSERT_TRUE(solved.solution) << solved.failure;
+    const Result<PeriodSolution> solved = rom.solve_period(3600);
+    ASSERT_TRUE(solved.ok()) << solved.problem().message;
     step.basis = rom.basis_size();
-    step.error = largest(coupling_flows(system, 3600, solved.solution->temperatures) - reference_flows) /
-                 largest(reference_flows);
+    step.error =
+        largest(coupling_flows(system, 3600, solved->temperatures) - reference_flows) / largest(reference_flows);
   }
   for (std::size_t k = 0; k + 1 < steps.size(); ++k) {
     EXPECT_LT(steps[k].basis, steps[k + 1].basis) << steps[k].tolerance;
@@ -166,10 +166,11 @@ TEST(ReducedOrderModel, ABasisTooSmallToConvergeIsAFailure) {
   ReducedOrderModel rom({1e-8, 6});
   const SectionSystem system = assemble(grid, {0.13, 0.13}, rom.node_order(grid.nodes()));
   rom.prepare(system);
-  ASSERT_TRUE(rom.solve_steady().solution);
-  const Solved<PeriodSolution> solved = rom.solve_period(3600);
-  EXPECT_FALSE(solved.solution);
-  EXPECT_EQ("the reduced-order model did not converge within 6 basis vectors for the period of 3600 s", solved.failure);
+  ASSERT_TRUE(rom.solve_steady().ok());
+  const Result<PeriodSolution> solved = rom.solve_period(3600);
+  EXPECT_FALSE(solved.ok());
+  EXPECT_EQ("the reduced-order model did not converge within 6 basis vectors for the period of 3600 s",
+            solved.problem().message);
 }
 
 TEST(ReducedOrderModel, AMatrixThatIsNotPositiveDefiniteIsAFailureWithItsReason) {
@@ -180,12 +181,13 @@ TEST(ReducedOrderModel, AMatrixThatIsNotPositiveDefiniteIsAFailureWithItsReason)
   // An indefinite matrix of the same pattern: one diagonal entry negative.
   system.stiffness.coeffRef(3, 3) = -system.stiffness.coeff(3, 3);
   rom.prepare(system);
-  const Solved<SteadySolution> steady = rom.solve_steady();
-  EXPECT_FALSE(steady.solution);
-  EXPECT_EQ("the stiffness matrix is not positive definite: its Cholesky factorisation failed", steady.failure);
-  const Solved<PeriodSolution> period = rom.solve_period(3600);
-  EXPECT_FALSE(period.solution);
-  EXPECT_EQ(steady.failure, period.failure);
+  const Result<SteadySolution> steady = rom.solve_steady();
+  EXPECT_FALSE(steady.ok());
+  EXPECT_EQ("the stiffness matrix is not positive definite: its Cholesky factorisation failed",
+            steady.problem().message);
+  const Result<PeriodSolution> period = rom.solve_period(3600);
+  EXPECT_FALSE(period.ok());
+  EXPECT_EQ(steady.problem().message, period.problem().message);
 }
 
 TEST(ReducedOrderModel, OneSolverSolvesEveryPeriodInOneThreadOfMemory) {
@@ -194,7 +196,7 @@ TEST(ReducedOrderModel, OneSolverSolvesEveryPeriodInOneThreadOfMemory) {
   ReducedOrderModel rom;
   const SectionSystem system = assemble(grid, {0.13, 0.13}, rom.node_order(grid.nodes()));
   rom.prepare(system);
-  ASSERT_TRUE(rom.solve_steady().solution);
+  ASSERT_TRUE(rom.solve_steady().ok());
   EXPECT_FALSE(rom.periods_in_parallel());
   EXPECT_TRUE(SupernodalLu<>().periods_in_parallel());
   EXPECT_EQ(16.0 * 2 * static_cast<double>(grid.node_count()), rom.period_memory_bytes());
@@ -252,13 +254,13 @@ TEST(SolverChoice, AReducedOrderModelThatIsNotBuiltSaysSo) {
   system.loads = Eigen::MatrixXd::Ones(1, 1);
   system.faces.resize(1);
   solver->prepare(system);
-  const Solved<SteadySolution> steady = solver->solve_steady();
+  const Result<SteadySolution> steady = solver->solve_steady();
   if (reduced_order_available()) {
-    ASSERT_TRUE(steady.solution) << steady.failure;
-    EXPECT_EQ(1.0, steady.solution->temperatures(0, 0));
+    ASSERT_TRUE(steady.ok()) << steady.problem().message;
+    EXPECT_EQ(1.0, steady->temperatures(0, 0));
   } else {
-    EXPECT_FALSE(steady.solution);
-    EXPECT_EQ("this build has no reduced-order model (it was built without CHOLMOD)", steady.failure);
+    EXPECT_FALSE(steady.ok());
+    EXPECT_EQ("this build has no reduced-order model (it was built without CHOLMOD)", steady.problem().message);
   }
 }
 

@@ -12,9 +12,9 @@
 namespace heatcap::section::testing {
 
 inline SectionDescription described(const std::string& text) {
-  const DescriptionRead read = read_description(text);
-  EXPECT_TRUE(read.description.has_value()) << located("test", read.error);
-  return read.description.value_or(SectionDescription{});
+  const Result<SectionDescription> read = read_description(text);
+  EXPECT_TRUE(read.ok()) << located("test", read.problem());
+  return read.ok() ? read.value() : SectionDescription{};
 }
 
 /// The example of the README: plaster, brick, plaster, 365 mm.

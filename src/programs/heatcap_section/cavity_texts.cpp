@@ -97,7 +97,8 @@ std::string preview_text(const std::string& file, const section::SectionDescript
 }
 
 Status write_preview(const std::string& file, const SectionOptions& options,
-                     const section::SectionDescription& description, const section::GridPlan& plan, std::ostream& out) {
+                     const section::SectionDescription& description, const section::GridPlan& plan,
+                     FileSystem& file_system, std::ostream& out) {
   svg::SectionPictureInput input =
       outline_picture(std::filesystem::path(file).filename().string(), plan.outline, description.materials);
   // The grid is built, not solved: a few milliseconds for a block. One
@@ -110,7 +111,7 @@ Status write_preview(const std::string& file, const SectionOptions& options,
   input.labels = cavity_labels(description);
   FileSet files;
   files.add(options.svg_file, svg::section_picture(input));
-  if (Status written = files.commit(); !written) return written;
+  if (Status written = file_system.write_set(files); !written) return written;
   out << preview_text(file, description, plan) << "\nwrote picture " << options.svg_file << "\n";
   return {};
 }

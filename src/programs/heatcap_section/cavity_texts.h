@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "files/file_system.h"
 #include "grid/grid.h"
 #include "programs/heatcap_section/options.h"
 #include "section/section_calculation.h"
@@ -27,9 +28,10 @@ std::string preview_text(const std::string& file, const section::SectionDescript
                          const section::GridPlan& plan);
 
 /// The preview: the picture of the materials, the cavities and the grid's
-/// lines written to --svg, the summary on `out`; nothing is solved and no
-/// other file is written.
+/// lines written to --svg in `file_system`, the summary on `out`; nothing is
+/// solved and no other file is written.
 Status write_preview(const std::string& file, const SectionOptions& options,
-                     const section::SectionDescription& description, const section::GridPlan& plan, std::ostream& out);
+                     const section::SectionDescription& description, const section::GridPlan& plan,
+                     FileSystem& file_system, std::ostream& out);
 
 }  // namespace heatcap::section_program

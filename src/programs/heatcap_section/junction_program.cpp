@@ -111,13 +111,14 @@ Result<std::vector<std::string>> junction_option_notes(const std::vector<std::st
 }  // namespace
 
 Result<std::string> run_junction(const SectionOptions& options, const std::string& text,
-                                 const std::vector<long>& periods_s, const std::string& heatcap) {
+                                 const std::vector<long>& periods_s, FileSystem& file_system,
+                                 const std::string& heatcap) {
   const std::string& file = options.file;
   const Result<std::vector<std::string>> notes = junction_option_notes(options.given);
   if (!notes) return notes.problem();
-  const section::JunctionRead read = section::read_junction_description(text);
-  if (!read.description) return bad_input(section::located(file, read.error));
-  const section::JunctionDescription& d = *read.description;
+  const Result<section::JunctionDescription> read = section::read_junction_description(text);
+  if (!read) return bad_input(located(file, read.problem()));
+  const section::JunctionDescription& d = read.value();
 
   section::JunctionSettings settings;
   settings.periods_s.assign(periods_s.begin(), periods_s.end());
@@ -125,7 +126,7 @@ Result<std::string> run_junction(const SectionOptions& options, const std::strin
   settings.threads = options.threads;
   if (options.accuracy) settings.coefficient_tolerance = *options.accuracy;
   const section::JunctionPlan plan = section::plan_junction(d, settings);
-  if (plan.check.error) return bad_input(section::located(file, *plan.check.error));
+  if (plan.check.error) return bad_input(located(file, *plan.check.error));
   if (plan.cells * 4 > settings.cell_limit) {
     const std::string what =
         fmt::format("a grid of {} cells, whose halving for the error estimate has {}, more than the limit of {} cells",
@@ -134,7 +135,7 @@ Result<std::string> run_junction(const SectionOptions& options, const std::strin
       return bad_input(fmt::format("--cell {} gives {}", options.cell_text, what));
     if (plan.source == section::CellSource::description) {
       return bad_input(
-          section::located(file, {d.cell_position, fmt::format("a cell of {:g} m gives {}", *d.cell_m, what)}));
+          located(file, bad_input_at(d.cell_position, fmt::format("a cell of {:g} m gives {}", *d.cell_m, what))));
     }
     return bad_input(fmt::format("{}: the drawing's edges alone give {}", file, what));
   }
@@ -172,7 +173,7 @@ Result<std::string> run_junction(const SectionOptions& options, const std::strin
   if (!options.svg_file.empty())
     files.add(options.svg_file, svg::section_picture(junction_picture(file, d, plan.check, results)));
   files.make_folder(folder);
-  if (const Status written = files.commit(); !written) return written.problem();
+  if (const Status written = file_system.write_set(files); !written) return written.problem();
 
   std::string console = junction_text(file, d, results);
   console += "\n";

@@ -11,7 +11,6 @@
 
 #include "characteristics/set_characteristics.h"
 #include "files/file_set.h"
-#include "files/posix_file_system.h"
 #include "files/whole_file.h"
 #include "formats/answers.h"
 #include "formats/folder_description.h"
@@ -43,43 +42,43 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// Thrown to end a run with a message and an exit status.
-struct RunEnd {
-  int status;
-  std::string message;
-};
-
-[[noreturn]] void stop_bad_input(std::string message) { throw RunEnd{kBadInput, std::move(message)}; }
-[[noreturn]] void stop_usage(std::string message) { throw RunEnd{kUsageError, std::move(message)}; }
-
 /// Descriptions and period lists are text files of a few kB; the bound
 /// keeps an endless input (a device, a link to /dev/zero) from exhausting memory.
 constexpr std::size_t kMostInputBytes = std::size_t{64} << 20;
 
-/// The whole file, or the end of the run with the reason it cannot be read.
-std::string read_input(FileSystem& files, const std::string& path) {
-  Result<std::string> bytes = read_whole_file(files, path, kMostInputBytes);
-  if (!bytes) stop_bad_input(bytes.problem().message);
-  return std::move(bytes).value();
+/// The whole file, or the reason it cannot be read.
+Result<std::string> read_input(FileSystem& files, const std::string& path) {
+  return read_whole_file(files, path, kMostInputBytes);
 }
 
 /// The periods of a period list file, read the way heatcap reads it.
-std::vector<long> periods_from_file(FileSystem& files, const std::string& path) {
-  StringLineSource lines(read_input(files, path));
+Result<std::vector<long>> periods_from_file(FileSystem& files, const std::string& path) {
+  Result<std::string> text = read_input(files, path);
+  if (!text) return text.problem();
+  StringLineSource lines(std::move(text).value());
   PeriodListLoad load;
   try {
     load = load_period_list(lines, kPeriodListName);
   } catch (const RunError& error) {
-    stop_bad_input(path + ": not a period list heatcap reads (" + error.message + ")");
+    // heatcap's own reader ends its runs this way; here it is a bad input.
+    return bad_input(path + ": not a period list heatcap reads (" + error.message + ")");
   }
   if (load.outcome == PeriodListLoad::Outcome::too_many_entries) {
-    stop_bad_input(path + ": more than " + std::to_string(kMostPeriods) + " periods, the steady state included");
+    return bad_input(path + ": more than " + std::to_string(kMostPeriods) + " periods, the steady state included");
   }
   std::vector<long> periods;
   periods.reserve(static_cast<std::size_t>(load.list.count));
   for (int k = 0; k < load.list.count; ++k) periods.push_back(load.list.periods[static_cast<std::size_t>(k)]);
-  if (const std::string fault = period_list_fault(periods); !fault.empty()) stop_bad_input(path + ": " + fault);
+  if (const std::string fault = period_list_fault(periods); !fault.empty()) return bad_input(path + ": " + fault);
   return periods;
+}
+
+/// The periods of the run: those of --periods-file, of --periods, or the
+/// default list.
+Result<std::vector<long>> periods_of_run(const SectionOptions& options, FileSystem& files) {
+  if (!options.periods_file.empty()) return periods_from_file(files, options.periods_file);
+  if (!options.periods_s.empty()) return options.periods_s;
+  return default_periods();
 }
 
 std::string periods_in_hours(const std::vector<long>& periods_s) {
@@ -90,29 +89,22 @@ std::string periods_in_hours(const std::vector<long>& periods_s) {
   return text.empty() ? "none" : text + " h";
 }
 
-void check_grid_size(const std::string& file, const SectionOptions& options,
-                     const section::SectionDescription& description, const section::GridPlan& plan) {
-  if (plan.cells <= section::kCellLimit) return;
+Status check_grid_size(const std::string& file, const SectionOptions& options,
+                       const section::SectionDescription& description, const section::GridPlan& plan) {
+  if (plan.cells <= section::kCellLimit) return {};
   const std::string what = fmt::format("a grid of {} cells", plan.cells);
   const std::string limit = fmt::format("more than the limit of {} cells", section::kCellLimit);
   switch (plan.source) {
     case section::CellSource::command_line:
-      stop_bad_input(fmt::format("--cell {} gives {}, {}", options.cell_text, what, limit));
+      return bad_input(fmt::format("--cell {} gives {}, {}", options.cell_text, what, limit));
     case section::CellSource::description:
-      stop_bad_input(section::located(
-          file,
-          {description.cell_position, fmt::format("a cell of {:g} m gives {}, {}", *description.cell_m, what, limit)}));
+      return bad_input(
+          located(file, bad_input_at(description.cell_position,
+                                     fmt::format("a cell of {:g} m gives {}, {}", *description.cell_m, what, limit))));
     case section::CellSource::rule:
       break;
   }
-  stop_bad_input(fmt::format("{}: the edges of the section's rectangles alone give {}, {}", file, what, limit));
-}
-
-/// A preview's end: success, or the reason its picture was not written.
-int end_preview(const Status& written) {
-  if (written) return kSuccess;
-  if (written.problem().kind == Problem::Kind::usage) stop_usage(written.problem().message);
-  stop_bad_input(written.problem().message);
+  return bad_input(fmt::format("{}: the edges of the section's rectangles alone give {}, {}", file, what, limit));
 }
 
 svg::SectionPictureInput picture_of(const std::string& title, const section::SectionDescription& description,
@@ -131,35 +123,37 @@ svg::SectionPictureInput picture_of(const std::string& title, const section::Sec
   return input;
 }
 
-int run(const SectionOptions& options, const std::string& command, std::ostream& out, const std::string& heatcap) {
-  PosixFileSystem input_files;
+/// The run of a checked command line: the console text on `out` once the
+/// files are written, or the problem that stopped it with nothing written.
+Status run(const SectionOptions& options, const std::string& command, FileSystem& file_system, std::ostream& out,
+           const std::string& heatcap) {
   const std::string& file = options.file;
-  const section::DescriptionFiles includes{
-      file, [&](const std::string& path) { return read_whole_file(input_files, path, kMostInputBytes); }};
-  const std::string description_text = read_input(input_files, file);
+  const section::DescriptionFiles includes{file,
+                                           [&](const std::string& path) { return read_input(file_system, path); }};
+  const Result<std::string> read_text = read_input(file_system, file);
+  if (!read_text) return read_text.problem();
+  const std::string& description_text = read_text.value();
   // A description with environments is a junction, solved on its own path.
   if (section::is_junction_description(description_text)) {
-    std::vector<long> junction_periods = options.periods_s;
-    if (!options.periods_file.empty()) junction_periods = periods_from_file(input_files, options.periods_file);
-    if (junction_periods.empty()) junction_periods = default_periods();
-    Result<std::string> done = run_junction(options, description_text, junction_periods, heatcap);
-    if (!done && done.problem().kind == Problem::Kind::usage) stop_usage(done.problem().message);
-    if (!done) stop_bad_input(done.problem().message);
+    const Result<std::vector<long>> junction_periods = periods_of_run(options, file_system);
+    if (!junction_periods) return junction_periods.problem();
+    Result<std::string> done = run_junction(options, description_text, *junction_periods, file_system, heatcap);
+    if (!done) return done.problem();
     out << done.value();
-    return kSuccess;
+    return {};
   }
-  const section::DescriptionRead read = section::read_description(description_text, includes);
-  if (!read.description) stop_bad_input(section::located(file, read.error));
-  const section::SectionDescription& description = *read.description;
+  const Result<section::SectionDescription> read = section::read_description(description_text, includes);
+  if (!read) return bad_input(located(file, read.problem()));
+  const section::SectionDescription& description = read.value();
 
-  std::vector<long> periods = options.periods_s;
-  if (!options.periods_file.empty()) periods = periods_from_file(input_files, options.periods_file);
-  if (periods.empty()) periods = default_periods();
+  const Result<std::vector<long>> periods_read = periods_of_run(options, file_system);
+  if (!periods_read) return periods_read.problem();
+  const std::vector<long>& periods = periods_read.value();
 
   for (const Probe& probe : options.probes) {
     if (!(probe.x_m >= 0 && probe.x_m <= description.width_m && probe.y_m >= 0 &&
           probe.y_m <= description.thickness_m)) {
-      stop_usage(
+      return usage_problem(
           fmt::format("--probe {}: the point lies outside the section, 0 to {:g} m along x and 0 to {:g} m "
                       "along y",
                       probe.text, description.width_m, description.thickness_m));
@@ -167,8 +161,8 @@ int run(const SectionOptions& options, const std::string& command, std::ostream&
   }
   const double declare_hours = options.declare_hours.value_or(heatcap_selects(24, periods) ? 24 : 0);
   if (!heatcap_selects(declare_hours, periods)) {
-    stop_usage(fmt::format("--declare {}: heatcap finds no period of {} h in the list (its periods: {})",
-                           options.declare_text, options.declare_text, periods_in_hours(periods)));
+    return usage_problem(fmt::format("--declare {}: heatcap finds no period of {} h in the list (its periods: {})",
+                                     options.declare_text, options.declare_text, periods_in_hours(periods)));
   }
 
   section::CalculationSettings settings;
@@ -185,27 +179,29 @@ int run(const SectionOptions& options, const std::string& command, std::ostream&
   settings.solver = options.solver;
 
   const Result<dynamic::SurfaceResistances> building = table_situation(options, description, settings);
-  if (!building) stop_usage(building.problem().message);
+  if (!building) return building.problem();
 
   if (const Status inputs = section::check_inputs(description, section::needs_grid(description, settings)); !inputs) {
-    stop_bad_input(file + ": " + inputs.problem().message);
+    return bad_input(file + ": " + inputs.problem().message);
   }
   // The outline's band grid alone may be beyond the limit (thousands of
   // rectangles): refused before anything of its size is made.
   if (const std::size_t bands = section::outline_cell_count(description);
       section::needs_grid(description, settings) && bands > section::kCellLimit) {
-    stop_bad_input(
+    return bad_input(
         fmt::format("{}: the edges of the section's rectangles alone give a grid of {} cells, more than "
                     "the limit of {} cells",
                     file, bands, section::kCellLimit));
   }
   const section::GridPlan plan = section::plan_grid(description, settings);
-  if (options.preview) return end_preview(write_preview(file, options, description, plan, out));
-  if (section::needs_grid(description, settings)) check_grid_size(file, options, description, plan);
+  if (options.preview) return write_preview(file, options, description, plan, file_system, out);
+  if (section::needs_grid(description, settings)) {
+    if (Status size = check_grid_size(file, options, description, plan); !size) return size;
+  }
   const section::CalculationResults results = section::calculate(description, settings, plan);
-  if (!results.failure.empty()) stop_bad_input(file + ": " + results.failure);
+  if (!results.failure.empty()) return bad_input(file + ": " + results.failure);
   if (const Status checked = section::check_solution(description, settings, results); !checked) {
-    stop_bad_input(file + ": " + checked.problem().message);
+    return bad_input(file + ": " + checked.problem().message);
   }
 
   // The files of the run, all or none.
@@ -222,7 +218,7 @@ int run(const SectionOptions& options, const std::string& command, std::ostream&
   // width as the area, with the resistances they were solved with.
   const characteristics::Situation situation{description.width_m, section::solved_surfaces(settings), building.value()};
   const Result<characteristics::SetCharacteristics> summary = characteristics::evaluate_set(matrices, situation);
-  if (!summary) stop_bad_input(file + ": " + summary.problem().message);
+  if (!summary) return bad_input(file + ": " + summary.problem().message);
   Answers answers;
   answers.description = description_line(
       fs::path(file).filename().string() + ", matrices by heatcap-section " +
@@ -248,10 +244,7 @@ int run(const SectionOptions& options, const std::string& command, std::ostream&
   }
 
   files.make_folder(folder);
-  if (const Status written = files.commit(); !written) {
-    if (written.problem().kind == Problem::Kind::usage) stop_usage(written.problem().message);
-    stop_bad_input(written.problem().message);
-  }
+  if (Status written = file_system.write_set(files); !written) return written;
 
   out << heading_text(file, description, settings, results);
   out << cavity_table_text(description);
@@ -288,12 +281,12 @@ int run(const SectionOptions& options, const std::string& command, std::ostream&
                      (options.svg_file.empty() ? "" : "; picture " + options.svg_file) +
                          (options.report_file.empty() ? "" : "; report " + options.report_file));
   out << "run heatcap on them: " << heatcap_command(options.out_dir, heatcap) << "\n";
-  return kSuccess;
+  return {};
 }
 
 }  // namespace
 
-int run_section_program(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+int run_section_program(int argc, const char* const* argv, FileSystem& files, std::ostream& out, std::ostream& err,
                         const std::string& heatcap) {
   const OptionsParse parse = parse_options(argc, argv);
   switch (parse.outcome) {
@@ -306,20 +299,21 @@ int run_section_program(int argc, const char* const* argv, std::ostream& out, st
     case OptionsParse::Outcome::run:
       break;
   }
+  Status done;
   try {
-    return run(parse.options, html_report::command_line(argc, argv), out, heatcap);
+    done = run(parse.options, html_report::command_line(argc, argv), files, out, heatcap);
   } catch (const std::bad_alloc&) {
     err << "heatcap-section: " << parse.options.file
         << ": not enough memory: the memory ran out before the run was done; nothing is written\n";
     return kBadInput;
-  } catch (const RunEnd& end) {
-    if (end.status == kUsageError) {
-      err << "heatcap-section: " << end.message << "\nRun heatcap-section --help for the options.\n";
-    } else {
-      err << "heatcap-section: " << end.message << "\n";
-    }
-    return end.status;
   }
+  if (done) return kSuccess;
+  if (done.problem().kind == Problem::Kind::usage) {
+    err << "heatcap-section: " << done.problem().message << "\nRun heatcap-section --help for the options.\n";
+    return kUsageError;
+  }
+  err << "heatcap-section: " << done.problem().message << "\n";
+  return kBadInput;
 }
 
 std::string heatcap_beside(const char* argv0) {
