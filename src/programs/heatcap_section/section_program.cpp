@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -65,20 +66,28 @@ std::string read_input(FileSystem& files, const std::string& path) {
 
 /// The periods of a period list file, read the way heatcap reads it.
 std::vector<long> periods_from_file(FileSystem& files, const std::string& path) {
-  StringLineSource lines(read_input(files, path));
+  StringLineSource text(read_input(files, path));
+  CountedLineSource lines(text);
+  // FILE:LINE: of the line a read stopped on, or of an entry.
+  auto at = [&path](int line) { return fmt::format("{}:{}: ", path, std::max(line, 1)); };
   PeriodListLoad load;
   try {
     load = load_period_list(lines, kPeriodListName);
   } catch (const RunError& error) {
-    stop_bad_input(path + ": not a period list heatcap reads (" + error.message + ")");
+    stop_bad_input(at(lines.line()) + "not a period list heatcap reads (" + error.message + ")");
   }
   if (load.outcome == PeriodListLoad::Outcome::too_many_entries) {
-    stop_bad_input(path + ": more than " + std::to_string(kMostPeriods) + " periods, the steady state included");
+    stop_bad_input(at(lines.line()) + "more than " + std::to_string(kMostPeriods) +
+                   " periods, the steady state included");
   }
   std::vector<long> periods;
   periods.reserve(static_cast<std::size_t>(load.list.count));
   for (int k = 0; k < load.list.count; ++k) periods.push_back(load.list.periods[static_cast<std::size_t>(k)]);
-  if (const std::string fault = period_list_fault(periods); !fault.empty()) stop_bad_input(path + ": " + fault);
+  if (const std::optional<PeriodListFault> fault = find_period_list_fault(periods)) {
+    // An empty list has no entry to point at: its end is where the steady state is missing.
+    const int line = fault->entry < periods.size() ? load.list.lines[fault->entry] : lines.line();
+    stop_bad_input(at(line) + fault->message);
+  }
   return periods;
 }
 

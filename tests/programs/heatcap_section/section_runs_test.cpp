@@ -361,6 +361,11 @@ TEST_F(SectionRun, BadInputEndsWithAMessageAndLeavesTheFolderAsItWas) {
   write("fine.section", std::string(kWall) + "cell 0.00001\n");
   write("P", "Perioden\n0\n3600\n3600\n");
   write("NOPE", "Perioden\n1\n");
+  write("WORDS", "Perioden\n0\n\n3600\nzwei Stunden\n");
+  write("NEGATIVE", "Perioden\n0\n3600, eine Stunde\n\n-86400\n");
+  std::string many = "Perioden\n";
+  for (int k = 0; k <= 20; ++k) many += std::to_string(k * 3600) + "\n";
+  write("MANY", many);
   fs::create_directory(dir / "out");
   write("out/PERIODS", "earlier\n");
   fs::create_directory(dir / "out/answers.txt");  // a folder where a file must go
@@ -377,9 +382,15 @@ TEST_F(SectionRun, BadInputEndsWithAMessageAndLeavesTheFolderAsItWas) {
       {{"wall.section", "--out", "out", "--cell", "0.0002", "--convergence", "--numeric"},
        "--cell 0.0002 gives a grid of 2281250 cells and, halved for the convergence check, 9125000 cells, more than "
        "the limit of 1000000 cells\n"},
-      {{"wall.section", "--out", "out", "--periods-file", "P"}, "P: 3600 s is given twice\n"},
+      {{"wall.section", "--out", "out", "--periods-file", "P"}, "P:4: 3600 s is given twice\n"},
       {{"wall.section", "--out", "out", "--periods-file", "NOPE"},
-       "NOPE: the first period must be 0, the steady state\n"},
+       "NOPE:2: the first period must be 0, the steady state\n"},
+      {{"wall.section", "--out", "out", "--periods-file", "WORDS"},
+       "WORDS:5: not a period list heatcap reads (invalid integer)\n"},
+      {{"wall.section", "--out", "out", "--periods-file", "NEGATIVE"},
+       "NEGATIVE:5: a period is a whole number of seconds from 1 to 99999999, got -86400\n"},
+      {{"wall.section", "--out", "out", "--periods-file", "MANY"},
+       "MANY:22: more than 20 periods, the steady state included\n"},
       {{"wall.section", "--out", "out", "--periods-file", "none"}, "cannot read none: No such file or directory\n"},
       {{"wall.section", "--out", "out"}, "cannot replace out/answers.txt: Is a directory\n"},
   };
