@@ -436,6 +436,16 @@ TEST_F(FolderRuns, BadInputEndsWithAMessageAndWritesNothing) {
        [](const fs::path&) {},
        {"--width", "0.25", "--out", "wall/PERIODS/results"},
        "heatcap-dyn: cannot make folder wall/PERIODS/results: Not a directory\n"},
+      {"an output folder where the file system makes none",
+       [](const fs::path&) {},
+       {"--width", "0.25", "--out", "/proc/heatcap-dyn-out"},
+       "heatcap-dyn: cannot make folder /proc/heatcap-dyn-out: the file system of /proc takes no new folders (No such "
+       "file or directory)\n"},
+      {"a report where the file system makes no files",
+       [](const fs::path&) {},
+       {"--width", "0.25", "--report", "/proc/heatcap-dyn.html"},
+       "heatcap-dyn: cannot write /proc/heatcap-dyn.html: the file system of /proc takes no new files (No such file "
+       "or directory)\n"},
       {"a folder.json that is not JSON",
        file("folder.json", "width 0.25\n"),
        {},

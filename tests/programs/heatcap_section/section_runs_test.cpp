@@ -2,6 +2,7 @@
 // written (or not), and heatcap and heatcap-dyn run on what it writes.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -513,6 +514,45 @@ TEST_F(SectionRun, AFileNamedTwiceIsAUsageErrorAndWritesNothing) {
     EXPECT_EQ((std::vector<std::string>{"old", "wall.section"}), folder_listing(dir)) << c.message;
     EXPECT_EQ((std::vector<std::string>{"1800.ILW"}), folder_listing(dir / "old")) << c.message;
   }
+}
+
+TEST_F(SectionRun, AFolderOrFileThatCannotBeMadeSaysWhy) {
+  // /proc makes no folders or files of a user's, whoever runs the test,
+  // and answers "No such file or directory" for a folder that is there.
+  write("wall.section", kWall);
+  fs::create_directory(dir / "locked");
+  fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string message;
+    bool needs_permissions;  // root writes in any folder
+  };
+  const Case cases[] = {
+      {{"--out", "/proc/heatcap-section-out"},
+       "cannot make folder /proc/heatcap-section-out: the file system of /proc takes no new folders (No such file or "
+       "directory)",
+       false},
+      {{"--out", "/proc/heatcap-section-out/wall"},
+       "cannot make folder /proc/heatcap-section-out: the file system of /proc takes no new folders (No such file or "
+       "directory)",
+       false},
+      {{"--out", "out", "--svg", "/proc/wall.svg"},
+       "cannot write /proc/wall.svg: the file system of /proc takes no new files (No such file or directory)",
+       false},
+      {{"--out", "locked/out"}, "cannot make folder locked/out: no permission to write in locked", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    if (c.needs_permissions && ::geteuid() == 0) continue;
+    std::vector<std::string> arguments = {"wall.section", "--periods", "0"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const ProgramRun run = section(arguments);
+    EXPECT_EQ(1, run.status);
+    EXPECT_EQ("heatcap-section: " + c.message + "\n", run.err);
+    EXPECT_EQ("", run.out);
+    EXPECT_EQ((std::vector<std::string>{"locked", "wall.section"}), folder_listing(dir));
+  }
+  fs::permissions(dir / "locked", fs::perms::owner_all);
 }
 
 TEST_F(SectionRun, AFailedRunRemovesEveryFolderItMade) {
