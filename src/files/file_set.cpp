@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <set>
@@ -431,6 +432,11 @@ Status FileSet::commit() {
     items.push_back({entry.path, &entry.bytes});
   }
 
+  // The signal handlers and the list of what to remove belong to the
+  // process: commits of two threads take turns, or the second would take
+  // the first one's handler for the one to put back.
+  static std::mutex commits;
+  const std::lock_guard<std::mutex> turn(commits);
   const SignalCleanup cleanup;
   std::vector<Target> targets;
   std::optional<Problem> problem;

@@ -35,10 +35,10 @@ class FolderLock {
 /// system without the exchange) gets its files renamed one by one under
 /// its lock, with the earlier files put back on a failure.
 ///
-/// Writers of one folder take turns (FolderLock); temporaries have random
-/// names and are created exclusively, never through a link; SIGINT and
-/// SIGTERM during the commit remove what the commit made before the
-/// signal ends the process.
+/// Writers of one folder take turns (FolderLock), and so do the commits of
+/// one process; temporaries have random names and are created exclusively,
+/// never through a link; SIGINT and SIGTERM during the commit remove what
+/// the commit made before the signal ends the process.
 class FileSet {
  public:
   /// Adds a file of the set; `path` names the file itself. Its folder must

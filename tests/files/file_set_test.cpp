@@ -210,6 +210,29 @@ TEST_F(FileSetTest, WritersTakeTurnsAndALockingReaderNeverSeesAMixedSet) {
   EXPECT_TRUE(last == "bbbbb" || last == "ccccc") << last;
 }
 
+TEST_F(FileSetTest, CommitsOfTwoThreadsLeaveTheSignalHandlingAsItWas) {
+  // Handlers installed by commits that overlapped once stayed behind: a
+  // later SIGTERM then ran the cleanup for ever instead of ending the
+  // process.
+  struct sigaction before {};
+  ASSERT_EQ(0, ::sigaction(SIGTERM, nullptr, &before));
+  for (int round = 0; round < 20; ++round) {
+    auto writer = [&](const char* name, char tag) {
+      const fs::path out = folder_ / name;
+      for (int i = 0; i < 10; ++i) ASSERT_TRUE(generation(out, tag, 64).commit().ok());
+    };
+    fs::create_directories(folder_ / "b");
+    fs::create_directories(folder_ / "c");
+    std::thread b(writer, "b", 'b');
+    std::thread c(writer, "c", 'c');
+    b.join();
+    c.join();
+    struct sigaction after {};
+    ASSERT_EQ(0, ::sigaction(SIGTERM, nullptr, &after));
+    ASSERT_EQ(before.sa_handler, after.sa_handler) << "round " << round;
+  }
+}
+
 TEST_F(FileSetTest, AReaderInTheFolderKeepsTheSetItOpened) {
   const fs::path out = folder_ / "out";
   fs::create_directory(out);
