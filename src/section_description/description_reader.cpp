@@ -534,11 +534,10 @@ class Reader {
     if (cavity_index_.count(name) != 0) {
       fault(at, "cavity " + shown(name) + " makes no layer or fill: its cavities are drawn with 'rect' or 'array'");
     }
-    std::string known;
-    for (const Material& material : description_.materials) known += (known.empty() ? "" : ", ") + material.name;
-    for (const CavityMaterial& cavity : cavity_materials_) known += (known.empty() ? "" : ", ") + cavity.name;
-    fault(at, "unknown material " + shown(name) +
-                  (known.empty() ? std::string(" (no material is defined)") : " (defined: " + known + ")"));
+    std::vector<std::string> known;
+    for (const Material& material : description_.materials) known.push_back(material.name);
+    for (const CavityMaterial& cavity : cavity_materials_) known.push_back(cavity.name);
+    fault(at, "unknown material " + shown(name) + defined_names(known, "material"));
   }
 
   /// Checks the word at `index` as a material name; the name is resolved at the end.

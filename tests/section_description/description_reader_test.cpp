@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "section_description/description_words.h"
 
 namespace heatcap::section {
 namespace {
@@ -11,6 +14,30 @@ SectionDescription read_good(const std::string& text) {
   const DescriptionRead read = read_description(text);
   EXPECT_TRUE(read.description.has_value()) << located("good.section", read.error);
   return read.description.value_or(SectionDescription{});
+}
+
+TEST(DescriptionReader, AnUnknownNameOffersAFewOfTheDefinedAndTheirCount) {
+  // A description of 100 000 materials once gave a message of 989 kB.
+  struct Case {
+    std::vector<std::string> names;
+    std::string offered;
+  };
+  const std::string long_name(60, 'x');
+  const std::vector<Case> cases = {
+      {{}, " (no material is defined)"},
+      {{"brick", "air"}, " (defined: brick, air)"},
+      {{"a", "b", "c", "d", "e", "f", "g", "h"}, " (defined: a, b, c, d, e, f, g, h)"},
+      {{"a", "b", "c", "d", "e", "f", "g", "h", "i"}, " (defined: a, b, c, d, e, f, g, h and 1 more)"},
+      {{long_name, "air"}, " (defined: " + std::string(40, 'x') + "..., air)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.offered, defined_names(c.names, "material")) << c.names.size();
+
+  std::string text = "width 0.25\n";
+  for (int k = 0; k < 100000; ++k) text += "material m" + std::to_string(k) + " 1 1000 1000\n";
+  const DescriptionRead read = read_description(text + "layer brik 0.3\n");
+  ASSERT_FALSE(read.description.has_value());
+  EXPECT_EQ("many.section:100002:7: unknown material 'brik' (defined: m0, m1, m2, m3, m4, m5, m6, m7 and 99992 more)",
+            located("many.section", read.error));
 }
 
 TEST(DescriptionReader, LayeredWallWithCommentsAndBlankLines) {

@@ -367,6 +367,9 @@ TEST_F(SectionRun, BadInputEndsWithAMessageAndLeavesTheFolderAsItWas) {
   std::string many = "Perioden\n";
   for (int k = 0; k <= 20; ++k) many += std::to_string(k * 3600) + "\n";
   write("MANY", many);
+  std::string materials = "width 0.25\n";
+  for (int k = 0; k < 100000; ++k) materials += "material m" + std::to_string(k) + " 1 1000 1000\n";
+  write("materials.section", materials + "layer brik 0.3\n");
   fs::create_directory(dir / "out");
   write("out/PERIODS", "earlier\n");
   fs::create_directory(dir / "out/answers.txt");  // a folder where a file must go
@@ -377,6 +380,9 @@ TEST_F(SectionRun, BadInputEndsWithAMessageAndLeavesTheFolderAsItWas) {
   const Case cases[] = {
       {{"bad.section", "--out", "out"}, "bad.section:2:25: expected the specific heat capacity in J/(kg·K)\n"},
       {{"missing.section", "--out", "out"}, "cannot read missing.section: No such file or directory\n"},
+      {{"materials.section", "--out", "out"},
+       "materials.section:100002:7: unknown material 'brik' (defined: m0, m1, m2, m3, m4, m5, m6, m7 and 99992 "
+       "more)\n"},
       {{"out", "--out", "out"}, "cannot read out: Is a directory\n"},
       {{"fine.section", "--out", "out", "--numeric"},
        "fine.section:7:6: a cell of 1e-05 m gives a grid of 912500000 cells, more than the limit of 1000000 cells\n"},
