@@ -44,8 +44,8 @@ struct PeriodListLoad {
 /// lengths as integers, then the same entries as texts that name the matrix
 /// files. The first value of the file is a header and ignored. A read that
 /// fails throws the run-time error report on `channel`; a caller that names
-/// its line reads `file` through a CountedLineSource of its own.
-PeriodListLoad load_period_list(RewindableLineSource& file, const std::string& channel);
+/// its line reads `lines` through a CountedLineSource of its own.
+PeriodListLoad load_period_list(RewindableLineSource& lines, const std::string& channel);
 
 /// The text of a period list: a header word, then one period in whole
 /// seconds per line, the steady state first.

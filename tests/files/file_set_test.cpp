@@ -266,7 +266,7 @@ void interrupt_commits(const fs::path& folder, bool in_working_folder) {
       if (in_working_folder && ::chdir(out.c_str()) != 0) ::_exit(3);
       const fs::path target = in_working_folder ? fs::path(".") : out;
       for (char tag = 'a';; tag = tag == 'a' ? 'b' : 'a') {
-        if (!generation(target, tag, 256 * 1024).commit().ok()) ::_exit(4);
+        if (!generation(target, tag, std::size_t{256} * 1024).commit().ok()) ::_exit(4);
       }
     }
     ::usleep(std::uniform_int_distribution<useconds_t>(1000, 30000)(random));

@@ -71,7 +71,7 @@ struct BadFolder {
 };
 
 TEST_F(ReadMatrixFolder, WhatHeatcapCouldNotReadNamedWithItsPath) {
-  auto periods = [](std::string text) {
+  auto periods = [](const std::string& text) {
     return [text](const fs::path& folder) { write_file(folder / "PERIODS", text); };
   };
   std::string too_many = "Perioden\n";

@@ -25,6 +25,7 @@ std::vector<std::int32_t> periods_of(const PeriodList& list) {
 
 std::vector<std::string> names_of(const PeriodList& list) {
   std::vector<std::string> names;
+  names.reserve(static_cast<std::size_t>(list.count));
   for (int k = 0; k < list.count; ++k) names.push_back(list.names[static_cast<std::size_t>(k)].str());
   return names;
 }

@@ -290,7 +290,7 @@ TEST_F(SectionRun, ASteelStudIsEvaluatedOnlyInTheSituationItIsSolvedIn) {
       0, section({"stud.section", "--rs1", "0.13", "--rs2", "0.04", "--out", "solved", "--periods", "0,86400"}).status);
   ASSERT_EQ(0, section({"stud.section", "--surface-to-surface", "--out", "bare", "--periods", "0,86400"}).status);
   auto u_of = [](const std::string& out) {
-    const std::size_t at = out.find("\n", out.find("[s]"));
+    const std::size_t at = out.find('\n', out.find("[s]"));
     std::istringstream row(out.substr(at + 1));
     std::string period_s, period_h, u;
     row >> period_s >> period_h >> u;
