@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include <optional>
 #include <random>
 #include <set>
+#include <string_view>
 
 namespace heatcap {
 namespace {
@@ -56,7 +58,9 @@ std::string creation_failure(const char* action, const char* things, const fs::p
 }
 
 /// A hidden name beside `name` that no other run picks: ".NAME.heatcap-" and
-/// twelve random letters and digits.
+/// twelve random letters and digits. NAME is cut, at a character of UTF-8,
+/// so that the hidden name is no longer than a name may be (NAME_MAX): a
+/// file of a legal name must not fail for its temporary's.
 std::string hidden_name(const std::string& name) {
   unsigned char bytes[12];
   if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
@@ -64,7 +68,11 @@ std::string hidden_name(const std::string& name) {
     for (unsigned char& byte : bytes) byte = static_cast<unsigned char>(device());
   }
   static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-  std::string text = "." + name + ".heatcap-";
+  static constexpr std::string_view kMark = ".heatcap-";
+  constexpr std::size_t kRoom = NAME_MAX - 1 - kMark.size() - sizeof bytes;
+  std::size_t kept = std::min(name.size(), kRoom);
+  while (kept > 0 && kept < name.size() && (static_cast<unsigned char>(name[kept]) & 0xC0) == 0x80) --kept;
+  std::string text = "." + name.substr(0, kept) + std::string(kMark);
   for (const unsigned char byte : bytes) text += kDigits[byte % 36];
   return text;
 }

@@ -561,6 +561,37 @@ TEST_F(SectionRun, AFolderOrFileThatCannotBeMadeSaysWhy) {
   fs::permissions(dir / "locked", fs::perms::owner_all);
 }
 
+TEST_F(SectionRun, NamesOfTheLongestLegalLengthAreWritten) {
+  // A name of 255 bytes once failed with "File name too long": that of its
+  // temporary beside it was longer.
+  write("block.section", kBlock);
+  std::string umlauts;
+  for (int k = 0; k < 125; ++k) umlauts += "\xC3\xA4";  // ä, two bytes each
+  struct Case {
+    const char* what;
+    std::vector<std::string> options;
+    std::string written;
+  };
+  const std::vector<Case> cases = {
+      {"a picture", {"--svg", std::string(251, 'p') + ".svg"}, std::string(251, 'p') + ".svg"},
+      {"a picture of two-byte letters", {"--svg", umlauts + ".svg"}, umlauts + ".svg"},
+      {"a new folder", {"--out", std::string(255, 'o')}, std::string(255, 'o') + "/PERIODS"},
+      {"the same folder again, exchanged", {"--out", std::string(255, 'o')}, std::string(255, 'o') + "/PERIODS"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(dir / c.written);
+    std::vector<std::string> arguments = {"block.section", "--periods", "0"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    const ProgramRun run = section(arguments);
+    EXPECT_EQ(0, run.status) << run.err;
+    EXPECT_TRUE(fs::is_regular_file(dir / c.written));
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+      EXPECT_EQ(std::string::npos, entry.path().filename().string().find(".heatcap-")) << entry.path();
+    }
+  }
+}
+
 TEST_F(SectionRun, AFailedRunRemovesEveryFolderItMade) {
   write("block.section", kBlock);
   const ProgramRun run = section({"block.section", "--periods", "0", "--out", "a/b/c", "--svg", "no/b.svg"});
