@@ -276,6 +276,13 @@ int run(const SectionOptions& options, const std::string& command, std::ostream&
         "note: --cell {} is not used: a layered wall's matrices are exact; --numeric solves it on a "
         "grid of that cell\n",
         options.cell_text);
+  } else if (description.cell_m && results.exact && !settings.temperature_field) {
+    out << "note: "
+        << section::located(file, {description.cell_position,
+                                   fmt::format("the cell of {:g} m is not used: a layered wall's matrices are exact; "
+                                               "--numeric solves it on a grid of that cell",
+                                               *description.cell_m)})
+        << "\n";
   }
   out << "\n" << summary_text(summary.value(), building.value());
   if (options.convergence) {
