@@ -1,12 +1,9 @@
 #include "programs/heatcap_section/junction_program.h"
 
 #include <fmt/format.h>
-#include <fmt/ranges.h>
 
 #include <cmath>
 #include <filesystem>
-#include <string>
-#include <vector>
 
 #include "files/file_set.h"
 #include "flows_and_field/section_flows.h"
@@ -122,19 +119,6 @@ Result<std::string> run_junction(const SectionOptions& options, const std::strin
              (two ? fmt::format(", PERIODS, {} matrix files and answers.txt", results.periods_s.size()) : "") +
              (options.svg_file.empty() ? "" : "; picture " + options.svg_file) + "\n";
   if (two) console += "run heatcap on them: " + heatcap_command(options.out_dir, heatcap) + "\n";
-  // Options of a wall section that a junction has no use for: said, so
-  // that a report or a probe asked for is not missed without a word.
-  std::vector<std::string> unused;
-  if (!options.report_file.empty()) unused.push_back("--report");
-  if (!options.probes.empty()) unused.push_back("--probe");
-  if (options.convergence) unused.push_back("--convergence");
-  if (options.numeric) unused.push_back("--numeric");
-  if (!unused.empty()) {
-    console += fmt::format(
-        "note: {} {} not used: a junction is solved on its grids with their error estimates, and writes its own "
-        "files\n",
-        fmt::join(unused, ", "), unused.size() == 1 ? "is" : "are");
-  }
   return console;
 }
 

@@ -82,35 +82,6 @@ TEST_F(JunctionRun, HeatcapAndHeatcapDynRunOnTheFolderOfATwoEnvironmentJunction)
   EXPECT_NE(std::string::npos, dyn.out.find("0.9336100")) << dyn.out;
 }
 
-TEST_F(JunctionRun, OptionsOfAWallSectionThatAJunctionDoesNotUseAreNamed) {
-  // A report asked for on a junction once ended with exit 0 and no report.
-  write_file(dir / "brick.section", kBrick);
-  struct Case {
-    std::vector<std::string> options;
-    std::string note;  // empty: none
-  };
-  const std::vector<Case> cases = {
-      {{}, ""},
-      {{"--report", "r.html"}, "note: --report is not used: "},
-      {{"--probe", "0.1,0.1", "--convergence", "--numeric"}, "note: --probe, --convergence, --numeric are not used: "},
-  };
-  for (const Case& c : cases) {
-    std::vector<std::string> arguments = {"brick.section", "--out", "out", "--periods", "0"};
-    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
-    const ProgramRun run_done = run(kSection, arguments, dir, {});
-    ASSERT_EQ(0, run_done.status) << run_done.err;
-    if (c.note.empty()) {
-      EXPECT_EQ(std::string::npos, run_done.out.find("note:")) << run_done.out;
-    } else {
-      EXPECT_NE(std::string::npos,
-                run_done.out.find(c.note + "a junction is solved on its grids with their error estimates, and writes "
-                                           "its own files\n"))
-          << run_done.out;
-    }
-    EXPECT_FALSE(fs::exists(dir / "r.html"));
-  }
-}
-
 TEST_F(JunctionRun, PictureDrawsTheEnvironmentsAndTheLowestSurfacePoints) {
   write_file(dir / "brick.section", kBrick);
   const ProgramRun made = run(kSection, {"brick.section", "--out", "out", "--periods", "0", "--svg", "j.svg"}, dir, {});
