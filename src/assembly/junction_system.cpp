@@ -61,8 +61,10 @@ FaceBoundaries face_boundaries(const Grid& grid, const std::vector<ExposedFace>&
       if (!on_segment(grid, faces[f], boundaries[b])) continue;
       used[b] = 1;
       if (result.boundary_of_face[f] >= 0) {
-        if (result.overlapping < 0 || static_cast<int>(b) < result.overlapping)
+        if (result.overlapping < 0 || static_cast<int>(b) < result.overlapping) {
           result.overlapping = static_cast<int>(b);
+          result.overlapped = result.boundary_of_face[f];
+        }
         continue;
       }
       result.boundary_of_face[f] = static_cast<int>(b);

@@ -31,8 +31,10 @@ std::vector<ExposedFace> exposed_faces(const Grid& grid);
 /// wrong with the boundaries, if anything.
 struct FaceBoundaries {
   std::vector<int> boundary_of_face;
-  /// A face on two segments: the second segment's index, else −1.
+  /// A face on two segments: the second segment's index, else −1, and
+  /// the first's, which holds the face.
   int overlapping = -1;
+  int overlapped = -1;
   /// A segment on which no exposed face lies, else −1.
   int unused = -1;
 };

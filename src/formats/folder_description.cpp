@@ -1,7 +1,9 @@
 #include "formats/folder_description.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "files/whole_file.h"
@@ -18,6 +20,7 @@ constexpr std::pair<SectionKind, std::string_view> kKindNames[] = {
     {SectionKind::layered_exact, "layered-exact"},
     {SectionKind::layered_grid, "layered-grid"},
     {SectionKind::two_dimensional_grid, "two-dimensional-grid"},
+    {SectionKind::junction_grid, "junction-grid"},
 };
 
 /// Thrown inside the reader at the first field that cannot be used.
@@ -46,6 +49,67 @@ double positive_field(const json& object, const char* name) {
   const double value = number_field(object, name);
   if (!std::isfinite(value) || value <= 0) throw Unfit{"\"" + std::string(name) + "\" must be greater than 0"};
   return value;
+}
+
+/// A non-negative number; JSON has no infinity, so null stands for an
+/// error that was not estimated.
+double error_field(const json& object, const char* name, const std::string& where) {
+  const json& value = field(object, name, where);
+  if (value.is_null()) return std::numeric_limits<double>::infinity();
+  if (!value.is_number() || !(value.get<double>() >= 0)) {
+    throw Unfit{"\"" + std::string(name) + "\" must be a number of 0 or more, or null"};
+  }
+  return value.get<double>();
+}
+
+nlohmann::ordered_json error_value(double error) {
+  if (std::isfinite(error)) return error;
+  return nullptr;
+}
+
+nlohmann::ordered_json accuracy_json(const FolderAccuracy& a) {
+  nlohmann::ordered_json grids = nlohmann::ordered_json::array();
+  for (const FolderGrid& g : a.grids) {
+    grids.push_back({{"cells_x", g.cells_x}, {"cells_y", g.cells_y}, {"u_W_per_m2K", g.u_W_per_m2K}});
+  }
+  return {
+      {"target_relative_error", a.target},
+      {"within_target", a.within_target},
+      {"stopped_by", a.stopped_by},
+      {"next_cells", a.next_cells},
+      {"largest_relative_error", error_value(a.largest_relative_error)},
+      {"u_error_W_per_m2K", error_value(a.u_error_W_per_m2K)},
+      {"observed_order", a.observed_order},
+      {"grids", grids},
+      {"written_grid", a.written_grid},
+  };
+}
+
+FolderAccuracy accuracy_of(const json& object) {
+  const std::string where = " in \"accuracy\"";
+  FolderAccuracy a;
+  a.target = number_field(object, "target_relative_error", where);
+  const json& within = field(object, "within_target", where);
+  if (!within.is_boolean()) throw Unfit{"\"within_target\" must be true or false"};
+  a.within_target = within.get<bool>();
+  a.stopped_by = text_field(object, "stopped_by", where);
+  a.next_cells = static_cast<long>(number_field(object, "next_cells", where));
+  a.largest_relative_error = error_field(object, "largest_relative_error", where);
+  a.u_error_W_per_m2K = error_field(object, "u_error_W_per_m2K", where);
+  a.observed_order = number_field(object, "observed_order", where);
+  const json& grids = field(object, "grids", where);
+  if (!grids.is_array()) throw Unfit{"\"grids\" must be a list"};
+  for (const json& grid : grids) {
+    FolderGrid& g = a.grids.emplace_back();
+    g.cells_x = static_cast<long>(number_field(grid, "cells_x", " in a grid"));
+    g.cells_y = static_cast<long>(number_field(grid, "cells_y", " in a grid"));
+    g.u_W_per_m2K = number_field(grid, "u_W_per_m2K", " in a grid");
+  }
+  a.written_grid = static_cast<long>(number_field(object, "written_grid", where));
+  if (a.written_grid < 0 || static_cast<std::size_t>(a.written_grid) >= std::max<std::size_t>(a.grids.size(), 1)) {
+    throw Unfit{"\"written_grid\" must name one of the grids"};
+  }
+  return a;
 }
 
 }  // namespace
@@ -86,6 +150,7 @@ std::string folder_description_text(const FolderDescription& d) {
       {"periods_s", d.periods_s},
       {"environments", environments},
   };
+  if (d.accuracy) text["accuracy"] = accuracy_json(*d.accuracy);
   return text.dump(2) + "\n";
 }
 
@@ -149,6 +214,7 @@ Result<FolderDescription> parse_folder_description(std::string_view text, const 
         throw Unfit{"the surface resistance of " + e.name + " must be 0 m²·K/W or more"};
       }
     }
+    if (root.contains("accuracy")) d.accuracy = accuracy_of(root.at("accuracy"));
     return d;
   } catch (const Unfit& unfit) {
     return bad_input(source + ": " + unfit.message);

@@ -28,6 +28,7 @@ enum class SectionKind {
   layered_exact,         // the layers' transfer matrices
   layered_grid,          // a layered wall solved on the grid
   two_dimensional_grid,  // a section of rectangles solved on the grid
+  junction_grid,         // a junction's drawing solved on the grid, per m of its first environment's faces
 };
 
 /// One environment of the component and what its matrices include of it.
@@ -38,6 +39,36 @@ struct FolderEnvironment {
   /// matrices include, m²·K/W; 0 holds the face at the environment's
   /// temperature.
   double included_rs_m2K_per_W = 0;
+};
+
+/// One grid that the matrices' refinement solved.
+struct FolderGrid {
+  long cells_x = 0, cells_y = 0;
+  /// The steady U it gave, W/(m²·K).
+  double u_W_per_m2K = 0;
+};
+
+/// The estimated discretisation error of matrices solved on a grid.
+struct FolderAccuracy {
+  /// The target: every element's estimated error within this fraction of
+  /// the largest element of its matrix.
+  double target = 0;
+  bool within_target = false;
+  /// What ended the grids: "within-target", "given-grid" (the grid of a
+  /// given cell, halved once for its error), "cell-limit" or "memory".
+  std::string stopped_by;
+  /// The cells of the halving the cell limit or the memory did not allow, else 0.
+  long next_cells = 0;
+  /// The largest estimated error of an element relative to the largest
+  /// element of its matrix, over every period; infinity where none was estimated.
+  double largest_relative_error = 0;
+  /// U's estimated error, W/(m²·K), and the order observed on the last
+  /// three grids (0 when not observed).
+  double u_error_W_per_m2K = 0;
+  double observed_order = 0;
+  std::vector<FolderGrid> grids;
+  /// The grid of `grids` whose matrices the folder holds.
+  long written_grid = 0;
 };
 
 /// What a folder of matrix files holds, written beside them by the program
@@ -60,6 +91,8 @@ struct FolderDescription {
   std::vector<long> periods_s;
   /// The environments in the order of the matrices' rows: a wall's two sides.
   std::vector<FolderEnvironment> environments;
+  /// Matrices solved on a grid: their estimated error; none for a closed form.
+  std::optional<FolderAccuracy> accuracy;
 
   /// The surface resistances of the two sides that the matrices include.
   dynamic::SurfaceResistances included() const;

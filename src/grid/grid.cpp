@@ -163,7 +163,9 @@ Grid build_grid(const SectionDescription& description, const SectionOutline& out
   return grid;
 }
 
-Grid halved(const Grid& grid) {
+namespace {
+
+Grid halved_along(const Grid& grid, bool along_x) {
   auto split = [](const std::vector<double>& lines) {
     std::vector<double> result;
     for (std::size_t k = 0; k + 1 < lines.size(); ++k)
@@ -173,15 +175,22 @@ Grid halved(const Grid& grid) {
   };
   Grid result;
   result.materials = grid.materials;
-  result.x_m = split(grid.x_m);
+  result.x_m = along_x ? split(grid.x_m) : grid.x_m;
   result.y_m = split(grid.y_m);
+  const std::size_t x_factor = along_x ? 2 : 1;
   result.cell_material.resize(result.cell_count());
   for (std::size_t j = 0; j < result.cells_y(); ++j) {
     for (std::size_t i = 0; i < result.cells_x(); ++i) {
-      result.cell_material[j * result.cells_x() + i] = grid.cell_material[(j / 2) * grid.cells_x() + i / 2];
+      result.cell_material[j * result.cells_x() + i] = grid.cell_material[(j / 2) * grid.cells_x() + i / x_factor];
     }
   }
   return result;
 }
+
+}  // namespace
+
+Grid halved(const Grid& grid) { return halved_along(grid, true); }
+
+Grid halved_through(const Grid& grid) { return halved_along(grid, false); }
 
 }  // namespace heatcap::section

@@ -79,4 +79,8 @@ Grid build_grid(const SectionDescription& description, const SectionOutline& out
 /// The grid with every cell halved in both directions.
 Grid halved(const Grid& grid);
 
+/// The grid with every cell halved through the section (along y) alone:
+/// a layered wall's field does not vary along its surfaces.
+Grid halved_through(const Grid& grid);
+
 }  // namespace heatcap::section

@@ -163,12 +163,13 @@ std::string accuracy_part(const Accuracy& accuracy) {
   if (accuracy.convergence) {
     const ConvergenceCheck& check = *accuracy.convergence;
     out += fmt::format(
-        "<p>Solved on {}. The convergence check solved the grid with every cell halved ({} cells against {}); "
-        "the largest relative change of a matrix element (L11, L12, L22) per period:</p>\n",
-        grid, check.halved_cells, check.cells);
+        "<p>Solved on {}. Its discretisation error is estimated from the grids solved with every cell halved one "
+        "after another (the last two of {} and {} cells): the largest estimated error of a matrix element (L11, "
+        "L12, L22) relative to the largest element of its matrix, per period:</p>\n",
+        grid, check.cells, check.halved_cells);
     out +=
         "<table id=\"convergence\">\n<thead><tr><th scope=\"col\">T<br><span class=\"unit\">[h]</span></th>"
-        "<th scope=\"col\">largest relative change<br><span class=\"unit\">[-]</span></th></tr></thead>\n<tbody>\n";
+        "<th scope=\"col\">largest estimated error<br><span class=\"unit\">[-]</span></th></tr></thead>\n<tbody>\n";
     for (std::size_t k = 0; k < check.period_s.size() && k < check.largest_change.size(); ++k) {
       const std::string period = check.period_s[k] == 0
                                      ? std::string("steady")
@@ -180,26 +181,28 @@ std::string accuracy_part(const Accuracy& accuracy) {
         "<p>Energy balance of the steady state, |flow in − flow out| / |flow in|: {:.1e} on the grid, {:.1e} on the "
         "halved one.</p>\n",
         check.balance_error, check.halved_balance_error);
+    if (!check.verdict.empty()) out += "<p id=\"verdict\">" + html(check.verdict) + "</p>\n";
     return out + "</div>\n";
   }
   switch (accuracy.cells) {
     case Accuracy::Cells::rule:
       out += fmt::format(
           "<p>Solved on {} of the default cell size: the cell-size rule keeps the error of a face's admittance and "
-          "the phase error of the wave through the section each within 5·10⁻⁴. --convergence checks it on the grid "
-          "with every cell halved.</p>\n",
+          "the phase error of the wave through the section each within 5·10⁻⁴. Its halving did not fit the cell "
+          "limit or the memory, so its error is not estimated.</p>\n",
           grid);
       break;
     case Accuracy::Cells::rule_limited_by_budget:
       out += fmt::format(
           "<p>Solved on {}: the default grid was made coarser than the cell-size rule asks, to keep within its cell "
-          "budget, so the rule's bound of 5·10⁻⁴ does not hold; --convergence estimates the error.</p>\n",
+          "budget, so the rule's bound of 5·10⁻⁴ does not hold, and its halving did not fit the cell limit or the "
+          "memory.</p>\n",
           grid);
       break;
     case Accuracy::Cells::given:
       out += fmt::format(
           "<p>Solved on {} of the cell size given by the description or --cell; the error is not estimated: "
-          "--convergence checks it on the grid with every cell halved.</p>\n",
+          "its halving did not fit the cell limit or the memory.</p>\n",
           grid);
       break;
   }

@@ -34,15 +34,18 @@ struct SurfaceTemperatures {
 };
 SurfaceTemperatures surface_temperatures(const svg::SectionPictureInput& field);
 
-/// The check of --convergence: the grid against the one with every cell
-/// halved.
+/// The estimate of the grid's error: the last two grids of its
+/// refinement, each with every cell of the one before halved.
 struct ConvergenceCheck {
   std::size_t cells = 0, halved_cells = 0;
   /// Per period of the list (0 for the steady state), s, and the largest
-  /// relative change of a matrix element there.
+  /// estimated error of a matrix element there, relative to the largest
+  /// element of its matrix.
   std::vector<double> period_s;
   std::vector<double> largest_change;
   double balance_error = 0, halved_balance_error = 0;
+  /// Whether the target was reached, or what stopped the refinement, in words.
+  std::string verdict;
 };
 
 /// How the matrices were made, for the estimate of their accuracy.

@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <numeric>
 #include <thread>
 
 #include "assembly/junction_system.h"
@@ -13,6 +14,7 @@
 #include "flows_and_field/junction_flows.h"
 #include "grid/cell_size_rule.h"
 #include "grid/junction_outline.h"
+#include "section_description/description_words.h"
 #include "solvers/solver_factory.h"
 
 namespace heatcap::section {
@@ -110,6 +112,66 @@ bool same_materials_across(const SectionOutline& outline, const JunctionFlank& f
     }
   }
   return true;
+}
+
+/// A part of the body that no face on a boundary touches: its
+/// temperatures would be undetermined. The parts are the body's cells
+/// joined through the nodes they share (corners too, as the nodes' balances
+/// join them); the fault is at the statement that painted the part's first
+/// cell, with the part's extent.
+std::optional<DescriptionError> untied_part(const JunctionDescription& d, const Grid& bands,
+                                            const std::vector<ExposedFace>& faces, const FaceBoundaries& on) {
+  const std::size_t nx = bands.nodes_x(), cx = bands.cells_x();
+  std::vector<std::size_t> parent(bands.node_count());
+  std::iota(parent.begin(), parent.end(), std::size_t{0});
+  auto root = [&parent](std::size_t k) {
+    while (parent[k] != k) k = parent[k] = parent[parent[k]];
+    return k;
+  };
+  auto join = [&](std::size_t a, std::size_t b) { parent[root(b)] = root(a); };
+  auto body = [&](std::size_t i, std::size_t j) { return in_body(bands.cell_material[j * cx + i]); };
+  for (std::size_t j = 0; j < bands.cells_y(); ++j) {
+    for (std::size_t i = 0; i < cx; ++i) {
+      if (!body(i, j)) continue;
+      const std::size_t corner = j * nx + i;
+      join(corner, corner + 1);
+      join(corner, corner + nx);
+      join(corner, corner + nx + 1);
+    }
+  }
+  std::vector<char> tied(parent.size(), 0);
+  for (std::size_t f = 0; f < faces.size(); ++f) {
+    if (on.boundary_of_face[f] >= 0) tied[root(faces[f].nodes[0])] = 1;
+  }
+  for (std::size_t j = 0; j < bands.cells_y(); ++j) {
+    for (std::size_t i = 0; i < cx; ++i) {
+      if (!body(i, j) || tied[root(j * nx + i)]) continue;
+      const std::size_t part = root(j * nx + i);
+      double x0 = bands.x_m[i], x1 = bands.x_m[i + 1], y0 = bands.y_m[j], y1 = bands.y_m[j + 1];
+      for (std::size_t n = j; n < bands.cells_y(); ++n) {
+        for (std::size_t m = 0; m < cx; ++m) {
+          if (!body(m, n) || root(n * nx + m) != part) continue;
+          x0 = std::min(x0, bands.x_m[m]);
+          x1 = std::max(x1, bands.x_m[m + 1]);
+          y1 = std::max(y1, bands.y_m[n + 1]);
+        }
+      }
+      // The last rectangle over the first cell's centre, else the fill.
+      const double x = (bands.x_m[i] + bands.x_m[i + 1]) / 2, y = (bands.y_m[j] + bands.y_m[j + 1]) / 2;
+      SourcePosition painted = d.fill_position;
+      for (auto p = d.paints.rbegin(); p != d.paints.rend(); ++p) {
+        if (p->x0_m <= x && x <= p->x1_m && p->y0_m <= y && y <= p->y1_m) {
+          if (in_body(p->material)) painted = p->position;
+          break;
+        }
+      }
+      return DescriptionError{painted, "the part of the body within x " + number_text(x0) + " to " + number_text(x1) +
+                                           " m, y " + number_text(y0) + " to " + number_text(y1) +
+                                           " m lies on no boundary: its temperatures are undetermined; tie one "
+                                           "of its faces to an environment or take it out with a void"};
+    }
+  }
+  return std::nullopt;
 }
 
 double shortest_period(const std::vector<double>& periods_s) {
@@ -211,8 +273,10 @@ JunctionCheck check_junction(const JunctionDescription& d) {
   const std::vector<ExposedFace> faces = exposed_faces(bands);
   const FaceBoundaries on = face_boundaries(bands, faces, d.boundaries);
   if (on.overlapping >= 0) {
-    check.error = DescriptionError{d.boundaries[static_cast<std::size_t>(on.overlapping)].position,
-                                   "the segment lies on faces that an earlier boundary already holds"};
+    check.error = DescriptionError{
+        d.boundaries[static_cast<std::size_t>(on.overlapping)].position,
+        "the segment lies on faces that the boundary on line " +
+            std::to_string(d.boundaries[static_cast<std::size_t>(on.overlapped)].position.line) + " already holds"};
     return check;
   }
   if (on.unused >= 0) {
@@ -222,12 +286,14 @@ JunctionCheck check_junction(const JunctionDescription& d) {
   }
   std::vector<char> has_faces(d.environments.size(), 0);
   check.face_length_m.assign(d.environments.size(), 0.0);
+  check.boundary_face_length_m.assign(d.boundaries.size(), 0.0);
   for (std::size_t f = 0; f < faces.size(); ++f) {
     const int b = on.boundary_of_face[f];
     if (b < 0) continue;
     const auto e = static_cast<std::size_t>(d.boundaries[static_cast<std::size_t>(b)].environment);
     has_faces[e] = 1;
     check.face_length_m[e] += faces[f].length_m;
+    check.boundary_face_length_m[static_cast<std::size_t>(b)] += faces[f].length_m;
   }
   for (std::size_t j = 0; j < check.outline.bands_y(); ++j) {
     for (std::size_t i = 0; i < check.outline.bands_x(); ++i) {
@@ -239,16 +305,36 @@ JunctionCheck check_junction(const JunctionDescription& d) {
       check.body_mass_kg += area * d.materials[static_cast<std::size_t>(m)].density_kg_per_m3;
     }
   }
+  // An environment without faces, or a flank between environments of
+  // which one has none: whichever statement comes first in the file.
+  const std::string no_face = " has no face: no boundary ties an exposed face of the body to it";
+  std::optional<DescriptionError> faceless;
+  auto keep_earlier = [&faceless](DescriptionError error) {
+    if (!faceless || error.position.line < faceless->position.line) faceless = std::move(error);
+  };
   for (std::size_t e = 0; e < d.environments.size(); ++e) {
     if (!has_faces[e]) {
-      check.error = DescriptionError{d.environments[e].position,
-                                     "environment " + environment_name(d, static_cast<int>(e)) +
-                                         " has no face: no boundary ties an exposed face of the body to it"};
-      return check;
+      keep_earlier({d.environments[e].position, "environment " + environment_name(d, static_cast<int>(e)) + no_face});
     }
   }
   for (const JunctionFlank& flank : d.flanks) {
-    const std::string line = std::string(flank.axis == 0 ? "x = " : "y = ") + std::to_string(flank.at_m);
+    for (const int e : {flank.environment_a, flank.environment_b}) {
+      if (!has_faces[static_cast<std::size_t>(e)]) {
+        keep_earlier({flank.position, "the flank's environment " + environment_name(d, e) + no_face});
+        break;
+      }
+    }
+  }
+  if (faceless) {
+    check.error = faceless;
+    return check;
+  }
+  if (std::optional<DescriptionError> untied = untied_part(d, bands, faces, on)) {
+    check.error = std::move(untied);
+    return check;
+  }
+  for (const JunctionFlank& flank : d.flanks) {
+    const std::string line = std::string(flank.axis == 0 ? "x = " : "y = ") + number_text(flank.at_m);
     if (!same_materials_across(check.outline, flank)) {
       check.error = DescriptionError{flank.position, "the flank line " + line +
                                                          " lies on an edge between different materials; move it "
@@ -257,9 +343,10 @@ JunctionCheck check_junction(const JunctionDescription& d) {
     }
     const std::optional<FlankConstruction> construction = flank_of(d, check.outline, flank);
     if (!construction) {
-      check.error = DescriptionError{flank.position, "the flank line " + line + " does not cross the body from " +
-                                                         environment_name(d, flank.environment_a) + "'s face to " +
-                                                         environment_name(d, flank.environment_b) + "'s"};
+      check.error =
+          DescriptionError{flank.position, "the flank line " + line + " does not cross the body from a face to " +
+                                               environment_name(d, flank.environment_a) + " to a face to " +
+                                               environment_name(d, flank.environment_b)};
       return check;
     }
     check.flanks.push_back(*construction);
@@ -297,31 +384,25 @@ JunctionPlan plan_junction(const JunctionDescription& d, const JunctionSettings&
     if (shortest > 0) {
       for (const Material& m : d.materials) cell = std::min(cell, penetration_depth(m, shortest) / 2);
     }
-    // The grid and two halvings of it within the limit.
-    while (cell_count(outline, uniform_spacing(outline, cell)) > settings.cell_limit / 16) cell *= 1.25;
+    // The grid and two halvings of it within the limit; a drawing whose
+    // edges alone give more cells keeps the cell of its larger side, and
+    // the run reports the grid beyond the limit.
+    const double largest = std::max(d.width_m, d.height_m);
+    while (cell < largest && cell_count(outline, uniform_spacing(outline, cell)) > settings.cell_limit / 16) {
+      cell = std::min(cell * 1.25, largest);
+    }
   }
   plan.spacing = uniform_spacing(outline, cell);
   plan.cells = cell_count(outline, plan.spacing);
   return plan;
 }
 
-double estimated_error(const std::vector<Complexd>& series, double* order) {
-  if (order) *order = 0;
-  const std::size_t n = series.size();
-  if (n < 2) return std::numeric_limits<double>::infinity();
-  const double last = std::abs(series[n - 1] - series[n - 2]);
-  if (n < 3) return last;
-  const double before = std::abs(series[n - 2] - series[n - 3]);
-  if (!(before > last) || last == 0) return last;
-  const double p = std::clamp(std::log2(before / last), 0.5, 4.0);
-  if (order) *order = p;
-  return last / (std::pow(2.0, p) - 1);
-}
-
 JunctionResults calculate_junction(const JunctionDescription& d, const JunctionSettings& settings,
                                    const JunctionPlan& plan) {
   JunctionResults results;
   results.periods_s = settings.periods_s;
+  results.coefficient_tolerance = settings.coefficient_tolerance;
+  results.psi_tolerance_W_per_mK = settings.psi_tolerance_W_per_mK;
   results.flanks = plan.check.flanks;
   const auto count = static_cast<Eigen::Index>(d.environments.size());
   // The pairs with flanks, in the order of their first flank.

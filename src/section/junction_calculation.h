@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "grid/grid.h"
+#include "section/discretisation_error.h"
 #include "section/section_calculation.h"
 #include "section_description/description_reader.h"
 #include "section_description/junction_description.h"
@@ -36,6 +37,8 @@ struct JunctionCheck {
   /// The length of every environment's faces, m, and the body's area (m²)
   /// and mass (kg), per metre of the junction's length.
   std::vector<double> face_length_m;
+  /// The length of the exposed faces on every boundary segment, m.
+  std::vector<double> boundary_face_length_m;
   double body_area_m2 = 0, body_mass_kg = 0;
   std::optional<DescriptionError> error;
 };
@@ -129,6 +132,8 @@ struct JunctionResults {
   double observed_order = 0;
   /// Every estimate within the tolerances; else the cell limit stopped the refinement.
   bool within_tolerance = false;
+  /// The tolerances the estimates were held against (those of the settings).
+  double coefficient_tolerance = 0, psi_tolerance_W_per_mK = 0;
   /// The steady flows from the environments at their temperatures, W/m,
   /// and the balance error |Σ Φ| / max |Φ| (per unit source, the largest).
   std::vector<double> heat_flows_W_per_m;
@@ -142,12 +147,5 @@ struct JunctionResults {
 
 JunctionResults calculate_junction(const JunctionDescription& description, const JunctionSettings& settings,
                                    const JunctionPlan& plan);
-
-/// The estimated error of the last of a series of values on grids halved
-/// one after another: with three or more, Richardson's with the observed
-/// order p of the last three, |q_n − q_{n−1}| / (2^p − 1) (p within 0.5 to
-/// 4; where the differences do not fall, the last difference itself); with
-/// two, the last difference. `order` receives p (0 when not observed).
-double estimated_error(const std::vector<std::complex<double>>& series, double* order = nullptr);
 
 }  // namespace heatcap::section

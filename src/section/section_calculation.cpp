@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -13,11 +14,13 @@
 
 #include "grid/cell_size_rule.h"
 #include "section/available_memory.h"
+#include "section/discretisation_error.h"
 #include "section/layered_wall.h"
 
 namespace heatcap::section {
 namespace {
 
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
 /// At most this many threads unless more are asked for.
 constexpr unsigned kMostThreads = 8;
 /// The part of the memory left that the solvers plan to take: the
@@ -79,6 +82,8 @@ struct GridRun {
   /// The largest relative residual ‖A θ − load‖ / ‖load‖ of the solutions.
   double residual = 0;
   std::string failure;
+  /// The failure is the memory's: a refinement stops there instead.
+  bool out_of_memory = false;
 };
 
 /// ‖A θ − load‖ / ‖load‖ for A = K + iωC, the largest over the
@@ -120,6 +125,7 @@ GridRun solve_grid_within_memory(const Grid& grid, const SectionDescription& des
   const double estimate = estimated_period_bytes(grid.node_count());
   if (const double left = available_memory_bytes(); estimate > kUsableShare * left) {
     run.failure = out_of_memory(grid, estimate, left);
+    run.out_of_memory = true;
     return run;
   }
   const SolverKind kind = chosen_solver(settings.solver, grid.nodes());
@@ -174,6 +180,7 @@ GridRun solve_grid_within_memory(const Grid& grid, const SectionDescription& des
   const double left = available_memory_bytes();
   if (!periodic.empty() && per_worker > kUsableShare * left) {
     run.failure = out_of_memory(grid, per_worker, left);
+    run.out_of_memory = true;
     return run;
   }
   const unsigned workers = solver->periods_in_parallel()
@@ -197,7 +204,10 @@ GridRun solve_grid_within_memory(const Grid& grid, const SectionDescription& des
     fail(out_of_memory(grid, per_worker, left));
   }
   for (std::thread& thread : threads) thread.join();
-  if (!run.failure.empty()) return run;
+  if (!run.failure.empty()) {
+    run.out_of_memory = run.failure.rfind("not enough memory", 0) == 0;
+    return run;
+  }
 
   for (PeriodResult& result : run.periods) result.solved = admittance_per_m2(result.flows, description.face_area_m2());
   return run;
@@ -209,13 +219,63 @@ GridRun solve_grid(const Grid& grid, const SectionDescription& description, cons
   } catch (const std::bad_alloc&) {
     GridRun run;
     run.failure = out_of_memory(grid, estimated_period_bytes(grid.node_count()), available_memory_bytes());
+    run.out_of_memory = true;
     return run;
   }
 }
 
-double relative_change(Complexd coarse, Complexd fine) { return std::abs(fine - coarse) / std::abs(fine); }
+/// The three elements of a period's matrix.
+std::array<Complexd, 3> elements(const dynamic::AdmittanceMatrix& m) { return {m.y11, m.y12, m.y22}; }
+
+/// The grids a refinement stops at, by the cell limit or the memory left
+/// for the factors of one period; none when the next grid may be solved.
+std::optional<RefinementEnd> beyond_budget(const Grid& next, std::size_t cell_limit) {
+  if (next.cell_count() > cell_limit) return RefinementEnd::cell_limit;
+  if (estimated_period_bytes(next.node_count()) > kUsableShare * available_memory_bytes()) {
+    return RefinementEnd::memory;
+  }
+  return std::nullopt;
+}
+
+/// The estimated errors of the written grid's matrices from the matrices
+/// of every grid solved, each period's relative to its largest element.
+/// The finest grid's error is Richardson's estimate; a given grid, the
+/// coarser of two, errs by their difference and the finer's error besides.
+void estimate_errors(const std::vector<std::vector<dynamic::AdmittanceMatrix>>& history, bool given_grid,
+                     GridAccuracy& accuracy) {
+  const std::size_t periods = history.front().size();
+  accuracy.relative_error.assign(periods, {kInfinity, kInfinity, kInfinity});
+  accuracy.u_error_W_per_m2K = kInfinity;
+  accuracy.observed_order = 0;
+  if (history.size() < 2) return;
+  for (std::size_t k = 0; k < periods; ++k) {
+    const std::array<Complexd, 3> written = elements(history[accuracy.written][k]);
+    const double largest = std::max({std::abs(written[0]), std::abs(written[1]), std::abs(written[2])});
+    for (std::size_t e = 0; e < 3; ++e) {
+      std::vector<Complexd> series;
+      series.reserve(history.size());
+      for (const auto& level : history) series.push_back(elements(level[k])[e]);
+      double order = 0;
+      double error = estimated_error(series, &order);
+      if (given_grid) error += std::abs(series[1] - series[0]);
+      accuracy.relative_error[k][e] = largest > 0 ? error / largest : error;
+      if (k == 0 && e == 1) {
+        accuracy.u_error_W_per_m2K = error;
+        accuracy.observed_order = order;
+      }
+    }
+  }
+}
 
 }  // namespace
+
+double GridAccuracy::largest_relative_error() const {
+  double largest = 0;
+  for (const std::array<double, 3>& period : relative_error) {
+    for (const double error : period) largest = std::max(largest, error);
+  }
+  return largest;
+}
 
 SurfaceResistances solved_surfaces(const CalculationSettings& settings) {
   return settings.surface_to_surface ? SurfaceResistances{0, 0} : settings.surfaces;
@@ -238,10 +298,14 @@ GridPlan plan_grid(const SectionDescription& description, const CalculationSetti
     DefaultSpacing rule = default_spacing(description, plan.outline, shortest_period(settings.periods_s));
     plan.spacing = std::move(rule.spacing);
     plan.limited_by_budget = rule.limited_by_budget;
+    // The refinement starts a halving before the rule's grid: its second
+    // grid is the rule's, and three grids cost little more than two.
+    for (double& cell : plan.spacing.x_cell_m) cell *= 2;
+    for (double& cell : plan.spacing.y_cell_m) cell *= 2;
   }
+  plan.refine = plan.source == CellSource::rule || settings.accuracy.has_value();
+  plan.target = settings.accuracy.value_or(kDefaultAccuracy);
   plan.cells = cell_count(plan.outline, plan.spacing);
-  const bool refined = settings.convergence && (!description.layered() || settings.numeric);
-  plan.finest_cells = refined && plan.cells < SIZE_MAX / 8 ? 4 * plan.cells : plan.cells;
   return plan;
 }
 
@@ -259,6 +323,7 @@ CalculationResults calculate(const SectionDescription& description, const Calcul
       result.flows = section_flows(result.solved, description.face_area_m2());
       results.periods.push_back(result);
     }
+    results.accuracy.relative_error.assign(results.periods.size(), {0.0, 0.0, 0.0});
   }
   if (!needs_grid(description, settings)) return results;
 
@@ -272,38 +337,80 @@ CalculationResults calculate(const SectionDescription& description, const Calcul
     results.failure = run.failure;
     return results;
   }
-  if (settings.temperature_field) {
-    results.field = steady_temperature_field(grid, run.system, run.steady, settings.theta1_C, settings.theta2_C);
+  if (results.exact) {
+    if (settings.temperature_field) {
+      results.field = steady_temperature_field(grid, run.system, run.steady, settings.theta1_C, settings.theta2_C);
+    }
+    return results;
   }
-  if (results.exact) return results;
 
-  results.periods = std::move(run.periods);
-  results.balance_error = run.balance_error;
-  results.largest_residual = run.residual;
-  if (settings.convergence) {
-    const Grid fine_grid = halved(grid);
-    // The coarse run's factors and fields are no longer needed.
-    run = GridRun();
-    GridRun fine = solve_grid(fine_grid, description, settings);
-    if (!fine.failure.empty()) {
-      results.failure = fine.failure;
-      return results;
+  // Solve, halve, estimate: until within the target (from three grids
+  // where they fit) or the budget stops it; a given grid is halved once.
+  GridAccuracy& accuracy = results.accuracy;
+  accuracy.target = plan.target;
+  std::vector<std::vector<dynamic::AdmittanceMatrix>> history;
+  auto keep = [&](const Grid& solved, const GridRun& level) {
+    std::vector<dynamic::AdmittanceMatrix>& matrices = history.emplace_back();
+    for (const PeriodResult& period : level.periods) matrices.push_back(period.solved);
+    accuracy.grids.push_back(
+        {solved.cells_x(), solved.cells_y(), std::abs(level.periods.front().solved.y12.real()), level.balance_error});
+  };
+  // The written grid's matrices, checks and field.
+  auto take = [&](const Grid& solved, GridRun& level) {
+    results.cells_x = solved.cells_x();
+    results.cells_y = solved.cells_y();
+    results.balance_error = level.balance_error;
+    results.largest_residual = level.residual;
+    results.periods = std::move(level.periods);
+    accuracy.written = history.size() - 1;
+    if (settings.temperature_field) {
+      results.field =
+          steady_temperature_field(solved, level.system, level.steady, settings.theta1_C, settings.theta2_C);
     }
-    ConvergenceReport report;
-    report.cells = grid.cell_count();
-    report.halved_cells = fine_grid.cell_count();
-    report.cells_x = fine_grid.cells_x();
-    report.cells_y = fine_grid.cells_y();
-    for (std::size_t k = 0; k < results.periods.size(); ++k) {
-      const dynamic::AdmittanceMatrix& coarse = results.periods[k].solved;
-      const dynamic::AdmittanceMatrix& finer = fine.periods[k].solved;
-      report.largest_change.push_back(
-          std::max({relative_change(coarse.y11, finer.y11), relative_change(coarse.y12, finer.y12),
-                    relative_change(coarse.y22, finer.y22)}));
+  };
+  // A budget that stops the halvings after the target was reached ends
+  // them as reached.
+  auto stopped = [&](RefinementEnd by, const Grid& next) {
+    if (history.size() < 2) estimate_errors(history, !plan.refine, accuracy);
+    const bool reached = history.size() >= 2 && accuracy.within_target();
+    accuracy.end = reached ? RefinementEnd::within_target : by;
+    if (!reached) accuracy.next_cells = next.cell_count();
+  };
+  keep(grid, run);
+  take(grid, run);
+  run = GridRun();  // its factors and fields are no longer needed
+  Grid current = grid;
+  for (;;) {
+    if (history.size() >= 2) {
+      estimate_errors(history, !plan.refine, accuracy);
+      if (!plan.refine) {
+        accuracy.end = RefinementEnd::given_grid;
+        break;
+      }
     }
-    report.balance_error = results.balance_error;
-    report.halved_balance_error = fine.balance_error;
-    results.convergence = std::move(report);
+    Grid next = description.layered() ? halved_through(current) : halved(current);
+    const std::optional<RefinementEnd> stop = beyond_budget(next, settings.cell_limit);
+    const bool enough = history.size() >= 2 && accuracy.within_target();
+    if (enough && (history.size() >= 3 || stop)) {
+      accuracy.end = RefinementEnd::within_target;
+      break;
+    }
+    if (stop) {
+      stopped(*stop, next);
+      break;
+    }
+    GridRun finer = solve_grid(next, description, settings);
+    if (!finer.failure.empty()) {
+      if (!finer.out_of_memory) {
+        results.failure = finer.failure;
+        return results;
+      }
+      stopped(RefinementEnd::memory, next);
+      break;
+    }
+    keep(next, finer);
+    if (plan.refine) take(next, finer);
+    current = std::move(next);
   }
   return results;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -15,9 +16,14 @@
 
 namespace heatcap::section {
 
-/// No grid solved by a run, the halved one of a convergence check included,
+/// No grid solved by a run, the halved ones of its refinement included,
 /// may hold more cells than this: about 3 GB of factors for one period.
 inline constexpr std::size_t kCellLimit = 1000000;
+
+/// A run on a grid refines it until every matrix element's estimated
+/// discretisation error is within this fraction of the largest element of
+/// its matrix.
+inline constexpr double kDefaultAccuracy = 1e-3;
 
 /// What a run computes, apart from the description.
 struct CalculationSettings {
@@ -33,8 +39,14 @@ struct CalculationSettings {
   /// The largest cell edge asked for on the command line, m; overrides the
   /// description's.
   std::optional<double> cell_m;
-  /// Also solve on the grid with every cell halved.
-  bool convergence = false;
+  /// The accuracy target asked for: refine even a grid of a given cell
+  /// until every estimated error is within this fraction. Without it the
+  /// grid of the cell-size rule is refined to kDefaultAccuracy, and a grid
+  /// of a given cell (the description's or the command line's) is solved as
+  /// given, its error estimated from one halving.
+  std::optional<double> accuracy;
+  /// No grid of the run, the halved ones included, holds more cells.
+  std::size_t cell_limit = kCellLimit;
   /// The steady temperature field between environments at these
   /// temperatures, °C.
   bool temperature_field = false;
@@ -54,12 +66,16 @@ struct GridPlan {
   SectionOutline outline;
   GridSpacing spacing;
   CellSource source = CellSource::rule;
+  /// The cells of the first grid the run solves.
   std::size_t cells = 0;
-  /// The finest grid the run solves: `cells`, or four times them with the
-  /// convergence check.
-  std::size_t finest_cells = 0;
   /// The rule's spacing was made coarser to keep within its budget.
   bool limited_by_budget = false;
+  /// Halve the grid (a layered wall's through its thickness alone) until
+  /// the target is reached (or the cell limit or the memory stops it); else
+  /// solve this grid and halve it once for its error. The rule's grid starts with cells twice the rule's, so that
+  /// its first halving is the rule's grid.
+  bool refine = false;
+  double target = kDefaultAccuracy;
 };
 
 /// Does the run need a grid at all: a two-dimensional section, a layered
@@ -79,16 +95,45 @@ struct PeriodResult {
   SectionFlows flows;
 };
 
-/// What the check on the halved grid found.
-struct ConvergenceReport {
-  std::size_t cells = 0, halved_cells = 0;
+/// One grid solved: its size and the steady U it gave.
+struct GridLevel {
   std::size_t cells_x = 0, cells_y = 0;
-  /// Per period, the largest relative change of an element of the matrix,
-  /// |L(h/2) − L(h)| / |L(h/2)| over L11, L12 and L22.
-  std::vector<double> largest_change;
-  /// The steady state's energy balance, |flow in − flow out| / |flow in|
-  /// for unit temperature in environment 1, on both grids.
-  double balance_error = 0, halved_balance_error = 0;
+  double u_W_per_m2K = 0;
+  /// The steady energy balance, |flow in − flow out| / |flow in|.
+  double balance_error = 0;
+};
+
+/// What ended the grids of a run.
+enum class RefinementEnd {
+  exact,          // the layers' closed form: no grid, no error
+  within_target,  // every estimate within the target
+  given_grid,     // the grid of the given cell and one halving for its error
+  cell_limit,     // the next halving would pass the cell limit
+  memory,         // the next halving's factors would not fit the memory left
+};
+
+/// The estimated discretisation error of the matrices a run writes, from
+/// the grids it solved (halved one after another).
+struct GridAccuracy {
+  double target = kDefaultAccuracy;
+  RefinementEnd end = RefinementEnd::exact;
+  std::vector<GridLevel> grids;
+  /// The index in `grids` of the grid whose matrices are written: the
+  /// finest when refined, the first for a given grid.
+  std::size_t written = 0;
+  /// Per period, the estimated errors of L11, L12 and L22, each relative to
+  /// the largest element of its matrix; infinity where no halving was solved.
+  std::vector<std::array<double, 3>> relative_error;
+  /// U's estimated error, W/(m²K).
+  double u_error_W_per_m2K = 0;
+  /// The order observed on the last three grids (the steady L12), 0 when
+  /// not observed.
+  double observed_order = 0;
+  /// The cells of the halving that was not solved (cell limit or memory).
+  std::size_t next_cells = 0;
+
+  bool within_target() const { return largest_relative_error() <= target; }
+  double largest_relative_error() const;
 };
 
 struct CalculationResults {
@@ -97,7 +142,8 @@ struct CalculationResults {
   /// The grid solved (or the one that carries the temperature field).
   std::size_t cells_x = 0, cells_y = 0;
   std::vector<PeriodResult> periods;
-  std::optional<ConvergenceReport> convergence;
+  /// The estimated error of the matrices and the grids behind them.
+  GridAccuracy accuracy;
   std::optional<TemperatureField> field;
   /// The steady state's energy balance on the grid (0 for the closed form).
   double balance_error = 0;

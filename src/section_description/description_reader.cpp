@@ -39,6 +39,9 @@ constexpr Quantity kShift{"the shift of every second row", "m", false};
 constexpr Quantity kEmissivity{"the emissivity", "(0 to 1)", false};
 constexpr Quantity kMeanTemperature{"the cavities' mean temperature", "K", true};
 constexpr Quantity kTemperatureDifference{"the temperature difference across the cavities", "K", false};
+constexpr double kLowestCavityTemperature_K = 200;
+constexpr double kHighestCavityTemperature_K = 400;
+constexpr double kLargestCavityTemperatureDifference_K = 100;
 
 /// An array repeats its rectangle at most this often along each axis, and
 /// all arrays of a description make at most kMostArrayRectangles: enough
@@ -244,9 +247,20 @@ class Reader {
     cavity_temperature_at_ = here(0);
     cavity_conditions_.mean_temperature_K = number(1, kMeanTemperature);
     cavity_conditions_.temperature_difference_K = number(2, kTemperatureDifference);
+    // The radiation and convection coefficients of the cavity models are
+    // fitted to building temperatures: far outside them λ_eq means nothing
+    // (and 4σT³ overflows long before the reader's number range ends).
+    if (cavity_conditions_.mean_temperature_K < kLowestCavityTemperature_K ||
+        cavity_conditions_.mean_temperature_K > kHighestCavityTemperature_K) {
+      fault(here(1), "the cavities' mean temperature lies from 200 K to 400 K, got " + std::string(word(1)) + " K");
+    }
     if (cavity_conditions_.temperature_difference_K < 0) {
       fault(here(2),
             "the temperature difference across the cavities must not be negative, got " + std::string(word(2)));
+    }
+    if (cavity_conditions_.temperature_difference_K > kLargestCavityTemperatureDifference_K) {
+      fault(here(2),
+            "the temperature difference across the cavities is at most 100 K, got " + std::string(word(2)) + " K");
     }
     no_more(3);
   }

@@ -51,7 +51,8 @@ struct DescriptionFiles {
 ///                                make cavities, each with its own λ_eq
 ///   cavity-model iso6946|iso10077-2     how λ_eq is found (iso6946)
 ///   cavity-temperature T_m ΔT    the cavities' mean temperature and the
-///                                difference across them, K (283.15 10)
+///                                difference across them, K (283.15 10;
+///                                T_m 200 to 400, ΔT at most 100)
 ///   units m|mm                   the unit of the lengths that follow in
 ///                                this file (each file starts in m)
 ///   include FILE                 the statements of FILE, relative to the

@@ -60,6 +60,7 @@ struct JunctionDescription {
   double width_m = 0, height_m = 0;
   std::vector<Material> materials;
   std::optional<int> fill;
+  SourcePosition fill_position;
   std::vector<JunctionPaint> paints;
   std::vector<JunctionEnvironment> environments;
   std::vector<JunctionBoundary> boundaries;

@@ -84,7 +84,7 @@ class JunctionReader {
       flank();
     } else if (keyword == "cell") {
       if (description_.cell_position.line) once_fault("cell", description_.cell_position);
-      description_.cell_position = here(0);
+      description_.cell_position = here(1 < words.size() ? 1 : 0);  // the number, as a wall's
       description_.cell_m = number(1, {"the cell size", "m", Sign::positive});
       no_more(2);
     } else if (keyword == "width" || keyword == "layer" || keyword == "thickness") {
@@ -114,6 +114,12 @@ class JunctionReader {
 
   void paint(bool is_void) {
     const std::size_t first = is_void ? 1 : 2;
+    // The material first: a rectangle written without one would otherwise
+    // be read as numbers shifted by one word.
+    if (!is_void) name_at(1, "a material name");
+    if (is_void && words_->size() > 1 && valid_name(word(1))) {
+      fault(here(1), "expected x0 in m, got " + shown(word(1)) + " (a void takes no material)");
+    }
     description_.paints.push_back({});
     const std::size_t index = description_.paints.size() - 1;
     JunctionPaint& p = description_.paints[index];
@@ -130,7 +136,6 @@ class JunctionReader {
     coordinates_.push_back({p.y0_m, here(first + 2), 1});
     coordinates_.push_back({p.y1_m, here(first + 3), 1});
     if (!is_void) paint_references_.push_back({std::string(word(1)), here(1), index});
-    if (!is_void) name_at(1, "a material name");
   }
 
   void environment() {
@@ -155,9 +160,10 @@ class JunctionReader {
     name_at(1, "an environment name");
     const Quantity rs{"the surface resistance", "m²K/W", Sign::not_negative};
     b.rs_m2K_per_W = number(2, rs);
-    // Six words after the keyword: one resistance; seven: two.
+    // Six words after the keyword: one resistance; seven or more: two, so
+    // that a word too many is the one reported.
     std::size_t first = 3;
-    if (words_->size() == 8) {
+    if (words_->size() >= 8) {
       b.rs_temperature_m2K_per_W =
           number(3, {"the surface resistance for the temperatures", "m²K/W", Sign::not_negative});
       first = 4;
@@ -170,13 +176,14 @@ class JunctionReader {
     if (b.x0_m != b.x1_m && b.y0_m != b.y1_m) {
       fault(here(first), "the boundary segment is neither horizontal (y0 = y1) nor vertical (x0 = x1)");
     }
-    if (b.x0_m > b.x1_m) std::swap(b.x0_m, b.x1_m);
-    if (b.y0_m > b.y1_m) std::swap(b.y0_m, b.y1_m);
     if (b.x0_m == b.x1_m && b.y0_m == b.y1_m) fault(here(first), "the boundary segment has no length");
+    // Each end at the column it was written in, before the ends are put in order.
     coordinates_.push_back({b.x0_m, here(first), 0});
     coordinates_.push_back({b.y0_m, here(first + 1), 1});
     coordinates_.push_back({b.x1_m, here(first + 2), 0});
     coordinates_.push_back({b.y1_m, here(first + 3), 1});
+    if (b.x0_m > b.x1_m) std::swap(b.x0_m, b.x1_m);
+    if (b.y0_m > b.y1_m) std::swap(b.y0_m, b.y1_m);
     description_.boundaries[index] = b;
     environment_references_.push_back({std::string(word(1)), here(1), index});
   }
@@ -199,7 +206,10 @@ class JunctionReader {
 
   void finish() {
     if (!description_.size_position.line) fault(end_of_file_, "missing 'size W H': the extent of the drawing, in m");
-    if (fill_at_.line) description_.fill = material_index(fill_name_, fill_name_at_);
+    if (fill_at_.line) {
+      description_.fill = material_index(fill_name_, fill_name_at_);
+      description_.fill_position = fill_at_;
+    }
     for (const NameReference& r : paint_references_) {
       description_.paints[r.index].material = material_index(r.name, r.position);
     }
@@ -210,7 +220,10 @@ class JunctionReader {
       JunctionFlank& f = description_.flanks[k];
       f.environment_a = environment_index(flank_names_[k].a, flank_names_[k].a_at);
       f.environment_b = environment_index(flank_names_[k].b, flank_names_[k].b_at);
-      if (f.environment_a == f.environment_b) fault(flank_names_[k].b_at, "a flank lies between two environments");
+      if (f.environment_a == f.environment_b) {
+        fault(flank_names_[k].b_at,
+              "a flank lies between two different environments; " + shown(flank_names_[k].b) + " is named twice");
+      }
     }
     if (description_.environments.size() < 2) {
       fault(description_.environments.empty() ? end_of_file_ : description_.environments[0].position,

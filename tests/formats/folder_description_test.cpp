@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "files/memory_file_system.h"
@@ -28,8 +30,8 @@ FolderDescription stud_wall() {
 }
 
 TEST(FolderDescription, WhatIsWrittenReadsBackAsItWas) {
-  for (const SectionKind kind :
-       {SectionKind::layered_exact, SectionKind::layered_grid, SectionKind::two_dimensional_grid}) {
+  for (const SectionKind kind : {SectionKind::layered_exact, SectionKind::layered_grid,
+                                 SectionKind::two_dimensional_grid, SectionKind::junction_grid}) {
     FolderDescription written = stud_wall();
     written.kind = kind;
     const std::string text = folder_description_text(written);
@@ -96,6 +98,78 @@ TEST(FolderDescription, TextsThatCannotBeUsed) {
        "f.json: missing \"title\" in \"description\""},
       {with("3600", "3600.5"), "f.json: \"periods_s\" must be a list of whole seconds"},
       {with("0.04", "-0.04"), "f.json: the surface resistance of side 2 must be 0 m²·K/W or more"},
+  };
+  for (const Case& c : cases) {
+    const Result<FolderDescription> read = parse_folder_description(c.text, "f.json");
+    ASSERT_FALSE(read) << c.message;
+    EXPECT_EQ(c.message, read.problem().message);
+  }
+}
+
+/// The stud solved on three grids, the cell limit stopping the refinement.
+FolderDescription stud_wall_on_grids() {
+  FolderDescription d = stud_wall();
+  FolderAccuracy& a = d.accuracy.emplace();
+  a.target = 1e-3;
+  a.within_target = false;
+  a.stopped_by = "cell-limit";
+  a.next_cells = 495360;
+  a.largest_relative_error = 3.0e-3;
+  a.u_error_W_per_m2K = 1.3e-3;
+  a.observed_order = 1.4;
+  a.grids = {{215, 36, 0.4432853}, {430, 72, 0.4367429}, {860, 144, 0.4342291}};
+  a.written_grid = 2;
+  return d;
+}
+
+TEST(FolderDescription, TheAccuracyOfAGridReadsBackAsItWasAndAnErrorNotEstimatedAsNull) {
+  for (const double error : {3.0e-3, std::numeric_limits<double>::infinity()}) {
+    FolderDescription written = stud_wall_on_grids();
+    written.accuracy->largest_relative_error = error;
+    written.accuracy->u_error_W_per_m2K = error;
+    const std::string text = folder_description_text(written);
+    EXPECT_EQ(std::isinf(error), text.find("\"largest_relative_error\": null") != std::string::npos) << text;
+    const Result<FolderDescription> read = parse_folder_description(text, "folder.json");
+    ASSERT_TRUE(read) << read.problem().message;
+    ASSERT_TRUE(read.value().accuracy.has_value());
+    const FolderAccuracy& a = *read.value().accuracy;
+    const FolderAccuracy& w = *written.accuracy;
+    EXPECT_EQ(w.target, a.target);
+    EXPECT_EQ(w.within_target, a.within_target);
+    EXPECT_EQ(w.stopped_by, a.stopped_by);
+    EXPECT_EQ(w.next_cells, a.next_cells);
+    EXPECT_EQ(error, a.largest_relative_error);
+    EXPECT_EQ(error, a.u_error_W_per_m2K);
+    EXPECT_EQ(w.observed_order, a.observed_order);
+    ASSERT_EQ(3U, a.grids.size());
+    EXPECT_EQ(860, a.grids[2].cells_x);
+    EXPECT_EQ(144, a.grids[2].cells_y);
+    EXPECT_EQ(0.4342291, a.grids[2].u_W_per_m2K);
+    EXPECT_EQ(2, a.written_grid);
+  }
+  // Without one (a closed form), none is read.
+  const Result<FolderDescription> exact = parse_folder_description(folder_description_text(stud_wall()), "f.json");
+  ASSERT_TRUE(exact);
+  EXPECT_FALSE(exact.value().accuracy.has_value());
+}
+
+TEST(FolderDescription, AccuraciesThatCannotBeUsed) {
+  auto changed = [](const std::string& from, const std::string& to) {
+    std::string text = folder_description_text(stud_wall_on_grids());
+    const std::size_t at = text.find(from);
+    EXPECT_NE(std::string::npos, at) << from;
+    return text.replace(at, from.size(), to);
+  };
+  struct Case {
+    std::string text, message;
+  };
+  const Case cases[] = {
+      {changed("\"written_grid\": 2", "\"written_grid\": 3"), "f.json: \"written_grid\" must name one of the grids"},
+      {changed("\"within_target\": false", "\"within_target\": 0"), "f.json: \"within_target\" must be true or false"},
+      {changed("\"largest_relative_error\": 0.003", "\"largest_relative_error\": -0.003"),
+       "f.json: \"largest_relative_error\" must be a number of 0 or more, or null"},
+      {changed("\"stopped_by\": \"cell-limit\",", ""), "f.json: missing \"stopped_by\" in \"accuracy\""},
+      {changed("\"cells_y\": 36,", ""), "f.json: missing \"cells_y\" in a grid"},
   };
   for (const Case& c : cases) {
     const Result<FolderDescription> read = parse_folder_description(c.text, "f.json");

@@ -146,13 +146,19 @@ TEST(SectionReport, TheAccuracyFollowsHowTheMatricesWereMade) {
   accuracy = between(section_report(report), "<div id=\"accuracy\">", "</div>");
   EXPECT_NE(std::string::npos, accuracy.find("does not hold"));
 
-  report.accuracy.convergence =
-      ConvergenceCheck{1200, 4800, {0, 3600, 86400}, {2.4e-10, 3.48e-4, 2.75e-6}, 5.4e-11, 1.7e-10};
+  report.accuracy.convergence = ConvergenceCheck{1200,
+                                                 4800,
+                                                 {0, 3600, 86400},
+                                                 {2.4e-10, 3.48e-4, 2.75e-6},
+                                                 5.4e-11,
+                                                 1.7e-10,
+                                                 "Every <matrix> element within 0.1 %"};
   accuracy = between(section_report(report), "<div id=\"accuracy\">", "</div>");
   EXPECT_NE(std::string::npos, accuracy.find("<tr><td>steady</td><td>2.40e-10</td></tr>"));
   EXPECT_NE(std::string::npos, accuracy.find("<tr><td>1</td><td>3.48e-04</td></tr>"));
   EXPECT_NE(std::string::npos, accuracy.find("<tr><td>24</td><td>2.75e-06</td></tr>"));
   EXPECT_NE(std::string::npos, accuracy.find("5.4e-11 on the grid, 1.7e-10 on the halved one"));
+  EXPECT_NE(std::string::npos, accuracy.find("<p id=\"verdict\">Every &lt;matrix&gt; element within 0.1 %</p>"));
 }
 
 TEST(FolderReport, TheSituationTheTablesWithSecondsAndTheChart) {

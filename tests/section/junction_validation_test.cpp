@@ -119,6 +119,7 @@ TEST(JunctionValidation, Iso10211CaseTwoAsAJunctionGivesTheWallsResults) {
   wall_settings.temperature_field = true;
   GridPlan plan = plan_grid(*wall.description, wall_settings);
   plan.spacing = spacing_like(plan.outline, r.grid);
+  plan.refine = false;  // the junction's grid alone
   const CalculationResults walls = calculate(*wall.description, wall_settings, plan);
   ASSERT_EQ(walls.cells_x, r.grid.cells_x());
   ASSERT_EQ(walls.cells_y, r.grid.cells_y());
@@ -250,6 +251,7 @@ TEST(JunctionValidation, PlainWallAsAJunctionHasNoPsiAndTheWallsMatrices) {
   settings.numeric = true;
   GridPlan plan = plan_grid(*wall.description, settings);
   plan.spacing = spacing_like(plan.outline, r.grid);
+  plan.refine = false;  // the junction's grid alone
   const CalculationResults walls = calculate(*wall.description, settings, plan);
   for (std::size_t t = 0; t < periods.size(); ++t) {
     const SectionFlows& f = walls.periods[t].flows;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -95,26 +97,33 @@ TEST(TwoDimensionalSection, TurnedRoundSwapsTheSides) {
   }
 }
 
-TEST(TwoDimensionalSection, HalvedGridReportsShrinkingChanges) {
-  // The change from h to h/2 estimates the error of h: from a grid of 2 mm
-  // cells to one of 1 mm it falls nearly fourfold; the corners of the
-  // cavities, where the conductivity jumps, keep it from the full four.
+double largest(const std::array<double, 3>& errors) { return std::max({errors[0], errors[1], errors[2]}); }
+
+TEST(TwoDimensionalSection, AGivenGridsEstimatedErrorFallsAsItsCellsAreHalved) {
+  // A given cell is solved as given and halved once for its error: from a
+  // grid of 2 mm cells to one of 1 mm the estimate falls nearly fourfold;
+  // the corners of the cavities, where the conductivity jumps, keep it from
+  // the full four.
   const SectionDescription d = described(testing::kSmallBlock);
   CalculationSettings settings = block_settings();
   settings.periods_s = {0, 86400};
-  settings.convergence = true;
   const CalculationResults coarse = calculate(d, settings, plan_grid(d, settings));
   settings.cell_m = 0.001;
   const CalculationResults fine = calculate(d, settings, plan_grid(d, settings));
-  ASSERT_TRUE(coarse.convergence && fine.convergence);
-  EXPECT_EQ(4 * coarse.convergence->cells, coarse.convergence->halved_cells);
+  for (const CalculationResults* results : {&coarse, &fine}) {
+    const GridAccuracy& a = results->accuracy;
+    EXPECT_EQ(RefinementEnd::given_grid, a.end);
+    ASSERT_EQ(2U, a.grids.size());
+    EXPECT_EQ(0U, a.written);
+    EXPECT_EQ(a.grids[0].cells_x, results->cells_x);
+    EXPECT_EQ(4 * a.grids[0].cells_x * a.grids[0].cells_y, a.grids[1].cells_x * a.grids[1].cells_y);
+    for (const GridLevel& grid : a.grids) EXPECT_LT(grid.balance_error, 1e-10);
+  }
   for (std::size_t k = 0; k < 2; ++k) {
-    const double ratio = coarse.convergence->largest_change[k] / fine.convergence->largest_change[k];
+    const double ratio = largest(coarse.accuracy.relative_error[k]) / largest(fine.accuracy.relative_error[k]);
     EXPECT_GT(ratio, 2.5) << k;
     EXPECT_LT(ratio, 4.5) << k;
   }
-  EXPECT_LT(coarse.convergence->balance_error, 1e-10);
-  EXPECT_LT(coarse.convergence->halved_balance_error, 1e-10);
 }
 
 std::string file_text(const std::string& path) {

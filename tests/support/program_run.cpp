@@ -79,7 +79,9 @@ ProgramRun run_program(const std::filesystem::path& binary, const std::vector<st
     _exit(127);
   }
   ProgramRun result;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  // Long enough for a refined section under the sanitizers on a loaded
+  // machine; the limit is there to end a run that hangs, not to time one.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(180);
   int wait_status = 0;
   while (waitpid(child, &wait_status, WNOHANG) == 0) {
     if (std::chrono::steady_clock::now() > deadline) {

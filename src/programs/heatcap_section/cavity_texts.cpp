@@ -85,10 +85,14 @@ std::string preview_text(const std::string& file, const section::SectionDescript
   text += fmt::format("mean density {:.6g} kg/m³\n", section::mean_density_kg_per_m3(description, plan.outline));
   const std::size_t cells_x = section::cells_along(plan.outline.x_m, plan.spacing.x_cell_m);
   const std::size_t cells_y = section::cells_along(plan.outline.y_m, plan.spacing.y_cell_m);
+  std::string after;
+  if (plan.cells > section::kCellLimit) {
+    after = fmt::format(", more than the limit of {} cells: a run refuses it", section::kCellLimit);
+  } else if (plan.refine) {
+    after = ", the first a run solves before it halves the cells until the matrices are within their target";
+  }
   text += fmt::format("grid: {} x {} cells = {} from {}{}\n", cells_x, cells_y, plan.cells, source_name(plan.source),
-                      plan.finest_cells > section::kCellLimit
-                          ? fmt::format(", more than the limit of {} cells: a run refuses it", section::kCellLimit)
-                          : std::string());
+                      after);
   return text + cavity_table_text(description);
 }
 

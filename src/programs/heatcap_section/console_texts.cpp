@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "characteristics/characteristics_table.h"
 
@@ -68,21 +69,107 @@ std::string summary_text(const characteristics::SetCharacteristics& set,
   return text;
 }
 
-std::string convergence_text(const section::ConvergenceReport& report,
-                             const std::vector<section::PeriodResult>& periods) {
-  std::string text = fmt::format(
-      "convergence: the grid of {} cells against the one with every cell halved, {} x {} = {} cells\n"
-      "  period   largest relative change of an element\n",
-      report.cells, report.cells_x, report.cells_y, report.halved_cells);
-  for (std::size_t k = 0; k < periods.size(); ++k) {
-    text += fmt::format("{:>8}   {:.2e}", period_hours(periods[k].period_s), report.largest_change[k]);
-    if (periods[k].period_s == 0) {
-      text += fmt::format("   energy balance {:.1e}, halved grid {:.1e}", report.balance_error,
-                          report.halved_balance_error);
+namespace {
+
+constexpr std::array<const char*, 3> kElementNames = {"L11", "L12", "L22"};
+
+/// A relative error as a percentage, or "not estimated".
+std::string percent(double relative) {
+  if (!std::isfinite(relative)) return "not estimated";
+  return fmt::format("{:.2g} %", 100 * relative);
+}
+
+/// The element and period of the largest estimated error.
+std::string worst_element(const section::GridAccuracy& accuracy, const std::vector<section::PeriodResult>& periods) {
+  std::size_t period = 0, element = 0;
+  for (std::size_t k = 0; k < accuracy.relative_error.size(); ++k) {
+    for (std::size_t e = 0; e < 3; ++e) {
+      if (accuracy.relative_error[k][e] > accuracy.relative_error[period][element]) period = k, element = e;
+    }
+  }
+  const double period_s = period < periods.size() ? periods[period].period_s : 0;
+  return fmt::format("{}, {}", kElementNames[element],
+                     period_s == 0 ? std::string("steady") : period_hours(period_s) + " h");
+}
+
+}  // namespace
+
+std::string accuracy_text(const section::GridAccuracy& accuracy, const std::vector<section::PeriodResult>& periods) {
+  std::string text = "grids solved, each with every cell of the one before halved; the steady state:\n";
+  text += "      cells       grid   U W/(m2K)    change\n";
+  for (std::size_t k = 0; k < accuracy.grids.size(); ++k) {
+    const section::GridLevel& grid = accuracy.grids[k];
+    text += fmt::format("{:>11} {:>10} {:>11.7f}", grid.cells_x * grid.cells_y,
+                        fmt::format("{} x {}", grid.cells_x, grid.cells_y), grid.u_W_per_m2K);
+    if (k > 0) {
+      const double before = accuracy.grids[k - 1].u_W_per_m2K;
+      text += fmt::format("  {:>+9.1e}", (grid.u_W_per_m2K - before) / grid.u_W_per_m2K);
+    }
+    text += k == accuracy.written ? "   <- written\n" : "\n";
+  }
+  const section::GridLevel& written = accuracy.grids[accuracy.written];
+  const bool estimated = std::isfinite(accuracy.u_error_W_per_m2K);
+  if (estimated) {
+    text += fmt::format("estimated error of U: ± {:.1e} W/(m2K), {}{}\n", accuracy.u_error_W_per_m2K,
+                        percent(accuracy.u_error_W_per_m2K / written.u_W_per_m2K),
+                        accuracy.observed_order > 0
+                            ? fmt::format("; Richardson with the observed order {:.2f}", accuracy.observed_order)
+                        : accuracy.end == section::RefinementEnd::given_grid ? "; from one halving"
+                                                                             : "; the last change");
+    text += fmt::format("estimated error of the matrices: at most {} of the largest element of a matrix ({})\n",
+                        percent(accuracy.largest_relative_error()), worst_element(accuracy, periods));
+  }
+  const std::string target = percent(accuracy.target);
+  const std::string beyond = estimated ? fmt::format("the largest estimated error is {}, more than {}",
+                                                     percent(accuracy.largest_relative_error()), target)
+                                       : "the error is not estimated";
+  switch (accuracy.end) {
+    case section::RefinementEnd::exact:
+      break;
+    case section::RefinementEnd::within_target:
+      text += fmt::format("accuracy: every matrix element within {} of the largest of its matrix by the estimate\n",
+                          target);
+      break;
+    case section::RefinementEnd::given_grid:
+      text += accuracy.within_target()
+                  ? fmt::format(
+                        "accuracy: the grid of the given cell, every matrix element within {} by the estimate "
+                        "from the grid with every cell halved\n",
+                        target)
+                  : fmt::format("accuracy: the grid of the given cell; {} (--accuracy {:g} refines it)\n", beyond,
+                                accuracy.target);
+      break;
+    case section::RefinementEnd::cell_limit:
+      text += fmt::format(
+          "accuracy: not reached: the cell limit of {} cells stopped the refinement, the next grid would have {} "
+          "cells; {}\n",
+          section::kCellLimit, accuracy.next_cells, beyond);
+      break;
+    case section::RefinementEnd::memory:
+      text += fmt::format(
+          "accuracy: not reached: the memory left stopped the refinement, the factors of the next grid of {} cells "
+          "would not fit; {}\n",
+          accuracy.next_cells, beyond);
+      break;
+  }
+  return text;
+}
+
+std::string element_errors_text(const section::GridAccuracy& accuracy,
+                                const std::vector<section::PeriodResult>& periods) {
+  std::string text =
+      "estimated error of each element, relative to the largest element of its matrix:\n"
+      "  period        L11        L12        L22\n";
+  for (std::size_t k = 0; k < periods.size() && k < accuracy.relative_error.size(); ++k) {
+    text += fmt::format("{:>8}", period_hours(periods[k].period_s));
+    for (const double error : accuracy.relative_error[k]) {
+      text += std::isfinite(error) ? fmt::format("   {:.2e}", error) : std::string("          -");
     }
     text += "\n";
   }
-  return text;
+  text += "energy balance of the steady state, grid by grid:";
+  for (const section::GridLevel& grid : accuracy.grids) text += fmt::format(" {:.1e}", grid.balance_error);
+  return text + "\n";
 }
 
 std::string probe_text(const section::TemperatureField& field, const std::vector<Probe>& probes) {

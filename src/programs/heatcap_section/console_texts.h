@@ -22,9 +22,15 @@ std::string heading_text(const std::string& file, const section::SectionDescript
 std::string summary_text(const characteristics::SetCharacteristics& set,
                          const characteristics::SurfaceResistances& building);
 
-/// The changes on the halved grid, per period, and the energy balance.
-std::string convergence_text(const section::ConvergenceReport& report,
-                             const std::vector<section::PeriodResult>& periods);
+/// The grids solved (cells, U, its change from the grid before), U's
+/// estimated error, the largest estimated error of a matrix element, and
+/// whether the target was reached or what stopped the refinement.
+std::string accuracy_text(const section::GridAccuracy& accuracy, const std::vector<section::PeriodResult>& periods);
+
+/// The estimated error of every matrix element, period by period, relative
+/// to the largest element of its matrix, and the grids' energy balances.
+std::string element_errors_text(const section::GridAccuracy& accuracy,
+                                const std::vector<section::PeriodResult>& periods);
 
 /// The steady temperature at every probe and the heat flow through the section.
 std::string probe_text(const section::TemperatureField& field, const std::vector<Probe>& probes);

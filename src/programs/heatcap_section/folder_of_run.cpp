@@ -28,6 +28,78 @@ FolderDescription folder_of_run(const std::string& file, const section::SectionD
   const section::SurfaceResistances included = section::solved_surfaces(settings);
   folder.environments = {{"side 1", "y = 0", included.side1_m2K_per_W},
                          {"side 2", "y = thickness", included.side2_m2K_per_W}};
+  if (!results.exact) folder.accuracy = folder_accuracy(results.accuracy);
+  return folder;
+}
+
+FolderAccuracy folder_accuracy(const section::GridAccuracy& accuracy) {
+  FolderAccuracy folder;
+  folder.target = accuracy.target;
+  folder.within_target = accuracy.within_target();
+  folder.stopped_by = std::string(refinement_end_name(accuracy.end));
+  folder.next_cells = static_cast<long>(accuracy.next_cells);
+  folder.largest_relative_error = accuracy.largest_relative_error();
+  folder.u_error_W_per_m2K = accuracy.u_error_W_per_m2K;
+  folder.observed_order = accuracy.observed_order;
+  for (const section::GridLevel& grid : accuracy.grids) {
+    folder.grids.push_back({static_cast<long>(grid.cells_x), static_cast<long>(grid.cells_y), grid.u_W_per_m2K});
+  }
+  folder.written_grid = static_cast<long>(accuracy.written);
+  return folder;
+}
+
+std::string_view refinement_end_name(section::RefinementEnd end) {
+  switch (end) {
+    case section::RefinementEnd::exact:
+      return "exact";
+    case section::RefinementEnd::within_target:
+      return "within-target";
+    case section::RefinementEnd::given_grid:
+      return "given-grid";
+    case section::RefinementEnd::cell_limit:
+      return "cell-limit";
+    case section::RefinementEnd::memory:
+      return "memory";
+  }
+  return "";
+}
+
+double junction_surface_resistance(const section::JunctionDescription& description, const section::JunctionCheck& check,
+                                   int environment) {
+  double length = 0, sum = 0;
+  for (std::size_t b = 0; b < description.boundaries.size(); ++b) {
+    if (description.boundaries[b].environment != environment) continue;
+    length += check.boundary_face_length_m[b];
+    sum += check.boundary_face_length_m[b] * description.boundaries[b].rs_m2K_per_W;
+  }
+  return length > 0 ? sum / length : 0;
+}
+
+FolderDescription junction_folder_of_run(const std::string& file, const section::JunctionDescription& description,
+                                         const section::JunctionCheck& check, const std::vector<double>& periods_s) {
+  FolderDescription folder;
+  folder.program = "heatcap-section";
+  folder.program_version = HEATCAP_VERSION;
+  folder.description_file = file;
+  folder.title = std::filesystem::path(file).filename().string();
+  folder.dimension = 2;
+  folder.width_m = check.face_length_m[0];
+  folder.length_m = 1;
+  folder.thickness_m = check.body_area_m2 / folder.width_m;
+  folder.mean_density_kg_per_m3 = check.body_mass_kg / check.body_area_m2;
+  folder.kind = SectionKind::junction_grid;
+  for (const double period : periods_s) folder.periods_s.push_back(static_cast<long>(period));
+  for (int e = 0; e < 2; ++e) {
+    std::string face;
+    for (const section::JunctionBoundary& b : description.boundaries) {
+      if (b.environment != e) continue;
+      face += (face.empty() ? "" : "; ") + (b.normal_axis() == 0
+                                                ? fmt::format("x = {} m, y {} to {} m", b.x0_m, b.y0_m, b.y1_m)
+                                                : fmt::format("y = {} m, x {} to {} m", b.y0_m, b.x0_m, b.x1_m));
+    }
+    folder.environments.push_back({description.environments[static_cast<std::size_t>(e)].name, face,
+                                   junction_surface_resistance(description, check, e)});
+  }
   return folder;
 }
 

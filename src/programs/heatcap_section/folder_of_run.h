@@ -1,11 +1,13 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/result.h"
 #include "formats/folder_description.h"
 #include "programs/heatcap_section/options.h"
+#include "section/junction_calculation.h"
 #include "section/section_calculation.h"
 #include "section_description/description.h"
 
@@ -17,6 +19,25 @@ namespace heatcap::section_program {
 FolderDescription folder_of_run(const std::string& file, const section::SectionDescription& description,
                                 const section::CalculationSettings& settings,
                                 const section::CalculationResults& results, double mean_density_kg_per_m3);
+
+/// The estimated error of a grid's matrices as folder.json says it.
+FolderAccuracy folder_accuracy(const section::GridAccuracy& accuracy);
+
+/// The words folder.json uses for what ended the grids.
+std::string_view refinement_end_name(section::RefinementEnd end);
+/// The surface resistance between an environment of a junction and its
+/// faces: its boundaries' resistances (those of the flows) averaged over
+/// the faces on them by length, m²K/W.
+double junction_surface_resistance(const section::JunctionDescription& description, const section::JunctionCheck& check,
+                                   int environment);
+
+/// What the heatcap folder of a junction of two environments holds, for
+/// its folder.json: the matrices per m of the first environment's faces
+/// (the width), the body's area over that length as the thickness, its
+/// mean density, and each environment by its name, its boundary segments
+/// and its surface resistance.
+FolderDescription junction_folder_of_run(const std::string& file, const section::JunctionDescription& description,
+                                         const section::JunctionCheck& check, const std::vector<double>& periods_s);
 
 /// The building situation of an external wall, inside and outside: what the
 /// table shows of a layered wall unless --situation says otherwise.

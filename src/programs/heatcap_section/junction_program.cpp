@@ -8,11 +8,13 @@
 #include "files/file_set.h"
 #include "flows_and_field/section_flows.h"
 #include "formats/answers.h"
+#include "formats/folder_description.h"
 #include "formats/matrix_file.h"
 #include "formats/matrix_folder.h"
 #include "formats/period_match.h"
 #include "formats/section_conductances.h"
 #include "programs/heatcap_section/console_texts.h"
+#include "programs/heatcap_section/folder_of_run.h"
 #include "programs/heatcap_section/junction_texts.h"
 #include "section/junction_calculation.h"
 #include "section_description/junction_reader.h"
@@ -39,20 +41,71 @@ void add_heatcap_folder(FileSet& files, const fs::path& folder, const std::strin
         {period_s, matrix_file_name(period_s), section_conductances(section::admittance_per_m2(flows, width), width)});
   }
   add_matrix_folder(files, folder, matrices);
-  double rs[2] = {0, 0};
-  for (const section::JunctionBoundary& b : d.boundaries) {
-    if (b.environment < 2 && rs[b.environment] == 0) rs[b.environment] = b.rs_m2K_per_W;
-  }
+  const FolderDescription described = junction_folder_of_run(file, d, check, results.periods_s);
+  add_folder_description(files, folder, described);
   Answers answers;
-  answers.description = description_line(fs::path(file).filename().string() + ", junction by heatcap-section (" +
-                                         fmt::format("{} x {} cells)", results.grid.cells_x(), results.grid.cells_y()));
+  // What heatcap prints of the folder: a junction, and what its width is;
+  // the grid where the 60 characters leave room for it.
+  std::string what =
+      fmt::format("{}, junction per m of the faces to {}", fs::path(file).filename().string(), d.environments[0].name);
+  const std::string grid = fmt::format(" ({} x {} cells)", results.grid.cells_x(), results.grid.cells_y());
+  if (what.size() + grid.size() <= 60) what += grid;
+  answers.description = description_line(what);
   answers.result_name = result_name_for(file);
-  answers.width_m = width;
-  answers.thickness_m = check.body_area_m2 / width;
-  answers.density_kg_per_m3 = check.body_mass_kg / check.body_area_m2;
-  answers.rs_m2K_per_W = (rs[0] + rs[1]) / 2;
+  answers.width_m = described.width_m;
+  answers.thickness_m = described.thickness_m;
+  answers.density_kg_per_m3 = described.mean_density_kg_per_m3;
+  // heatcap takes one surface resistance for both sides: the mean of the two.
+  answers.rs_m2K_per_W =
+      (described.environments[0].included_rs_m2K_per_W + described.environments[1].included_rs_m2K_per_W) / 2;
   answers.period_h = declare_hours;
   files.add(folder / "answers.txt", answers_text(answers));
+}
+
+/// A wall's option that a junction does not use: refused where the run
+/// would not give what it asks for, noted where the run gives it anyway.
+struct WallOption {
+  const char* name;
+  bool refused;
+  const char* why;
+};
+
+constexpr const char* kOwnResistances = "a junction takes its surface resistances from its boundary statements";
+constexpr WallOption kWallOptions[] = {
+    {"--rs", true, kOwnResistances},
+    {"--rs1", true, kOwnResistances},
+    {"--rs2", true, kOwnResistances},
+    {"--surface-to-surface", true,
+     "a junction takes its surface resistances from its boundary statements (RS 0 holds a face at its "
+     "environment's temperature)"},
+    {"--situation", true,
+     "a junction's matrices hold for the surface resistances of its boundary statements alone; give the building "
+     "situation's resistances there"},
+    {"--temperatures", true, "a junction takes its temperatures from its environment statements"},
+    {"--probe", true,
+     "a junction gives its surface temperatures in surface.csv and its field in the --svg picture; --probe reads "
+     "a wall's field"},
+    {"--report", true, "a junction has no HTML report; its results are in coupling.csv, psi.csv and surface.csv"},
+    {"--preview", true, "a junction is not previewed; a run with --svg draws it with its results"},
+    {"--numeric", false, "a junction is always solved on its grid"},
+    {"--convergence", false,
+     "a junction's grid is always halved until its estimated error is within the target, and the grids are "
+     "printed"},
+    {"--solver", false, "a junction is solved with an LU factorisation per period"},
+};
+
+/// The notes of the wall options given to a junction, or the usage problem
+/// of the first that it refuses.
+Result<std::vector<std::string>> junction_option_notes(const std::vector<std::string>& given) {
+  std::vector<std::string> notes;
+  for (const std::string& name : given) {
+    for (const WallOption& option : kWallOptions) {
+      if (name != option.name) continue;
+      if (option.refused) return usage_problem(fmt::format("{}: {}", name, option.why));
+      notes.push_back(fmt::format("{} is not used: {}", name, option.why));
+    }
+  }
+  return notes;
 }
 
 }  // namespace
@@ -60,6 +113,8 @@ void add_heatcap_folder(FileSet& files, const fs::path& folder, const std::strin
 Result<std::string> run_junction(const SectionOptions& options, const std::string& text,
                                  const std::vector<long>& periods_s, const std::string& heatcap) {
   const std::string& file = options.file;
+  const Result<std::vector<std::string>> notes = junction_option_notes(options.given);
+  if (!notes) return notes.problem();
   const section::JunctionRead read = section::read_junction_description(text);
   if (!read.description) return bad_input(section::located(file, read.error));
   const section::JunctionDescription& d = *read.description;
@@ -68,13 +123,13 @@ Result<std::string> run_junction(const SectionOptions& options, const std::strin
   settings.periods_s.assign(periods_s.begin(), periods_s.end());
   settings.cell_m = options.cell_m;
   settings.threads = options.threads;
+  if (options.accuracy) settings.coefficient_tolerance = *options.accuracy;
   const section::JunctionPlan plan = section::plan_junction(d, settings);
   if (plan.check.error) return bad_input(section::located(file, *plan.check.error));
   if (plan.cells * 4 > settings.cell_limit) {
-    const std::string what = fmt::format(
-        "a grid of {} cells, and {} halved for its error estimate, more than the "
-        "limit of {} cells",
-        plan.cells, 4 * plan.cells, settings.cell_limit);
+    const std::string what =
+        fmt::format("a grid of {} cells, whose halving for the error estimate has {}, more than the limit of {} cells",
+                    plan.cells, 4 * plan.cells, settings.cell_limit);
     if (plan.source == section::CellSource::command_line)
       return bad_input(fmt::format("--cell {} gives {}", options.cell_text, what));
     if (plan.source == section::CellSource::description) {
@@ -84,6 +139,12 @@ Result<std::string> run_junction(const SectionOptions& options, const std::strin
     return bad_input(fmt::format("{}: the drawing's edges alone give {}", file, what));
   }
   const bool two = d.environments.size() == 2;
+  if (!two && options.declare_hours) {
+    return usage_problem(fmt::format(
+        "--declare {}: a junction of {} environments has no answers.txt; heatcap's folder is written for a junction "
+        "of two",
+        options.declare_text, d.environments.size()));
+  }
   const double declare_hours = options.declare_hours.value_or(heatcap_selects(24, periods_s) ? 24 : 0);
   if (two && !heatcap_selects(declare_hours, periods_s)) {
     return usage_problem(fmt::format("--declare {}: heatcap finds no period of {} h in the list", options.declare_text,
@@ -114,7 +175,9 @@ Result<std::string> run_junction(const SectionOptions& options, const std::strin
   if (const Status written = files.commit(); !written) return written.problem();
 
   std::string console = junction_text(file, d, results);
-  console += "\nwrote " + (folder / "coupling.csv").string() + (results.psi.empty() ? "" : ", psi.csv") +
+  console += "\n";
+  for (const std::string& note : notes.value()) console += "note: " + note + "\n";
+  console += "wrote " + (folder / "coupling.csv").string() + (results.psi.empty() ? "" : ", psi.csv") +
              ", surface.csv" +
              (two ? fmt::format(", PERIODS, {} matrix files and answers.txt", results.periods_s.size()) : "") +
              (options.svg_file.empty() ? "" : "; picture " + options.svg_file) + "\n";

@@ -100,11 +100,11 @@ std::string junction_text(const std::string& file, const section::JunctionDescri
     for (const double psi : level.steady_psi) out += fmt::format(" psi {:.5f}", psi);
     out += "\n";
   }
-  out +=
-      r.within_tolerance
-          ? "\naccuracy: every coupling coefficient within 0.1 % and every psi within 0.001 W/(m·K) by the estimate\n"
-          : "\naccuracy: the cell limit stopped the refinement before every coupling coefficient was within 0.1 % "
-            "and every psi within 0.001 W/(m·K); the estimates above say how far they are\n";
+  const std::string targets = fmt::format("every coupling coefficient within {:g} % and every psi within {:g} W/(m·K)",
+                                          100 * r.coefficient_tolerance, r.psi_tolerance_W_per_mK);
+  out += r.within_tolerance ? "\naccuracy: " + targets + " by the estimate\n"
+                            : "\naccuracy: the cell limit stopped the refinement before " + targets +
+                                  "; the estimates above say how far they are\n";
   return out;
 }
 

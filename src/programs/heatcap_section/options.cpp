@@ -88,6 +88,18 @@ constexpr const char* kFooter =
     "  rect MATERIAL X0 X1 Y0 Y1   a rectangle over what lies under it, m\n"
     "  cell H                      largest cell edge of the grid, m (optional)\n"
     "\n"
+    "A description with 'environment' statements is a junction (ψ, fRsi, coupling matrices):\n"
+    "  size W H                    the drawing, 0 ≤ x ≤ W, 0 ≤ y ≤ H, m; fill and rect as above\n"
+    "  void X0 X1 Y0 Y1            takes the rectangle out of the body\n"
+    "  environment NAME T          an environment and its temperature, °C\n"
+    "  boundary ENV RS [RS_T] X0 Y0 X1 Y1\n"
+    "                              the body's faces on the segment face ENV through RS, m²K/W\n"
+    "  flank ENV_A ENV_B LENGTH x X|y Y\n"
+    "                              a flanking element for ψ: the layers along the line\n"
+    "A junction takes its surface resistances and temperatures from these statements; the wall\n"
+    "options --rs, --rs1, --rs2, --surface-to-surface, --situation, --temperatures, --probe,\n"
+    "--report and --preview are refused for it.\n"
+    "\n"
     "Exit status: 0 done, 1 bad input (nothing written), 2 usage error.\n";
 
 }  // namespace
@@ -119,7 +131,7 @@ OptionsParse parse_options(int argc, const char* const* argv) {
   SectionOptions& o = parse.options;
   CLI::App app(kDescription, "heatcap-section");
   app.get_formatter()->column_width(34);
-  std::string rs, rs1, rs2, periods, cell, declare, temperatures, threads, solver;
+  std::string rs, rs1, rs2, periods, cell, declare, temperatures, threads, solver, accuracy;
   std::vector<std::string> probes;
 
   app.add_option("FILE", o.file, "The section description")->required()->type_name("");
@@ -164,7 +176,13 @@ OptionsParse parse_options(int argc, const char* const* argv) {
       ->expected(1)
       ->allow_extra_args(false)  // one point per --probe; a word after it is the next argument
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-  app.add_flag("--convergence", o.convergence, "Also solve with every cell halved and report the changes");
+  app.add_flag("--convergence", o.convergence,
+               "Also print the estimated error of every matrix element, period by period, and the energy balances");
+  app.add_option("--accuracy", accuracy,
+                 "Refine the grid (a given cell's too) until every matrix element's estimated error is within REL of "
+                 "the largest element of its matrix (default: 0.001 for the default grid; a given cell is solved as "
+                 "given and halved once for its error); for a junction, every coupling coefficient's")
+      ->type_name("REL");
   app.add_option("--threads", threads,
                  "Threads for the periods, at most (default 0: the processors, up to 8); fewer if the memory would not "
                  "hold them")
@@ -194,6 +212,12 @@ OptionsParse parse_options(int argc, const char* const* argv) {
     return parse;
   }
 
+  for (const CLI::Option* option : app.parse_order()) {
+    const std::string name = option->get_name();
+    if (name.rfind("--", 0) == 0 && std::find(o.given.begin(), o.given.end(), name) == o.given.end()) {
+      o.given.push_back(name);
+    }
+  }
   try {
     // Checked here rather than by the parser, whose message would name
     // either of the two.
@@ -220,6 +244,14 @@ OptionsParse parse_options(int argc, const char* const* argv) {
         throw UsageError{"--cell: expected a cell size greater than 0 in m, got '" + cell + "'"};
       o.cell_m = value;
       o.cell_text = cell;
+    }
+    if (*app.get_option("--accuracy")) {
+      const std::optional<double> value = decimal(accuracy);
+      if (!value || !(*value > 0 && *value < 1)) {
+        throw UsageError{"--accuracy: expected a relative error above 0 and below 1, got '" + accuracy + "'"};
+      }
+      o.accuracy = value;
+      o.accuracy_text = accuracy;
     }
     if (*app.get_option("--declare")) {
       const std::optional<double> value = decimal(declare);

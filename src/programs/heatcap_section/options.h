@@ -41,13 +41,21 @@ struct SectionOptions {
   std::string report_file;
   double theta1_C = 20, theta2_C = 0;
   std::vector<Probe> probes;
+  /// Print the estimated error of every matrix element, period by period.
   bool convergence = false;
+  /// --accuracy: refine the grid, a given cell's too, until every estimated
+  /// error is within this fraction of the largest element of its matrix.
+  std::optional<double> accuracy;
+  std::string accuracy_text;
   unsigned threads = 0;
   /// Draw the section and its grid to --svg and print its summary, without
   /// solving it.
   bool preview = false;
   /// --solver: lu, rom or auto (the reduced-order model for two-dimensional grids where it is built).
   section::SolverKind solver = section::SolverKind::automatic;
+  /// The options given, by their long names ("--rs"), each once in the
+  /// order first given: a junction refuses or notes those it does not use.
+  std::vector<std::string> given;
 };
 
 /// What the command line asks for.

@@ -1,5 +1,8 @@
 #include "programs/heatcap_section/report_input.h"
 
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <filesystem>
 
 #include "html_report/html_report.h"
@@ -38,15 +41,28 @@ std::string report_text(const SectionOptions& options, const RunRecord& run) {
   } else if (run.plan->limited_by_budget) {
     accuracy.cells = html_report::Accuracy::Cells::rule_limited_by_budget;
   }
-  if (run.results->convergence) {
-    const section::ConvergenceReport& check = *run.results->convergence;
+  const section::GridAccuracy& estimate = run.results->accuracy;
+  if (!run.results->exact && estimate.grids.size() >= 2) {
+    // The last two grids of the refinement and the estimated errors.
+    const section::GridLevel& coarser = estimate.grids[estimate.grids.size() - 2];
+    const section::GridLevel& finer = estimate.grids.back();
     html_report::ConvergenceCheck& figures = accuracy.convergence.emplace();
-    figures.cells = check.cells;
-    figures.halved_cells = check.halved_cells;
-    for (const section::PeriodResult& period : run.results->periods) figures.period_s.push_back(period.period_s);
-    figures.largest_change = check.largest_change;
-    figures.balance_error = check.balance_error;
-    figures.halved_balance_error = check.halved_balance_error;
+    figures.cells = coarser.cells_x * coarser.cells_y;
+    figures.halved_cells = finer.cells_x * finer.cells_y;
+    for (std::size_t k = 0; k < run.results->periods.size() && k < estimate.relative_error.size(); ++k) {
+      figures.period_s.push_back(run.results->periods[k].period_s);
+      const std::array<double, 3>& errors = estimate.relative_error[k];
+      figures.largest_change.push_back(std::max({errors[0], errors[1], errors[2]}));
+    }
+    figures.balance_error = coarser.balance_error;
+    figures.halved_balance_error = finer.balance_error;
+    // The console's verdict, its first letter raised for a sentence of its own.
+    const std::string text = accuracy_text(estimate, run.results->periods);
+    const std::size_t at = text.find("\naccuracy: ");
+    if (at != std::string::npos) {
+      figures.verdict = text.substr(at + 11, text.find('\n', at + 1) - (at + 11));
+      figures.verdict[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(figures.verdict[0])));
+    }
   }
   return html_report::section_report(report);
 }

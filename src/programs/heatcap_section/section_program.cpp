@@ -101,11 +101,8 @@ std::string periods_in_hours(const std::vector<long>& periods_s) {
 
 void check_grid_size(const std::string& file, const SectionOptions& options,
                      const section::SectionDescription& description, const section::GridPlan& plan) {
-  if (plan.finest_cells <= section::kCellLimit) return;
-  const bool halved = plan.finest_cells != plan.cells;
-  const std::string what = halved ? fmt::format("a grid of {} cells and, halved for the convergence check, {} cells",
-                                                plan.cells, plan.finest_cells)
-                                  : fmt::format("a grid of {} cells", plan.cells);
+  if (plan.cells <= section::kCellLimit) return;
+  const std::string what = fmt::format("a grid of {} cells", plan.cells);
   const std::string limit = fmt::format("more than the limit of {} cells", section::kCellLimit);
   switch (plan.source) {
     case section::CellSource::command_line:
@@ -189,7 +186,7 @@ int run(const SectionOptions& options, const std::string& command, std::ostream&
   settings.surface_to_surface = options.surface_to_surface;
   settings.numeric = options.numeric;
   settings.cell_m = options.cell_m;
-  settings.convergence = options.convergence;
+  settings.accuracy = options.accuracy;
   settings.temperature_field = !options.svg_file.empty() || !options.probes.empty() || !options.report_file.empty();
   settings.theta1_C = options.theta1_C;
   settings.theta2_C = options.theta2_C;
@@ -267,10 +264,6 @@ int run(const SectionOptions& options, const std::string& command, std::ostream&
 
   out << heading_text(file, description, settings, results);
   out << cavity_table_text(description);
-  if (plan.limited_by_budget && !results.exact) {
-    out << fmt::format("note: the default grid is limited to {} cells; a 'cell' statement or --cell makes it finer\n",
-                       section::kDefaultCellBudget);
-  }
   if (options.cell_m && results.exact && !settings.temperature_field) {
     out << fmt::format(
         "note: --cell {} is not used: a layered wall's matrices are exact; --numeric solves it on a "
@@ -284,11 +277,18 @@ int run(const SectionOptions& options, const std::string& command, std::ostream&
                                                *description.cell_m)})
         << "\n";
   }
+  if (options.accuracy && results.exact) {
+    out << fmt::format(
+        "note: --accuracy {} is not used: a layered wall's matrices are exact; --numeric solves it on a grid "
+        "refined to that accuracy\n",
+        options.accuracy_text);
+  }
   out << "\n" << summary_text(summary.value(), building.value());
+  if (!results.exact) out << "\n" << accuracy_text(results.accuracy, results.periods);
   if (options.convergence) {
     out << "\n";
-    if (results.convergence) {
-      out << convergence_text(*results.convergence, results.periods);
+    if (!results.exact) {
+      out << element_errors_text(results.accuracy, results.periods);
     } else {
       out << "convergence: the layered wall's matrices are exact, there is no grid to refine; --numeric solves it on "
              "the grid to compare\n";

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/folder_description.h"
 #include "support/program_run.h"
 #include "support/scratch_folder.h"
 #include "support/section_program_runs.h"
@@ -37,18 +38,21 @@ TEST_F(JunctionRun, FaultsOfTheGeometryAreReportedAtTheirLines) {
   };
   const Case cases[] = {
       {"boundary a 0 0 0 1 0\nboundary b 0 0 1 1 1\nboundary b 0.1 0.5 0 1 0\n",
-       "j.section:8:1: the segment lies on faces that an earlier boundary already holds"},
+       "j.section:8:1: the segment lies on faces that the boundary on line 6 already holds"},
       {"boundary a 0 0 0 1 0\nboundary b 0 0 1 1 1\nboundary b 0 0.5 0.2 0.5 0.8\n",
        "j.section:8:1: no exposed face of the body lies on the segment"},
       {"boundary a 0 0 0 1 0\n",
        "j.section:5:1: environment 'b' has no face: no boundary ties an exposed face of "
        "the body to it"},
       {"boundary a 0 0 0 1 0\nboundary b 0 0 1 1 1\nflank a b 1 y 0.5\n",
-       "j.section:8:1: the flank line y = 0.500000 does not cross the body from 'a''s face to 'b''s"},
+       "j.section:8:1: the flank line y = 0.5 does not cross the body from a face to 'a' to a face to 'b'"},
       {"boundary a 0 0 0 1 0.5\n",
        "j.section:6:14: the boundary segment is neither horizontal (y0 = y1) nor "
        "vertical (x0 = x1)"},
       {"boundary c 0 0 0 1 0\n", "j.section:6:10: unknown environment 'c' (defined: a, b)"},
+      {"void 0 1 0.4 0.6\nboundary a 0 0 0 1 0\nboundary b 0 0 0.4 1 0.4\n",
+       "j.section:3:1: the part of the body within x 0 to 1 m, y 0.6 to 1 m lies on no boundary: its temperatures "
+       "are undetermined; tie one of its faces to an environment or take it out with a void"},
   };
   for (const Case& c : cases) {
     write_file(dir / "j.section", head + c.lines);
@@ -57,6 +61,145 @@ TEST_F(JunctionRun, FaultsOfTheGeometryAreReportedAtTheirLines) {
     EXPECT_EQ("heatcap-section: " + c.message + "\n", done.err) << c.lines;
     EXPECT_FALSE(fs::exists(dir / "out")) << c.lines;
   }
+}
+
+TEST_F(JunctionRun, AGridBeyondTheCellLimitIsRefusedByWhatMadeIt) {
+  // 260 small squares give 522 lines each way: 271,441 band cells, whose
+  // halving passes the limit whatever the cell.
+  std::string without_cell = kBrick;
+  without_cell.replace(without_cell.find("cell 0.01\n"), 10, "");
+  std::string edges = without_cell;
+  edges.replace(edges.find("size 0.25 0.365"), 15, "size 1 1");
+  edges.replace(edges.find("boundary two 0.13 0 0.365 0.25 0.365"), 36, "boundary two 0.13 0 1 1 1");
+  for (int k = 1; k <= 260; ++k) {
+    const std::string at = std::to_string(k * 0.003), end = std::to_string(k * 0.003 + 0.001);
+    edges.append("rect brick ").append(at).append(" ").append(end).append(" ").append(at).append(" ").append(end);
+    edges += "\n";
+  }
+  const std::string beyond = ", whose halving for the error estimate has ";
+  struct Case {
+    std::string text;
+    std::vector<std::string> options;
+    std::string message;
+  };
+  const Case cases[] = {
+      {kBrick,
+       {"--cell", "0.0002"},
+       "--cell 0.0002 gives a grid of 2281250 cells" + beyond + "9125000, more than the limit of 1000000 cells"},
+      {without_cell + "cell 0.0002\n",
+       {},
+       "j.section:9:6: a cell of 0.0002 m gives a grid of 2281250 cells" + beyond +
+           "9125000, more than the limit of 1000000 cells"},
+      {edges,
+       {},
+       "j.section: the drawing's edges alone give a grid of 271441 cells" + beyond +
+           "1085764, more than the limit of 1000000 cells"},
+  };
+  for (const Case& c : cases) {
+    write_file(dir / "j.section", c.text);
+    std::vector<std::string> arguments = {"j.section", "--out", "out", "--periods", "0"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    const ProgramRun done = run(kSection, arguments, dir, {});
+    EXPECT_EQ(1, done.status) << c.message;
+    EXPECT_EQ("heatcap-section: " + c.message + "\n", done.err);
+    EXPECT_FALSE(fs::exists(dir / "out")) << c.message;
+  }
+}
+
+TEST_F(JunctionRun, WallOptionsThatAJunctionCannotHonourAreUsageErrors) {
+  write_file(dir / "brick.section", kBrick);
+  const std::string resistances = "a junction takes its surface resistances from its boundary statements";
+  struct Case {
+    std::vector<std::string> options;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--rs", "0.1"}, "--rs: " + resistances},
+      {{"--rs1", "0.13", "--rs2", "0.04"}, "--rs1: " + resistances},
+      {{"--surface-to-surface"},
+       "--surface-to-surface: " + resistances + " (RS 0 holds a face at its environment's temperature)"},
+      {{"--situation", "0.13,0.04"},
+       "--situation: a junction's matrices hold for the surface resistances of its boundary statements alone; give the "
+       "building situation's resistances there"},
+      {{"--temperatures", "20,-5"},
+       "--temperatures: a junction takes its temperatures from its environment statements"},
+      {{"--probe", "0.1,0.1"},
+       "--probe: a junction gives its surface temperatures in surface.csv and its field in the --svg picture; "
+       "--probe reads a wall's field"},
+      {{"--report", "r.html"},
+       "--report: a junction has no HTML report; its results are in coupling.csv, psi.csv and surface.csv"},
+      {{"--svg", "j.svg", "--preview"},
+       "--preview: a junction is not previewed; a run with --svg draws it with its results"},
+      // The first refused option as given, past the ones only noted.
+      {{"--numeric", "--temperatures", "20,0", "--rs", "0.1"},
+       "--temperatures: a junction takes its temperatures from its environment statements"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = {"brick.section", "--out", "out", "--periods", "0"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    const ProgramRun done = run(kSection, arguments, dir, {});
+    EXPECT_EQ(2, done.status) << c.options[0];
+    EXPECT_EQ("heatcap-section: " + c.message + "\nRun heatcap-section --help for the options.\n", done.err);
+    EXPECT_EQ("", done.out) << c.options[0];
+    EXPECT_FALSE(fs::exists(dir / "out")) << c.options[0];
+    EXPECT_FALSE(fs::exists(dir / "j.svg")) << c.options[0];
+    EXPECT_FALSE(fs::exists(dir / "r.html")) << c.options[0];
+  }
+}
+
+TEST_F(JunctionRun, WallOptionsWhoseResultAJunctionGivesAnywayAreNoted) {
+  write_file(dir / "brick.section", kBrick);
+  const ProgramRun done = run(kSection,
+                              {"brick.section", "--out", "out", "--periods", "0", "--convergence", "--solver", "lu",
+                               "--numeric", "--convergence"},
+                              dir, {});
+  ASSERT_EQ(0, done.status) << done.err;
+  EXPECT_EQ("", done.err);
+  EXPECT_NE(std::string::npos,
+            done.out.find("\nnote: --convergence is not used: a junction's grid is always halved until its estimated "
+                          "error is within the target, and the grids are printed\n"
+                          "note: --solver is not used: a junction is solved with an LU factorisation per period\n"
+                          "note: --numeric is not used: a junction is always solved on its grid\n"
+                          "wrote out/coupling.csv"))
+      << done.out;
+  EXPECT_TRUE(fs::exists(dir / "out" / "answers.txt"));
+}
+
+TEST_F(JunctionRun, TheAccuracyTargetOfTheCommandLineHoldsForTheCouplingCoefficients) {
+  write_file(dir / "brick.section", kBrick);
+  const auto grids = [](const std::string& out) {
+    const std::size_t start = out.find("grids solved:");
+    return out.substr(start, out.find('\n', start) - start);
+  };
+  const ProgramRun loose =
+      run(kSection, {"brick.section", "--out", "loose", "--periods", "0", "--accuracy", "0.2"}, dir, {});
+  ASSERT_EQ(0, loose.status) << loose.err;
+  EXPECT_NE(std::string::npos,
+            loose.out.find("\naccuracy: every coupling coefficient within 20 % and every psi within 0.001 W/(m·K)"))
+      << loose.out;
+  const ProgramRun tight = run(kSection, {"brick.section", "--out", "tight", "--periods", "0"}, dir, {});
+  ASSERT_EQ(0, tight.status) << tight.err;
+  EXPECT_NE(std::string::npos, tight.out.find("every coupling coefficient within 0.1 % and every psi within 0.001"))
+      << tight.out;
+  // A looser target stops the refinement no later than the default one.
+  EXPECT_LE(grids(loose.out).size(), grids(tight.out).size()) << grids(loose.out) << "\n" << grids(tight.out);
+}
+
+TEST_F(JunctionRun, DeclaringAPeriodForAJunctionWithoutHeatcapsFolderIsAUsageError) {
+  write_file(dir / "three.section", kBrick + "environment three 5\nboundary three 0 0 0 0 0.365\n");
+  const ProgramRun done =
+      run(kSection, {"three.section", "--out", "out", "--periods", "0,86400", "--declare", "24"}, dir, {});
+  EXPECT_EQ(2, done.status);
+  EXPECT_EQ(
+      "heatcap-section: --declare 24: a junction of 3 environments has no answers.txt; heatcap's folder is written "
+      "for a junction of two\nRun heatcap-section --help for the options.\n",
+      done.err);
+  EXPECT_FALSE(fs::exists(dir / "out"));
+  // Without --declare the same junction runs, without heatcap's folder.
+  const ProgramRun plain = run(kSection, {"three.section", "--out", "out", "--periods", "0,86400"}, dir, {});
+  ASSERT_EQ(0, plain.status) << plain.err;
+  EXPECT_TRUE(fs::exists(dir / "out" / "coupling.csv"));
+  EXPECT_FALSE(fs::exists(dir / "out" / "answers.txt"));
 }
 
 TEST_F(JunctionRun, HeatcapAndHeatcapDynRunOnTheFolderOfATwoEnvironmentJunction) {
@@ -80,6 +223,52 @@ TEST_F(JunctionRun, HeatcapAndHeatcapDynRunOnTheFolderOfATwoEnvironmentJunction)
   ASSERT_EQ(0, dyn.status) << dyn.err;
   // U of the layers in its table: 1 / (0.13 + 0.365 / 0.45 + 0.13).
   EXPECT_NE(std::string::npos, dyn.out.find("0.9336100")) << dyn.out;
+}
+
+TEST_F(JunctionRun, TheFolderOfACornerDescribesItselfPerMetreOfTheFirstEnvironmentsFaces) {
+  // A corner of brick round a room (0.3 to 1 m both ways): the room's
+  // faces are 1.4 m long, the body's area 1 − 0.7² = 0.51 m²; the inside
+  // resistance is 0.13 on the floor's 0.7 m and 0.25 on the wall's.
+  write_file(dir / "corner.section",
+             "size 1 1\nmaterial brick 0.45 1600 1000\nfill brick\nvoid 0.3 1 0.3 1\nenvironment room 20\n"
+             "environment outside 0\nboundary room 0.13 0.3 0.3 1 0.3\nboundary room 0.25 0.3 0.3 0.3 1\n"
+             "boundary outside 0.04 0 0 1 0\nboundary outside 0.04 0 0 0 1\ncell 0.05\n");
+  const ProgramRun made = run(kSection, {"corner.section", "--out", "out", "--periods", "0,86400"}, dir, {});
+  ASSERT_EQ(0, made.status) << made.err;
+  const Result<FolderDescription> json =
+      parse_folder_description(read_file(dir / "out" / "folder.json"), "folder.json");
+  ASSERT_TRUE(json) << json.problem().message;
+  const FolderDescription& folder = json.value();
+  EXPECT_EQ(SectionKind::junction_grid, folder.kind);
+  EXPECT_EQ("corner.section", folder.description_file);
+  EXPECT_DOUBLE_EQ(1.4, folder.width_m);
+  EXPECT_DOUBLE_EQ(0.51 / 1.4, folder.thickness_m);
+  EXPECT_DOUBLE_EQ(1600, folder.mean_density_kg_per_m3);
+  EXPECT_EQ((std::vector<long>{0, 86400}), folder.periods_s);
+  ASSERT_EQ(2U, folder.environments.size());
+  EXPECT_EQ("room", folder.environments[0].name);
+  EXPECT_EQ("y = 0.3 m, x 0.3 to 1 m; x = 0.3 m, y 0.3 to 1 m", folder.environments[0].face);
+  EXPECT_DOUBLE_EQ((0.7 * 0.13 + 0.7 * 0.25) / 1.4, folder.environments[0].included_rs_m2K_per_W);
+  EXPECT_EQ("outside", folder.environments[1].name);
+  EXPECT_DOUBLE_EQ(0.04, folder.environments[1].included_rs_m2K_per_W);
+  // answers.txt: the width, the thickness, the density, the mean of the two resistances.
+  const std::string answers = read_file(dir / "out" / "answers.txt");
+  EXPECT_EQ("corner.section, junction per m of the faces to room\ncorner\n2\n1.4\n0.3642857\n1600.0\n0.115\n24.0\n",
+            answers);
+
+  // heatcap and heatcap-dyn on the folder, neither told its size.
+  const ProgramRun heatcap = run(kHeatcap, {}, dir / "out", dir / "out" / "answers.txt");
+  ASSERT_EQ(0, heatcap.status) << heatcap.err;
+  fs::create_directories(dir / "dyn");
+  const ProgramRun dyn = run(kDyn, {"out", "--out", "dyn"}, dir, {});
+  ASSERT_EQ(0, dyn.status) << dyn.err;
+  // The building situation is the one the junction was solved with; another is refused with how to get it.
+  const ProgramRun other = run(kDyn, {"out", "--out", "dyn", "--rs1", "0.13", "--rs2", "0.04"}, dir, {});
+  EXPECT_EQ(1, other.status);
+  EXPECT_NE(std::string::npos,
+            other.err.find("state them in the boundary statements of corner.section and solve it again, or accept "
+                           "the approximation with --approximate-rs"))
+      << other.err;
 }
 
 TEST_F(JunctionRun, PictureDrawsTheEnvironmentsAndTheLowestSurfacePoints) {

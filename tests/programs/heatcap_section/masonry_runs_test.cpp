@@ -20,8 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string& kSection = kSectionProgram;
-const std::string& kHeatcap = kHeatcapProgram;
 const fs::path kClayBlock = fs::path(HEATCAP_EXAMPLES) / "clay-block.section";
 
 struct MasonryRun : SectionProgramRuns {};

@@ -56,6 +56,8 @@ TEST(SectionOptions, DefaultsAndEveryOptionTaken) {
                                    "--probe",
                                    "0.2,0",
                                    "--convergence",
+                                   "--accuracy",
+                                   "5e-4",
                                    "--threads",
                                    "3"});
   ASSERT_EQ(OptionsParse::Outcome::run, all.outcome) << all.text;
@@ -75,6 +77,15 @@ TEST(SectionOptions, DefaultsAndEveryOptionTaken) {
   EXPECT_EQ(0.1, o.probes[0].y_m);
   EXPECT_EQ(0.2, o.probes[1].x_m);
   EXPECT_EQ(3U, o.threads);
+  EXPECT_EQ(5e-4, o.accuracy);
+  EXPECT_EQ("5e-4", o.accuracy_text);
+}
+
+TEST(SectionOptions, GivenOptionsByTheirLongNamesOnceInTheOrderFirstGiven) {
+  const SectionOptions o =
+      parsed({"--numeric", "j.section", "--probe", "0,0", "--rs", "0.1", "--probe", "1,1", "--out", "o"}).options;
+  EXPECT_EQ((std::vector<std::string>{"--numeric", "--probe", "--rs", "--out"}), o.given);
+  EXPECT_TRUE(parsed({"j.section"}).options.given.empty());
 }
 
 TEST(SectionOptions, HelpAndVersionAreDone) {
@@ -85,6 +96,7 @@ TEST(SectionOptions, HelpAndVersionAreDone) {
   EXPECT_EQ(OptionsParse::Outcome::done, help.outcome);
   EXPECT_NE(std::string::npos, help.text.find("Usage: heatcap-section [OPTIONS] FILE"));
   EXPECT_NE(std::string::npos, help.text.find("rect MATERIAL X0 X1 Y0 Y1"));
+  EXPECT_NE(std::string::npos, help.text.find("boundary ENV RS [RS_T] X0 Y0 X1 Y1"));
 }
 
 TEST(SectionOptions, BadValuesAreUsageErrorsWithTheirMessage) {
@@ -128,6 +140,9 @@ TEST(SectionOptions, BadValuesAreUsageErrorsWithTheirMessage) {
       {{"w", "--probe", "0.1"}, "--probe: expected a point X,Y in m, got '0.1'"},
       {{"w", "--probe", "0.1,nan"}, "--probe: expected a point X,Y in m, got '0.1,nan'"},
       {{"w", "--threads", "many"}, "--threads: expected a number of threads from 0 (automatic) to 256, got 'many'"},
+      {{"w", "--accuracy", "0"}, "--accuracy: expected a relative error above 0 and below 1, got '0'"},
+      {{"w", "--accuracy", "1"}, "--accuracy: expected a relative error above 0 and below 1, got '1'"},
+      {{"w", "--accuracy", "0.1%"}, "--accuracy: expected a relative error above 0 and below 1, got '0.1%'"},
   };
   for (const Case& c : cases) {
     const OptionsParse parse = parsed(c.words);

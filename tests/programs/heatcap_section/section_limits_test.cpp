@@ -66,7 +66,6 @@ TEST_F(SectionLimits, RunsThatCannotGetTheirMemorySayHowMuchTheyNeed) {
   const std::vector<Case> cases = {
       {2000000, {"--cell", "0.00031", "--threads", "1"}},  // the factors alone take several GB
       {2000000, {"--cell", "0.00031"}},
-      {600000, {}},  // the default grid in 600 MB
   };
   for (const Case& c : cases) {
     std::vector<std::string> arguments = {kExamples + "/perforated-block.section", "--out", "out"};
@@ -79,6 +78,24 @@ TEST_F(SectionLimits, RunsThatCannotGetTheirMemorySayHowMuchTheyNeed) {
     EXPECT_EQ("", run.out);
     EXPECT_FALSE(fs::exists(dir / "out"));
   }
+}
+
+TEST_F(SectionLimits, ARefinementTheMemoryCannotHoldStopsThereAndSaysSo) {
+  // In 600 MB the default grid is solved, its first halving's factors do
+  // not fit: the run ends well, with the matrices of the grid it solved and
+  // the plain statement on the console and in folder.json.
+  if (kSanitized) GTEST_SKIP() << "a sanitizer's shadow memory needs an unlimited address space";
+  const ProgramRun run = section_within(600000, {kExamples + "/perforated-block.section", "--out", "out"});
+  ASSERT_EQ(0, run.status) << run.err;
+  EXPECT_EQ("", run.err);
+  EXPECT_NE(std::string::npos,
+            run.out.find("accuracy: not reached: the memory left stopped the refinement, the factors of the next grid "
+                         "of 163200 cells would not fit; the error is not estimated\n"))
+      << run.out;
+  const std::string folder = read_file(dir / "out/folder.json");
+  EXPECT_NE(std::string::npos, folder.find("\"stopped_by\": \"memory\"")) << folder;
+  EXPECT_NE(std::string::npos, folder.find("\"within_target\": false")) << folder;
+  EXPECT_NE(std::string::npos, folder.find("\"largest_relative_error\": null")) << folder;
 }
 
 /// `count` small squares of b over a fill of a, at places of a fixed

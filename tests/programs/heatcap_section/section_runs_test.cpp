@@ -1,6 +1,7 @@
 // Runs of the built heatcap-section: exit statuses, messages, the files
 // written (or not), and heatcap and heatcap-dyn run on what it writes.
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -23,7 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string& kSection = kSectionProgram;
 const std::string& kHeatcap = kHeatcapProgram;
 const std::string kDyn = HEATCAP_DYN_BINARY;
 
@@ -387,8 +387,7 @@ TEST_F(SectionRun, BadInputEndsWithAMessageAndLeavesTheFolderAsItWas) {
       {{"fine.section", "--out", "out", "--numeric"},
        "fine.section:7:6: a cell of 1e-05 m gives a grid of 912500000 cells, more than the limit of 1000000 cells\n"},
       {{"wall.section", "--out", "out", "--cell", "0.0002", "--convergence", "--numeric"},
-       "--cell 0.0002 gives a grid of 2281250 cells and, halved for the convergence check, 9125000 cells, more than "
-       "the limit of 1000000 cells\n"},
+       "--cell 0.0002 gives a grid of 2281250 cells, more than the limit of 1000000 cells\n"},
       {{"wall.section", "--out", "out", "--periods-file", "P"}, "P:4: 3600 s is given twice\n"},
       {{"wall.section", "--out", "out", "--periods-file", "NOPE"},
        "NOPE:2: the first period must be 0, the steady state\n"},
@@ -466,9 +465,14 @@ TEST_F(SectionRun, PictureProbesAndConvergenceOfATwoDimensionalSection) {
             read_file(dir / "answers.txt"));
   const std::string out = run.out;
   EXPECT_NE(std::string::npos, out.find("grid of 30 x 45 cells\n"));
+  // The description's cell: that grid, halved once for its error.
+  EXPECT_NE(std::string::npos, out.find("\n       1350    30 x 45 ")) << out;
+  EXPECT_NE(std::string::npos, out.find("   <- written\n       5400    60 x 90 ")) << out;
+  EXPECT_NE(std::string::npos, out.find("\naccuracy: the grid of the given cell")) << out;
   EXPECT_NE(std::string::npos,
-            out.find("convergence: the grid of 1350 cells against the one with every cell halved, 60 x 90 = 5400 "
-                     "cells\n  period   largest relative change of an element\n  steady   "));
+            out.find("estimated error of each element, relative to the largest element of its matrix:\n"
+                     "  period        L11        L12        L22\n  steady   "))
+      << out;
   EXPECT_NE(std::string::npos, out.find("steady state, environment 1 at -5 °C and environment 2 at 20 °C: heat flow "));
   EXPECT_NE(std::string::npos, out.find("\n  at x 0 m, y 0 m: "));
   EXPECT_NE(std::string::npos, out.find("\n  at x 0.03 m, y 0.04 m: "));
@@ -476,6 +480,73 @@ TEST_F(SectionRun, PictureProbesAndConvergenceOfATwoDimensionalSection) {
             out.find("note: heatcap takes one surface resistance for both sides; answers.txt gives it the mean, 0.085 "
                      "m²K/W"));
   EXPECT_NE(std::string::npos, out.find("run heatcap on them: " + fs::path(kHeatcap).string() + " < answers.txt\n"));
+}
+
+TEST_F(SectionRun, ARunOnAGridSaysWhatEndedItsRefinementOnTheConsoleAndInFolderJson) {
+  write("block.section", kBlock);
+  write("wall.section", kWall);
+  struct Case {
+    std::vector<std::string> options;
+    std::string stopped_by;
+    bool within_target;
+    std::string statement;
+  };
+  const Case cases[] = {
+      // The description's cell: its grid, halved once for the estimate,
+      // which is a little beyond the target.
+      {{"block.section"},
+       "given-grid",
+       false,
+       "accuracy: the grid of the given cell; the largest estimated error is 0.11 %, more than 0.1 % (--accuracy "
+       "0.001 refines it)\n"},
+      {{"block.section", "--accuracy", "0.0005"},
+       "within-target",
+       true,
+       "accuracy: every matrix element within 0.05 % of the largest of its matrix by the estimate\n"},
+      // A target no grid within the limit reaches.
+      {{"block.section", "--accuracy", "1e-9"},
+       "cell-limit",
+       false,
+       "accuracy: not reached: the cell limit of 1000000 cells stopped the refinement, the next grid would have "
+       "1382400 cells; the largest estimated error is "},
+      {{"wall.section", "--numeric"},
+       "within-target",
+       true,
+       "accuracy: every matrix element within 0.1 % of the largest of its matrix by the estimate\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options.back());
+    std::vector<std::string> arguments = c.options;
+    arguments.insert(arguments.end(), {"--out", "out", "--periods", "0,86400"});
+    const ProgramRun run = section(arguments);
+    ASSERT_EQ(0, run.status) << run.err;
+    EXPECT_NE(std::string::npos, run.out.find("\ngrids solved, each with every cell of the one before halved"))
+        << run.out;
+    EXPECT_NE(std::string::npos, run.out.find("\nestimated error of U: ± ")) << run.out;
+    EXPECT_NE(std::string::npos, run.out.find("\n" + c.statement)) << run.out;
+    const Result<FolderDescription> read = parse_folder_description(read_file(dir / "out/folder.json"), "folder.json");
+    ASSERT_TRUE(read) << read.problem().message;
+    ASSERT_TRUE(read.value().accuracy.has_value());
+    const FolderAccuracy& accuracy = *read.value().accuracy;
+    EXPECT_EQ(c.stopped_by, accuracy.stopped_by);
+    EXPECT_EQ(c.within_target, accuracy.within_target);
+    EXPECT_EQ(c.within_target, accuracy.largest_relative_error <= accuracy.target);
+    ASSERT_FALSE(accuracy.grids.empty());
+    // answers.txt names the grid whose matrices the folder holds.
+    const FolderGrid& written = accuracy.grids.at(static_cast<std::size_t>(accuracy.written_grid));
+    EXPECT_NE(
+        std::string::npos,
+        read_file(dir / "out/answers.txt").find(fmt::format("({} x {} cells)", written.cells_x, written.cells_y)));
+  }
+  // A layered wall's closed form has no grid: its folder.json says nothing
+  // of one, and a target asked for is named as not used.
+  const ProgramRun exact = section({"wall.section", "--out", "exact", "--periods", "0,86400", "--accuracy", "1e-4"});
+  ASSERT_EQ(0, exact.status) << exact.err;
+  EXPECT_EQ(std::string::npos, read_file(dir / "exact/folder.json").find("accuracy"));
+  EXPECT_EQ(std::string::npos, exact.out.find("grids solved")) << exact.out;
+  EXPECT_NE(std::string::npos, exact.out.find("note: --accuracy 1e-4 is not used: a layered wall's matrices are "
+                                              "exact; --numeric solves it on a grid refined to that accuracy\n"))
+      << exact.out;
 }
 
 TEST_F(SectionRun, WithoutADayInTheListTheAnswersAskForAllPeriods) {
