@@ -32,7 +32,8 @@ struct SetCharacteristics {
   /// One per periodic entry, in the order of the set.
   std::vector<dynamic::DynamicCharacteristics> periods;
   /// Remarks on the matrices that do not stop the evaluation, one line each
-  /// (an off-diagonal pair that differs by 0.1 % or more).
+  /// (an off-diagonal pair that differs by 0.1 % or more, what the passivity
+  /// checks remark).
   std::vector<std::string> warnings;
 };
 
@@ -47,10 +48,12 @@ struct SetCharacteristics {
 /// flows counted out of the component (into the environments), as heatcap
 /// reads them; a steady-state matrix whose off-diagonal element is negative
 /// has them counted into the component, and the whole set is read that way.
-/// The off-diagonal element is the mean of L12 and L21. The included surface
-/// resistances are taken out of every matrix, which gives the component
-/// from surface to surface; the building situation's resistances are put
-/// in series with that.
+/// The off-diagonal element is the mean of L12 and L21. Every matrix, as
+/// the file holds it, passes the checks of dynamic/passivity.h: a matrix no
+/// passive component can have is refused with its file, period and check.
+/// The included surface resistances are taken out of every matrix, which
+/// gives the component from surface to surface; the building situation's
+/// resistances are put in series with that.
 Result<SetCharacteristics> evaluate_set(const MatrixSet& set, const Situation& situation);
 
 }  // namespace heatcap::characteristics

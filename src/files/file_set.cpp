@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include <optional>
 #include <random>
 #include <set>
+#include <string_view>
 
 namespace heatcap {
 namespace {
@@ -28,8 +30,37 @@ std::string failure(const char* what, const fs::path& path, int error) {
   return std::string("cannot ") + what + " " + path.string() + ": " + std::strerror(error);
 }
 
+/// Why a new folder or file could not be made at `path` ("make folder",
+/// "folders"; "write", "files"), in words that say what happened where the
+/// system's own would mislead: a folder whose file system makes nothing in
+/// it (/proc answers "No such file or directory" for its own folder, /sys
+/// "Operation not permitted"), a read-only file system, a folder this user
+/// may not write in.
+std::string creation_failure(const char* action, const char* things, const fs::path& path, int error) {
+  const fs::path parent = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  std::error_code ignored;
+  if (fs::is_directory(parent, ignored)) {
+    const std::string start = std::string("cannot ") + action + " " + path.string() + ": ";
+    switch (error) {
+      case ENOENT:
+      case EPERM:
+        return start + "the file system of " + parent.string() + " takes no new " + things + " (" +
+               std::strerror(error) + ")";
+      case EROFS:
+        return start + parent.string() + " is on a read-only file system";
+      case EACCES:
+        return start + "no permission to write in " + parent.string();
+      default:
+        break;
+    }
+  }
+  return failure(action, path, error);
+}
+
 /// A hidden name beside `name` that no other run picks: ".NAME.heatcap-" and
-/// twelve random letters and digits.
+/// twelve random letters and digits. NAME is cut, at a character of UTF-8,
+/// so that the hidden name is no longer than a name may be (NAME_MAX): a
+/// file of a legal name must not fail for its temporary's.
 std::string hidden_name(const std::string& name) {
   unsigned char bytes[12];
   if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
@@ -37,7 +68,11 @@ std::string hidden_name(const std::string& name) {
     for (unsigned char& byte : bytes) byte = static_cast<unsigned char>(device());
   }
   static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-  std::string text = "." + name + ".heatcap-";
+  static constexpr std::string_view kMark = ".heatcap-";
+  constexpr std::size_t kRoom = NAME_MAX - 1 - kMark.size() - sizeof bytes;
+  std::size_t kept = std::min(name.size(), kRoom);
+  while (kept > 0 && kept < name.size() && (static_cast<unsigned char>(name[kept]) & 0xC0) == 0x80) --kept;
+  std::string text = "." + name.substr(0, kept) + std::string(kMark);
   for (const unsigned char byte : bytes) text += kDigits[byte % 36];
   return text;
 }
@@ -293,7 +328,7 @@ std::optional<Problem> write_beside(Target& target) {
       error = write_new_file(temporary, *item->bytes);
       if (error != 0 && error != EEXIST) ::unlink(temporary.c_str());
     }
-    if (error != 0) return bad_input(failure("write", item->path, error));
+    if (error != 0) return bad_input(creation_failure("write", "files", item->path, error));
     target.temporaries.push_back(temporary);
   }
   return std::nullopt;
@@ -432,7 +467,7 @@ Status FileSet::commit() const {
       if (::mkdir(p->c_str(), 0777) == 0) {
         record(p->string(), true);
       } else if (errno != EEXIST) {
-        problem = bad_input(failure("make folder", *p, errno));
+        problem = bad_input(creation_failure("make folder", "folders", *p, errno));
         return fail();
       }
     }

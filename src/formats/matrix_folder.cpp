@@ -1,5 +1,7 @@
 #include "formats/matrix_folder.h"
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "base/run_error.h"
@@ -18,21 +20,24 @@ Result<PeriodList> load_periods(FileSystem& files, const std::filesystem::path& 
   const std::filesystem::path path = folder / kPeriodListName;
   const std::unique_ptr<InputTextFile> file = InputTextFile::open(files, path.string());
   if (!file) return about(path, "the period list cannot be opened (a missing file, a folder or no data)");
+  CountedLineSource lines(*file);
+  // PERIODS:LINE, the line a read stopped on or an entry stands on.
+  auto at = [&path](int line) { return path.string() + ":" + std::to_string(std::max(line, 1)); };
   try {
-    const PeriodListLoad load = load_period_list(*file, kPeriodListName);
+    const PeriodListLoad load = load_period_list(lines, kPeriodListName);
     switch (load.outcome) {
       case PeriodListLoad::Outcome::loaded:
         if (load.list.count == 0)
-          return about(path, "the period list has no entry; the first must be 0, the steady state");
+          return about(at(lines.line()), "the period list has no entry; the first must be 0, the steady state");
         return load.list;
       case PeriodListLoad::Outcome::zeroth_harmonic_missing:
-        return about(path, "the first period of the list is not 0, the steady state");
+        return about(at(load.list.lines[0]), "the first period of the list is not 0, the steady state");
       case PeriodListLoad::Outcome::too_many_entries:
-        return about(
-            path, "the period list has more than " + std::to_string(kMostPeriods) + " entries, the most heatcap reads");
+        return about(at(lines.line()), "the period list has more than " + std::to_string(kMostPeriods) +
+                                           " entries, the most heatcap reads");
     }
   } catch (const RunError& error) {
-    return about(path, "the period list cannot be read as heatcap reads it: " + error.message);
+    return about(at(lines.line()), "the period list cannot be read as heatcap reads it: " + error.message);
   }
   return about(path, "the period list cannot be read");
 }

@@ -35,9 +35,10 @@ void read_header(RewindableLineSource& file, const std::string& channel) {
 
 }  // namespace
 
-PeriodListLoad load_period_list(RewindableLineSource& file, const std::string& channel) {
+PeriodListLoad load_period_list(RewindableLineSource& lines, const std::string& channel) {
   PeriodListLoad load;
   PeriodList& list = load.list;
+  CountedLineSource file(lines);
 
   read_header(file, channel);
   for (int i = 0;; ++i) {
@@ -48,6 +49,7 @@ PeriodListLoad load_period_list(RewindableLineSource& file, const std::string& c
       return load;
     }
     if (entry.outcome == Outcome::value) list.periods[static_cast<std::size_t>(i)] = entry.integer;
+    list.lines[static_cast<std::size_t>(i)] = file.line();
     list.count = i + 1;
     if (i == 0 && list.periods[0] != 0) {
       load.outcome = PeriodListLoad::Outcome::zeroth_harmonic_missing;
@@ -71,21 +73,29 @@ std::string period_list_text(const std::vector<long>& periods_s) {
   return text;
 }
 
-std::string period_list_fault(const std::vector<long>& periods_s) {
-  if (periods_s.empty() || periods_s[0] != 0) return "the first period must be 0, the steady state";
+std::optional<PeriodListFault> find_period_list_fault(const std::vector<long>& periods_s) {
+  if (periods_s.empty() || periods_s[0] != 0) return PeriodListFault{"the first period must be 0, the steady state", 0};
   if (periods_s.size() > static_cast<std::size_t>(kMostPeriods)) {
-    return "at most " + std::to_string(kMostPeriods) + " periods, the steady state included (heatcap's limit)";
+    return PeriodListFault{
+        "at most " + std::to_string(kMostPeriods) + " periods, the steady state included (heatcap's limit)",
+        static_cast<std::size_t>(kMostPeriods)};
   }
   std::set<long> seen;
   for (std::size_t k = 1; k < periods_s.size(); ++k) {
     const long period = periods_s[k];
     if (period < 1 || period > kLongestPeriod_s) {
-      return "a period is a whole number of seconds from 1 to " + std::to_string(kLongestPeriod_s) + ", got " +
-             std::to_string(period);
+      return PeriodListFault{"a period is a whole number of seconds from 1 to " + std::to_string(kLongestPeriod_s) +
+                                 ", got " + std::to_string(period),
+                             k};
     }
-    if (!seen.insert(period).second) return std::to_string(period) + " s is given twice";
+    if (!seen.insert(period).second) return PeriodListFault{std::to_string(period) + " s is given twice", k};
   }
-  return {};
+  return std::nullopt;
+}
+
+std::string period_list_fault(const std::vector<long>& periods_s) {
+  const std::optional<PeriodListFault> fault = find_period_list_fault(periods_s);
+  return fault ? fault->message : std::string();
 }
 
 }  // namespace heatcap

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,9 @@ struct PeriodList {
   static constexpr int kCapacity = kMostPeriods;
   std::array<std::int32_t, kCapacity> periods{};
   std::array<Text8, kCapacity> names{};
+  /// The line of the file on which each entry's value stands, 1 for the
+  /// file's first line, for messages that point at an entry.
+  std::array<int, kCapacity> lines{};
   int count = 0;
 };
 
@@ -38,16 +43,27 @@ struct PeriodListLoad {
 /// Loads the period list in two passes over the same lines: first the
 /// lengths as integers, then the same entries as texts that name the matrix
 /// files. The first value of the file is a header and ignored. A read that
-/// fails throws the run-time error report on `channel`.
-PeriodListLoad load_period_list(RewindableLineSource& file, const std::string& channel);
+/// fails throws the run-time error report on `channel`; a caller that names
+/// its line reads `lines` through a CountedLineSource of its own.
+PeriodListLoad load_period_list(RewindableLineSource& lines, const std::string& channel);
 
 /// The text of a period list: a header word, then one period in whole
 /// seconds per line, the steady state first.
 std::string period_list_text(const std::vector<long>& periods_s);
 
+/// What is wrong with a list of periods and the entry it concerns (0 for
+/// the steady state that must come first, also of an empty list).
+struct PeriodListFault {
+  std::string message;
+  std::size_t entry = 0;
+};
+
 /// Checks a list of periods written for heatcap: the steady state first,
 /// then distinct whole seconds from 1 to kLongestPeriod_s, at most
-/// kMostPeriods in all. Empty when the list is fine.
+/// kMostPeriods in all. Nothing when the list is fine.
+std::optional<PeriodListFault> find_period_list_fault(const std::vector<long>& periods_s);
+
+/// The message of find_period_list_fault, empty when the list is fine.
 std::string period_list_fault(const std::vector<long>& periods_s);
 
 }  // namespace heatcap

@@ -13,8 +13,8 @@ namespace heatcap::section {
 /// of 0.004 W/(m·K) with a band across it: 5 · 10⁻⁷ off its layers' U at a
 /// factor of 10⁶, 2 · 10⁻⁴ at 10⁸, 3 % at 10¹⁰, a wrong sign beyond).
 inline constexpr double kMostConductivityContrast = 1e6;
-/// The width and the thickness of a section, m.
-inline constexpr double kLeastExtent_m = 1e-4, kMostExtent_m = 20;
+/// The width and the thickness of a section: kLeastExtent_m and
+/// kMostExtent_m of section_description/description.h.
 /// A two-dimensional section at most this many times wider than thick, or
 /// thicker than wide: more and the grid's budget leaves too few cells
 /// across the smaller dimension.

@@ -10,6 +10,11 @@
 
 namespace heatcap::section {
 
+/// The width and the thickness of a section, m: the range that
+/// heatcap-section solves (less is no building component, more a
+/// description written in millimetres).
+inline constexpr double kLeastExtent_m = 1e-4, kMostExtent_m = 20;
+
 /// A material of the section: conductivity λ in W/(m·K), density ρ in
 /// kg/m³, specific heat capacity c in J/(kg·K).
 struct Material {

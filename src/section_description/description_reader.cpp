@@ -151,7 +151,7 @@ class Reader {
     once(width_at_, "width");
     description_.width_m = length(1, kWidth);
     width_at_ = here(1);
-    within_metres(description_.width_m, here(1), kWidth, kMostSection_m);
+    section_extent(description_.width_m, here(1), kWidth);
     no_more(2);
   }
 
@@ -159,7 +159,8 @@ class Reader {
     once(thickness_at_, "thickness");
     description_.thickness_m = length(1, kThickness);
     thickness_at_ = here(0);
-    within_metres(description_.thickness_m, here(1), kThickness, kMostSection_m);
+    thickness_number_at_ = here(1);
+    section_extent(description_.thickness_m, here(1), kThickness);
     no_more(2);
   }
 
@@ -431,10 +432,10 @@ class Reader {
       double sum = 0;
       for (const Layer& layer : description_.layers) sum += layer.thickness_m;
       description_.thickness_m = sum;
-      within_metres(sum, first_layer_at_, kThickness, kMostSection_m);
+      section_extent(sum, first_layer_at_, kThickness);
       fits_a_single(sum, first_layer_at_, kThickness);
     } else {
-      fits_a_single(description_.thickness_m, thickness_at_, kThickness);
+      fits_a_single(description_.thickness_m, thickness_number_at_, kThickness);
     }
 
     // Coordinates within a billionth of the width (the thickness) of an
@@ -522,11 +523,19 @@ class Reader {
 
   /// A section wider or thicker than a building's storey, or a layer
   /// thicker than any wall, is a description written in millimetres.
-  static constexpr double kMostSection_m = 20, kMostLayer_m = 5;
+  static constexpr double kMostSection_m = kMostExtent_m, kMostLayer_m = 5;
   static void within_metres(double value, const SourcePosition& at, const Quantity& quantity, double most_m) {
     if (value > most_m) {
       fault(at, std::string(quantity.what) + " " + number_text(value) + " m is more than " + number_text(most_m) +
                     " m: the dimensions are in m");
+    }
+  }
+  /// The width or the thickness of the section within the range solved.
+  static void section_extent(double value, const SourcePosition& at, const Quantity& quantity) {
+    within_metres(value, at, quantity, kMostSection_m);
+    if (value < kLeastExtent_m) {
+      fault(at, std::string(quantity.what) + " " + number_text(value) + " m is less than " +
+                    number_text(kLeastExtent_m * 1000) + " mm, the least that heatcap-section solves");
     }
   }
 
@@ -549,11 +558,10 @@ class Reader {
     if (cavity_index_.count(name) != 0) {
       fault(at, "cavity " + shown(name) + " makes no layer or fill: its cavities are drawn with 'rect' or 'array'");
     }
-    std::string known;
-    for (const Material& material : description_.materials) known += (known.empty() ? "" : ", ") + material.name;
-    for (const CavityMaterial& cavity : cavity_materials_) known += (known.empty() ? "" : ", ") + cavity.name;
-    fault(at, "unknown material " + shown(name) +
-                  (known.empty() ? std::string(" (no material is defined)") : " (defined: " + known + ")"));
+    std::vector<std::string> known;
+    for (const Material& material : description_.materials) known.push_back(material.name);
+    for (const CavityMaterial& cavity : cavity_materials_) known.push_back(cavity.name);
+    fault(at, "unknown material " + shown(name) + defined_names(known, "material"));
   }
 
   /// Checks the word at `index` as a material name; the name is resolved at the end.
@@ -652,6 +660,7 @@ class Reader {
   Unit unit_;
   SourcePosition end_of_file_;
   SourcePosition width_at_, thickness_at_, fill_at_, first_layer_at_;
+  SourcePosition thickness_number_at_;  // the number of the 'thickness' statement
   SourcePosition cavity_model_at_, cavity_temperature_at_;
   std::map<std::string, SourcePosition> material_lines_;
   std::map<std::string, int> material_index_;

@@ -43,6 +43,19 @@ std::string shown(std::string_view word) {
   return "'" + text + "'";
 }
 
+std::string defined_names(const std::vector<std::string>& names, std::string_view kind) {
+  if (names.empty()) return " (no " + std::string(kind) + " is defined)";
+  // A name is cut as a quoted word is, without the quotes.
+  constexpr std::size_t kLongest = 40;
+  std::string text = " (defined: ";
+  for (std::size_t k = 0; k < names.size() && k < kMostNamesShown; ++k) {
+    if (k > 0) text += ", ";
+    text += names[k].size() > kLongest ? names[k].substr(0, kLongest) + "..." : names[k];
+  }
+  if (names.size() > kMostNamesShown) text += " and " + std::to_string(names.size() - kMostNamesShown) + " more";
+  return text + ")";
+}
+
 bool decimal_syntax(std::string_view word) {
   std::size_t i = 0;
   if (i < word.size() && (word[i] == '+' || word[i] == '-')) ++i;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,14 @@ std::vector<Word> words_of(std::string_view line);
 /// A word as a message quotes it: in single quotes, bytes that are not
 /// printable ASCII as \xNN, a long word cut with "...".
 std::string shown(std::string_view word);
+
+/// The names a message offers for an unknown one, after it:
+/// " (defined: brick, air)", or " (no material is defined)" with `kind`
+/// "material". A long list shows its first kMostNamesShown names and the
+/// count of the others, so that a description of many names gives a
+/// message of one line.
+std::string defined_names(const std::vector<std::string>& names, std::string_view kind);
+inline constexpr std::size_t kMostNamesShown = 8;
 
 bool is_digit(char c);
 bool is_letter(char c);

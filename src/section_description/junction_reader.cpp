@@ -260,18 +260,16 @@ class JunctionReader {
 
   int material_index(const std::string& name, const SourcePosition& at) const {
     if (const auto found = materials_.find(name); found != materials_.end()) return found->second;
-    std::string known;
-    for (const Material& m : description_.materials) known += (known.empty() ? "" : ", ") + m.name;
-    fault(at, "unknown material " + shown(name) +
-                  (known.empty() ? std::string(" (no material is defined)") : " (defined: " + known + ")"));
+    std::vector<std::string> known;
+    for (const Material& m : description_.materials) known.push_back(m.name);
+    fault(at, "unknown material " + shown(name) + defined_names(known, "material"));
   }
 
   int environment_index(const std::string& name, const SourcePosition& at) const {
     if (const auto found = environments_.find(name); found != environments_.end()) return found->second;
-    std::string known;
-    for (const JunctionEnvironment& e : description_.environments) known += (known.empty() ? "" : ", ") + e.name;
-    fault(at, "unknown environment " + shown(name) +
-                  (known.empty() ? std::string(" (no environment is defined)") : " (defined: " + known + ")"));
+    std::vector<std::string> known;
+    for (const JunctionEnvironment& e : description_.environments) known.push_back(e.name);
+    fault(at, "unknown environment " + shown(name) + defined_names(known, "environment"));
   }
 
   double number(std::size_t index, const Quantity& quantity) {

@@ -29,6 +29,29 @@ class RewindableLineSource : public LineSource {
   virtual bool rewind() = 0;
 };
 
+/// Another source's lines, counted, so that a message can name the line of
+/// the value that a read took or failed on. line() is the number of the
+/// last line handed out, 1 for the first, 0 before any; a rewind starts the
+/// count again.
+class CountedLineSource : public RewindableLineSource {
+ public:
+  explicit CountedLineSource(RewindableLineSource& lines) : lines_(lines) {}
+  LineStatus next_line(std::string& line) override {
+    const LineStatus status = lines_.next_line(line);
+    if (status == LineStatus::line) ++line_;
+    return status;
+  }
+  bool rewind() override {
+    line_ = 0;
+    return lines_.rewind();
+  }
+  int line() const { return line_; }
+
+ private:
+  RewindableLineSource& lines_;
+  int line_ = 0;
+};
+
 /// Splits bytes into lines at LF, dropping a CR before it; a last line
 /// without line end counts. `max_length` (0: none) limits a line, and
 /// `ctrl_z_ends` makes a line ending in byte 26 the end of the input.

@@ -230,26 +230,29 @@ TEST_F(FileSetTest, AReaderInTheFolderKeepsTheSetItOpened) {
 }
 
 TEST_F(FileSetTest, CommitsFromTwoThreadsLeaveTheSignalHandlersAsTheyWere) {
-  // A handler left behind would keep a later SIGTERM from ending the
-  // process: it would take the signal for a commit that is long over.
+  // Handlers installed by commits that overlapped once stayed behind: a
+  // later SIGTERM then ran the cleanup for ever instead of ending the
+  // process.
   struct sigaction int_before {
   }, term_before{};
-  ::sigaction(SIGINT, nullptr, &int_before);
-  ::sigaction(SIGTERM, nullptr, &term_before);
+  ASSERT_EQ(0, ::sigaction(SIGINT, nullptr, &int_before));
+  ASSERT_EQ(0, ::sigaction(SIGTERM, nullptr, &term_before));
   auto writer = [&](const fs::path& out, char tag) {
-    fs::create_directory(out);
-    for (int i = 0; i < 200; ++i) ASSERT_TRUE(generation(out, tag, 16).commit().ok());
+    fs::create_directories(out);
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(generation(out, tag, 16).commit().ok());
   };
-  std::thread b(writer, folder_ / "b", 'b');
-  std::thread c(writer, folder_ / "c", 'c');
-  b.join();
-  c.join();
-  struct sigaction int_after {
-  }, term_after{};
-  ::sigaction(SIGINT, nullptr, &int_after);
-  ::sigaction(SIGTERM, nullptr, &term_after);
-  EXPECT_EQ(int_before.sa_handler, int_after.sa_handler);
-  EXPECT_EQ(term_before.sa_handler, term_after.sa_handler);
+  for (int round = 0; round < 20; ++round) {
+    std::thread b(writer, folder_ / "b", 'b');
+    std::thread c(writer, folder_ / "c", 'c');
+    b.join();
+    c.join();
+    struct sigaction int_after {
+    }, term_after{};
+    ASSERT_EQ(0, ::sigaction(SIGINT, nullptr, &int_after));
+    ASSERT_EQ(0, ::sigaction(SIGTERM, nullptr, &term_after));
+    ASSERT_EQ(int_before.sa_handler, int_after.sa_handler) << "round " << round;
+    ASSERT_EQ(term_before.sa_handler, term_after.sa_handler) << "round " << round;
+  }
   EXPECT_EQ("bbbbb", tags(folder_ / "b"));
   EXPECT_EQ("ccccc", tags(folder_ / "c"));
 }
@@ -268,7 +271,7 @@ void interrupt_commits(const fs::path& folder, bool in_working_folder) {
       if (in_working_folder && ::chdir(out.c_str()) != 0) ::_exit(3);
       const fs::path target = in_working_folder ? fs::path(".") : out;
       for (char tag = 'a';; tag = tag == 'a' ? 'b' : 'a') {
-        if (!generation(target, tag, 256 * 1024).commit().ok()) ::_exit(4);
+        if (!generation(target, tag, std::size_t{256} * 1024).commit().ok()) ::_exit(4);
       }
     }
     ::usleep(std::uniform_int_distribution<useconds_t>(1000, 30000)(random));

@@ -66,12 +66,12 @@ TEST_F(ReadMatrixFolder, FilesNamedAfterTheEntriesAsWritten) {
 struct BadFolder {
   const char* name;
   std::function<void(const fs::path&)> spoil;
-  std::string file;  // in the folder
+  std::string file;  // in the folder, with the line of a period list's fault
   std::string why;
 };
 
 TEST_F(ReadMatrixFolder, WhatHeatcapCouldNotReadNamedWithItsPath) {
-  auto periods = [](std::string text) {
+  auto periods = [](const std::string& text) {
     return [text](const fs::path& folder) { write_file(folder / "PERIODS", text); };
   };
   std::string too_many = "Perioden\n";
@@ -86,15 +86,19 @@ TEST_F(ReadMatrixFolder, WhatHeatcapCouldNotReadNamedWithItsPath) {
          fs::create_directory(folder / "PERIODS");
        },
        "PERIODS", cannot_open},
-      {"first entry not the steady state", periods("Perioden\n3600\n0\n"), "PERIODS",
+      {"first entry not the steady state", periods("Perioden\n3600\n0\n"), "PERIODS:2",
        "the first period of the list is not 0, the steady state"},
-      {"header without entries", periods("Perioden\n"), "PERIODS",
+      {"header without entries", periods("Perioden\n"), "PERIODS:1",
        "the period list has no entry; the first must be 0, the steady state"},
-      {"more than twenty entries", periods(too_many), "PERIODS",
+      {"more than twenty entries", periods(too_many), "PERIODS:22",
        "the period list has more than 20 entries, the most heatcap reads"},
-      {"entry not a whole number", periods("Perioden\n0\n1.5\n"), "PERIODS",
+      {"entry not a whole number", periods("Perioden\n0\n1.5\n"), "PERIODS:3",
        "the period list cannot be read as heatcap reads it: invalid integer"},
-      {"empty period list", periods(""), "PERIODS",
+      {"entry not a whole number after an empty line", periods("Perioden\n0\n\n3600\n1.5\n"), "PERIODS:5",
+       "the period list cannot be read as heatcap reads it: invalid integer"},
+      {"the steady state after an empty line and a remark", periods("Perioden\n\n3600 eine Stunde\n"), "PERIODS:3",
+       "the first period of the list is not 0, the steady state"},
+      {"empty period list", periods(""), "PERIODS:1",
        "the period list cannot be read as heatcap reads it: end of file encountered"},
       {"matrix file missing", [](const fs::path& folder) { fs::remove(folder / "86400.ILW"); }, "86400.ILW",
        matrix_cannot_open},

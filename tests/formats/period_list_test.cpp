@@ -25,6 +25,7 @@ std::vector<std::int32_t> periods_of(const PeriodList& list) {
 
 std::vector<std::string> names_of(const PeriodList& list) {
   std::vector<std::string> names;
+  names.reserve(static_cast<std::size_t>(list.count));
   for (int k = 0; k < list.count; ++k) names.push_back(list.names[static_cast<std::size_t>(k)].str());
   return names;
 }
@@ -112,6 +113,36 @@ TEST(PeriodList, Loads) {
     EXPECT_EQ(c.periods, periods_of(result.list)) << c.what;
     EXPECT_EQ(c.names, names_of(result.list)) << c.what;
   }
+}
+
+TEST(PeriodList, EachEntryKnowsTheLineItStandsOn) {
+  struct Case {
+    const char* what;
+    std::string file;
+    std::vector<int> lines;
+  };
+  const Case cases[] = {
+      {"one entry a line", "Perioden\n0\n3600\n86400\n", {2, 3, 4}},
+      {"blank lines before the header and between the entries",
+       "\n\nPerioden\n\n0\n  \n\n3600\n\t\n86400, ein Tag\n",
+       {5, 8, 10}},
+      {"CR LF line ends", "Perioden\r\n0\r\n\r\n3600\r\n", {2, 4}},
+  };
+  for (const Case& c : cases) {
+    const PeriodListLoad result = load(c.file);
+    ASSERT_EQ(Outcome::loaded, result.outcome) << c.what;
+    EXPECT_EQ(c.lines, std::vector<int>(result.list.lines.begin(), result.list.lines.begin() + result.list.count))
+        << c.what;
+  }
+}
+
+TEST(PeriodList, ACountedSourceNamesTheLineAReadFailedOn) {
+  StringLineSource text("Perioden\n0\n\n3600\nzwei Stunden\n");
+  CountedLineSource lines(text);
+  EXPECT_THROW(load_period_list(lines, "PERIODS"), RunError);
+  EXPECT_EQ(5, lines.line());
+  ASSERT_TRUE(lines.rewind());
+  EXPECT_EQ(0, lines.line());
 }
 
 struct RefusedCase {
@@ -231,6 +262,22 @@ TEST(PeriodList, ListsThatHeatcapCanReadBack) {
       {{0, 3600, 3600}, "3600 s is given twice"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.fault, period_list_fault(c.periods_s)) << c.periods_s.size();
+}
+
+TEST(PeriodList, AFaultNamesTheEntryItConcerns) {
+  struct Case {
+    std::vector<long> periods_s;
+    std::size_t entry;
+  };
+  const std::vector<Case> cases = {
+      {{}, 0}, {{3600, 0}, 0}, {{0, 3600, -5, 7200}, 2}, {{0, 3600, 7200, 3600}, 3}, {{0, 100000000}, 1},
+  };
+  for (const Case& c : cases) {
+    const std::optional<PeriodListFault> fault = find_period_list_fault(c.periods_s);
+    ASSERT_TRUE(fault.has_value()) << c.periods_s.size();
+    EXPECT_EQ(c.entry, fault->entry) << fault->message;
+  }
+  EXPECT_FALSE(find_period_list_fault({0, 3600}).has_value());
 }
 
 }  // namespace

@@ -13,7 +13,11 @@ TEST(DescriptionRegression, LayerThinnerThanABillionthOfTheWidthKeepsItsBand) {
   // The lines were merged within a billionth of the larger side: the only
   // layer, 1e-11 m thick, vanished into y = 0 and left an outline of one
   // line. Each direction now merges within a billionth of its own extent.
-  const SectionDescription d = testing::described("width 5\r\nmaterial b 0.44 160.000 1000\r\n\tlayer b .01e-9");
+  // The reader now refuses a section thinner than 0.1 mm at its number; the
+  // outline and the grid still take what a description made otherwise holds.
+  SectionDescription d = testing::described("width 5\r\nmaterial b 0.44 160.000 1000\r\n\tlayer b .01");
+  d.layers[0].thickness_m = 1e-11;
+  d.thickness_m = 1e-11;
   const SectionOutline o = outline(d);
   EXPECT_EQ((std::vector<double>{0, 5}), o.x_m);
   EXPECT_EQ((std::vector<double>{0, 1e-11}), o.y_m);

@@ -43,10 +43,6 @@ TEST(SolutionChecks, InputsBeyondTheSolversAccuracyAreRefusedWithTheirCause) {
        "material 'b': its heat capacity per volume ρc = 1e+38 kg/m³ × 1e+300 J/(kg·K) is not a finite number; it "
        "must be a finite number greater than 0"},
       {"width 0.25\nmaterial a 0.5 1000 1000\nmaterial unused 1 1e38 1e300\nlayer a 0.1\n", false, ""},
-      {"width 0.25\nthickness 0.00005\nmaterial a 0.5 1000 1000\nfill a\nrect a 0 0.1 0 0.00002\n", true,
-       "the section's thickness of 5e-05 m lies beyond 0.0001 to 20 m, the range that heatcap-section solves"},
-      {"width 0.00005\nthickness 0.3\nmaterial a 0.5 1000 1000\nfill a\nrect a 0 0.00002 0 0.1\n", true,
-       "the section's width of 5e-05 m lies beyond 0.0001 to 20 m, the range that heatcap-section solves"},
       {"width 20\nthickness 0.01\nmaterial a 0.5 1000 1000\nfill a\nrect a 0 0.1 0 0.005\n", true,
        "the section is 20 m wide and 0.01 m thick: one of them more than 1000 times the other leaves too few cells "
        "across the smaller one; solve a part of it"},
@@ -59,6 +55,17 @@ TEST(SolutionChecks, InputsBeyondTheSolversAccuracyAreRefusedWithTheirCause) {
       EXPECT_EQ(c.message, checked.problem().message) << c.text;
     }
   }
+
+  // The reader refuses such extents at their number; a description made
+  // in another way is checked all the same.
+  SectionDescription thin = drawn(kBlock);
+  thin.thickness_m = 0.00005;
+  EXPECT_EQ("the section's thickness of 5e-05 m lies beyond 0.0001 to 20 m, the range that heatcap-section solves",
+            check_inputs(thin, true).problem().message);
+  SectionDescription narrow = drawn(kBlock);
+  narrow.width_m = 0.00005;
+  EXPECT_EQ("the section's width of 5e-05 m lies beyond 0.0001 to 20 m, the range that heatcap-section solves",
+            check_inputs(narrow, true).problem().message);
 }
 
 TEST(SolutionChecks, EachCheckRefusesTheSolutionThatBreaksIt) {

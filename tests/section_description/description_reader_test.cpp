@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "section_description/description_words.h"
 
 namespace heatcap::section {
 namespace {
@@ -11,6 +14,30 @@ SectionDescription read_good(const std::string& text) {
   const Result<SectionDescription> read = read_description(text);
   EXPECT_TRUE(read.ok()) << located("good.section", read.problem());
   return read.ok() ? read.value() : SectionDescription{};
+}
+
+TEST(DescriptionReader, AnUnknownNameOffersAFewOfTheDefinedAndTheirCount) {
+  // A description of 100 000 materials once gave a message of 989 kB.
+  struct Case {
+    std::vector<std::string> names;
+    std::string offered;
+  };
+  const std::string long_name(60, 'x');
+  const std::vector<Case> cases = {
+      {{}, " (no material is defined)"},
+      {{"brick", "air"}, " (defined: brick, air)"},
+      {{"a", "b", "c", "d", "e", "f", "g", "h"}, " (defined: a, b, c, d, e, f, g, h)"},
+      {{"a", "b", "c", "d", "e", "f", "g", "h", "i"}, " (defined: a, b, c, d, e, f, g, h and 1 more)"},
+      {{long_name, "air"}, " (defined: " + std::string(40, 'x') + "..., air)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.offered, defined_names(c.names, "material")) << c.names.size();
+
+  std::string text = "width 0.25\n";
+  for (int k = 0; k < 100000; ++k) text += "material m" + std::to_string(k) + " 1 1000 1000\n";
+  const Result<SectionDescription> read = read_description(text + "layer brik 0.3\n");
+  ASSERT_FALSE(read.ok());
+  EXPECT_EQ("many.section:100002:7: unknown material 'brik' (defined: m0, m1, m2, m3, m4, m5, m6, m7 and 99992 more)",
+            located("many.section", read.problem()));
 }
 
 TEST(DescriptionReader, LayeredWallWithCommentsAndBlankLines) {
@@ -117,6 +144,14 @@ TEST(DescriptionReader, ErrorsNameTheLineAndColumnAndWhatWasExpected) {
        "wall.section:4:19: the density 1e+39 kg/m³ is too large for heatcap's single-precision "
        "answers"},
       {materials + "layer brik 0.3\n", "wall.section:4:7: unknown material 'brik' (defined: brick, air)"},
+      {"width 0.00005\n" + materials.substr(materials.find('\n') + 1) + layers,
+       "wall.section:1:7: the width 5e-05 m is less than 0.1 mm, the least that heatcap-section solves"},
+      {materials + "thickness   0.00005\nfill brick\n",
+       "wall.section:4:13: the thickness 5e-05 m is less than 0.1 mm, the least that heatcap-section solves"},
+      {materials + "layer brick 0.00002\nlayer air 0.00003\n",
+       "wall.section:4:1: the thickness 5e-05 m is less than 0.1 mm, the least that heatcap-section solves"},
+      {materials + "thickness 1e-39\nfill brick\n",
+       "wall.section:4:11: the thickness 1e-39 m is less than 0.1 mm, the least that heatcap-section solves"},
       {"width 0.25\nlayer brick 0.3\n", "wall.section:2:7: unknown material 'brick' (no material is defined)"},
       {materials + "layer 0.3\n", "wall.section:4:7: expected a material name after 'layer', got '0.3'"},
       {materials + "layer brick 0\n", "wall.section:4:13: the layer thickness must be greater than 0 m, got 0"},

@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <ostream>
 #include <vector>
@@ -17,6 +18,45 @@ constexpr const char* kDescription =
     "thermal transmittance and its time shift, the decrement factor, the areal heat capacities of both sides and the "
     "effective areal heat capacity that heatcap declares. Writes characteristics.csv and characteristics.svg and "
     "shows the table.";
+
+/// The numbers the options take: an optional sign, digits with an optional
+/// decimal point (a digit at least), an optional exponent; inf, infinity
+/// and nan as words, which bad_value refuses for the physics. Hexadecimal
+/// numbers, blanks and an empty value, which the conversion would take
+/// as well, are no number a user of the options means.
+bool decimal_number(const std::string& text) {
+  std::size_t i = 0;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  std::string word = text.substr(i);
+  for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (word == "inf" || word == "infinity" || word == "nan") return true;
+  auto digits = [&] {
+    const std::size_t from = i;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) != 0) ++i;
+    return i - from;
+  };
+  std::size_t count = digits();
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    count += digits();
+  }
+  if (count == 0) return false;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    if (digits() == 0) return false;
+  }
+  return i == text.size();
+}
+
+/// A usage error for a value that is not written as decimal_number says.
+const CLI::Validator kDecimalNumber(
+    [](const std::string& text) {
+      if (decimal_number(text)) return std::string();
+      return "expected a decimal number such as 0.25 or 1e-3, got '" + text + "'" +
+             (text.find(',') != std::string::npos ? " (the decimal separator is a point)" : "");
+    },
+    "");
 
 }  // namespace
 
@@ -35,17 +75,20 @@ CommandLine read_command_line(int argc, const char* const* argv, std::ostream& o
               },
               "{2,3}"))
           ->capture_default_str();
-  CLI::Option* width = app.add_option(
-      "--width", options.width_m,
-      "Width of the calculated section in m, as heatcap is answered (default: the folder's folder.json)");
-  CLI::Option* length = app.add_option("--length", options.length_m, "Length of the calculated section in m (--dim 3)");
+  CLI::Option* width =
+      app.add_option("--width", options.width_m,
+                     "Width of the calculated section in m, as heatcap is answered (default: the folder's folder.json)")
+          ->check(kDecimalNumber);
+  CLI::Option* length = app.add_option("--length", options.length_m, "Length of the calculated section in m (--dim 3)")
+                            ->check(kDecimalNumber);
   std::vector<double> included;
   CLI::Option* included_option =
       app.add_option("--included-rs", included,
                      "R1,R2: the surface resistances in m2K/W of side 1 and side 2 that the matrices include "
                      "(default: the folder's folder.json, else 0.13,0.13)")
           ->expected(2)
-          ->delimiter(',');
+          ->delimiter(',')
+          ->check(kDecimalNumber);
   bool surface_to_surface = false;
   app.add_flag("--surface-to-surface", surface_to_surface,
                "The matrices include no surface resistances (the same as --included-rs 0,0)")
@@ -53,11 +96,13 @@ CommandLine read_command_line(int argc, const char* const* argv, std::ostream& o
   CLI::Option* rs1 =
       app.add_option("--rs1", options.building.side1_m2K_per_W,
                      "Surface resistance of side 1 in m2K/W in the building situation of the results (inside; "
-                     "default 0.13, for a two-dimensional section the one it was solved with)");
+                     "default 0.13, for a two-dimensional section the one it was solved with)")
+          ->check(kDecimalNumber);
   CLI::Option* rs2 =
       app.add_option("--rs2", options.building.side2_m2K_per_W,
                      "Surface resistance of side 2 in m2K/W in the building situation of the results (outside; "
-                     "default 0.04, for a two-dimensional section the one it was solved with)");
+                     "default 0.04, for a two-dimensional section the one it was solved with)")
+          ->check(kDecimalNumber);
   app.add_flag("--approximate-rs", options.approximate_rs,
                "Move surface resistances into or out of a two-dimensional section's matrices all the same (an "
                "approximation: its surfaces are not isothermal)");
@@ -81,13 +126,7 @@ CommandLine read_command_line(int argc, const char* const* argv, std::ostream& o
       line.outcome = CommandLine::Outcome::answered;
       return line;
     }
-    // A number written with a decimal comma is the likeliest value that
-    // does not convert: say what the separator is, as heatcap-section does.
-    const std::string message = error.what();
-    const bool comma =
-        dynamic_cast<const CLI::ConversionError*>(&error) != nullptr && message.find(',') != std::string::npos;
-    err << "heatcap-dyn: " << message << (comma ? " (the decimal separator is a point)" : "")
-        << "\nRun heatcap-dyn --help for the options.\n";
+    err << "heatcap-dyn: " << error.what() << "\nRun heatcap-dyn --help for the options.\n";
     line.outcome = CommandLine::Outcome::usage_error;
     return line;
   }

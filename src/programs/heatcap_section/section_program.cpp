@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -55,21 +56,29 @@ Result<std::string> read_input(FileSystem& files, const std::string& path) {
 Result<std::vector<long>> periods_from_file(FileSystem& files, const std::string& path) {
   Result<std::string> text = read_input(files, path);
   if (!text) return text.problem();
-  StringLineSource lines(std::move(text).value());
+  StringLineSource source(std::move(text).value());
+  CountedLineSource lines(source);
+  // FILE:LINE: of the line a read stopped on, or of an entry.
+  auto at = [&path](int line) { return fmt::format("{}:{}: ", path, std::max(line, 1)); };
   PeriodListLoad load;
   try {
     load = load_period_list(lines, kPeriodListName);
   } catch (const RunError& error) {
     // heatcap's own reader ends its runs this way; here it is a bad input.
-    return bad_input(path + ": not a period list heatcap reads (" + error.message + ")");
+    return bad_input(at(lines.line()) + "not a period list heatcap reads (" + error.message + ")");
   }
   if (load.outcome == PeriodListLoad::Outcome::too_many_entries) {
-    return bad_input(path + ": more than " + std::to_string(kMostPeriods) + " periods, the steady state included");
+    return bad_input(at(lines.line()) + "more than " + std::to_string(kMostPeriods) +
+                     " periods, the steady state included");
   }
   std::vector<long> periods;
   periods.reserve(static_cast<std::size_t>(load.list.count));
   for (int k = 0; k < load.list.count; ++k) periods.push_back(load.list.periods[static_cast<std::size_t>(k)]);
-  if (const std::string fault = period_list_fault(periods); !fault.empty()) return bad_input(path + ": " + fault);
+  if (const std::optional<PeriodListFault> fault = find_period_list_fault(periods)) {
+    // An empty list has no entry to point at: its end is where the steady state is missing.
+    const int line = fault->entry < periods.size() ? load.list.lines[fault->entry] : lines.line();
+    return bad_input(at(line) + fault->message);
+  }
   return periods;
 }
 
@@ -253,6 +262,14 @@ Status run(const SectionOptions& options, const std::string& command, FileSystem
         "note: --cell {} is not used: a layered wall's matrices are exact; --numeric solves it on a "
         "grid of that cell\n",
         options.cell_text);
+  } else if (description.cell_m && results.exact && !settings.temperature_field) {
+    out << "note: "
+        << located(file,
+                   bad_input_at(description.cell_position,
+                                fmt::format("the cell of {:g} m is not used: a layered wall's matrices are exact; "
+                                            "--numeric solves it on a grid of that cell",
+                                            *description.cell_m)))
+        << "\n";
   }
   if (options.accuracy && results.exact) {
     out << fmt::format(

@@ -84,6 +84,15 @@ TEST(DynCommandLine, DefaultsAndWhatTheOptionsSet) {
   EXPECT_TRUE(none.given.included);
 }
 
+TEST(DynCommandLine, DecimalNumbersInEveryWrittenForm) {
+  for (const auto& [text, value] : {std::pair{".25", 0.25}, std::pair{"5.", 5.0}, std::pair{"+0.25", 0.25},
+                                    std::pair{"25E-2", 0.25}, std::pair{"2.5e-1", 0.25}, std::pair{"0.025e+1", 0.25}}) {
+    const CommandLine line = read({"--width", text});
+    ASSERT_EQ(CommandLine::Outcome::run, line.outcome) << text;
+    EXPECT_EQ(value, line.options.width_m) << text;
+  }
+}
+
 TEST(DynCommandLine, HelpAndVersion) {
   const InProcessRun help = run({"--help"});
   EXPECT_EQ(0, help.status);
@@ -116,11 +125,29 @@ TEST(DynCommandLine, BadOptionValues) {
        2,
        dyn + "--width is required: the folder holds no folder.json that gives the width of the calculated section" +
            more},
-      {{"--width", "breit"}, 2, dyn + "Could not convert: --width = breit" + more},
-      {{"--width", "0,25"}, 2, dyn + "Could not convert: --width = 0,25 (the decimal separator is a point)" + more},
+      {{"--width", "breit"}, 2, dyn + "--width: expected a decimal number such as 0.25 or 1e-3, got 'breit'" + more},
+      {{"--width", "0,25"},
+       2,
+       dyn + "--width: expected a decimal number such as 0.25 or 1e-3, got '0,25' (the decimal separator is a point)" +
+           more},
       {{"--width", "1", "--rs1", "0,13"},
        2,
-       dyn + "Could not convert: --rs1 = 0,13 (the decimal separator is a point)" + more},
+       dyn + "--rs1: expected a decimal number such as 0.25 or 1e-3, got '0,13' (the decimal separator is a point)" +
+           more},
+      // Empty values, blanks and number syntaxes the options do not take,
+      // which the conversion alone would read (an empty one as 0).
+      {{"--width", ""}, 2, dyn + "--width: expected a decimal number such as 0.25 or 1e-3, got ''" + more},
+      {{"--width", "0x1p-2"}, 2, dyn + "--width: expected a decimal number such as 0.25 or 1e-3, got '0x1p-2'" + more},
+      {{"--width", "0x10"}, 2, dyn + "--width: expected a decimal number such as 0.25 or 1e-3, got '0x10'" + more},
+      {{"--width", " 0.25"}, 2, dyn + "--width: expected a decimal number such as 0.25 or 1e-3, got ' 0.25'" + more},
+      {{"--width", "1e"}, 2, dyn + "--width: expected a decimal number such as 0.25 or 1e-3, got '1e'" + more},
+      {{"--width", "1", "--dim", "3", "--length", "0x1"},
+       2,
+       dyn + "--length: expected a decimal number such as 0.25 or 1e-3, got '0x1'" + more},
+      {{"--width", "1", "--rs2", ""}, 2, dyn + "--rs2: expected a decimal number such as 0.25 or 1e-3, got ''" + more},
+      {{"--width", "1", "--included-rs", "0.13,0x1p-3"},
+       2,
+       dyn + "--included-rs: expected a decimal number such as 0.25 or 1e-3, got '0x1p-3'" + more},
       {{"--width", "1", "--width", "2"}, 2, dyn + "--width: At Most 1 required but received 2" + more},
       {{"--width", "1", "--dim", "4"}, 2, dyn + "--dim: 2 or 3, not 4" + more},
       {{"--width", "1", "--dim", "2.5"}, 2, dyn + "--dim: 2 or 3, not 2.5" + more},
@@ -133,7 +160,7 @@ TEST(DynCommandLine, BadOptionValues) {
        dyn + "--included-rs: At Most 2 required but received 3" + more},
       {{"--width", "1", "--included-rs", "0.13;0.13"},
        2,
-       dyn + "--included-rs: At least 2 required but received 1" + more},
+       dyn + "--included-rs: expected a decimal number such as 0.25 or 1e-3, got '0.13;0.13'" + more},
       {{"--width", "1", "--included-rs", "0.1,0.1", "--surface-to-surface"},
        2,
        dyn + "--included-rs excludes --surface-to-surface" + more},

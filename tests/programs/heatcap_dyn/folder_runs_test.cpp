@@ -402,7 +402,7 @@ struct BadInput {
 TEST_F(FolderRuns, BadInputEndsWithAMessageAndWritesNothing) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
-  auto file = [](const char* name, std::string bytes) {
+  auto file = [](const char* name, const std::string& bytes) {
     return [name, bytes](const fs::path& folder) { write_file(folder / name, bytes); };
   };
   const std::vector<std::string> kWidth = {"--width", "0.25"};
@@ -412,11 +412,11 @@ TEST_F(FolderRuns, BadInputEndsWithAMessageAndWritesNothing) {
       {"short matrix file", file("3600.ILW", std::string(40, '\0')), kWidth,
        "heatcap-dyn: wall/3600.ILW: the matrix file is shorter than its 64 bytes\n"},
       {"period list without the steady state", file("PERIODS", "Perioden\n3600\n86400\n"), kWidth,
-       "heatcap-dyn: wall/PERIODS: the first period of the list is not 0, the steady state\n"},
+       "heatcap-dyn: wall/PERIODS:2: the first period of the list is not 0, the steady state\n"},
       {"no period list", [](const fs::path& folder) { fs::remove(folder / "PERIODS"); }, kWidth,
        "heatcap-dyn: wall/PERIODS: the period list cannot be opened (a missing file, a folder or no data)\n"},
       {"period list entry not a number", file("PERIODS", "Perioden\n0\neine Stunde\n"), kWidth,
-       "heatcap-dyn: wall/PERIODS: the period list cannot be read as heatcap reads it: invalid integer\n"},
+       "heatcap-dyn: wall/PERIODS:3: the period list cannot be read as heatcap reads it: invalid integer\n"},
       {"steady state only", file("PERIODS", "Perioden\n0\n"), kWidth,
        "heatcap-dyn: there is no periodic entry: the period list holds the steady state only\n"},
       {"width of 0",
@@ -436,6 +436,16 @@ TEST_F(FolderRuns, BadInputEndsWithAMessageAndWritesNothing) {
        [](const fs::path&) {},
        {"--width", "0.25", "--out", "wall/PERIODS/results"},
        "heatcap-dyn: cannot make folder wall/PERIODS/results: Not a directory\n"},
+      {"an output folder where the file system makes none",
+       [](const fs::path&) {},
+       {"--width", "0.25", "--out", "/proc/heatcap-dyn-out"},
+       "heatcap-dyn: cannot make folder /proc/heatcap-dyn-out: the file system of /proc takes no new folders (No such "
+       "file or directory)\n"},
+      {"a report where the file system makes no files",
+       [](const fs::path&) {},
+       {"--width", "0.25", "--report", "/proc/heatcap-dyn.html"},
+       "heatcap-dyn: cannot write /proc/heatcap-dyn.html: the file system of /proc takes no new files (No such file "
+       "or directory)\n"},
       {"a folder.json that is not JSON",
        file("folder.json", "width 0.25\n"),
        {},
@@ -466,6 +476,140 @@ TEST_F(FolderRuns, BadInputEndsWithAMessageAndWritesNothing) {
     EXPECT_EQ(bad.err, run.err);
     EXPECT_EQ("", run.out);
     EXPECT_EQ(before, snapshot(folder));
+  }
+}
+
+/// Rewrites the matrix file of `period` in `folder` as `change` makes it.
+void change_matrix(const fs::path& folder, std::int32_t period, const std::function<void(CondMatrix&)>& change) {
+  const fs::path file = folder / matrix_file_name(period);
+  const std::string bytes = read_file(file);
+  CondMatrix matrix = decode_matrix(std::span<const unsigned char, kMatrixFileBytes>(
+      reinterpret_cast<const unsigned char*>(bytes.data()), kMatrixFileBytes));
+  change(matrix);
+  const auto changed = encode_matrix(matrix);
+  write_file(file, std::string(changed.begin(), changed.end()));
+}
+
+Complex negated(const Complex& c) { return {-c.re.value(), -c.im.value()}; }
+Complex conjugated(const Complex& c) { return {c.re.value(), -c.im.value()}; }
+
+struct MatrixFault {
+  const char* name;
+  std::int32_t period;
+  std::function<void(CondMatrix&)> change;
+  std::string err;
+};
+
+TEST_F(FolderRuns, MatricesNoPassiveComponentHasAreRefusedWithTheirPeriodAndCheck) {
+  // Each once gave exit 0 and rows of nonsense (a lead of -0.48 h, a
+  // negative decrement, a transmittance above the admittances).
+  const std::vector<MatrixFault> cases = {
+      {"a periodic matrix of zeros", 86400, [](CondMatrix& l) { l = CondMatrix{}; },
+       "heatcap-dyn: 86400.ILW (period 86400 s): every element is 0; a component that conducts heat in the steady "
+       "state takes up heat at every period\n"},
+      {"a positive diagonal with a positive off-diagonal", 0,
+       [](CondMatrix& l) {
+         l.l11 = negated(l.l11);
+         l.l22 = negated(l.l22);
+       },
+       "heatcap-dyn: 0.ILW: in the steady state L11 = 0.458415 W/K has the sign of L12 = 0.458415 W/K; the diagonal "
+       "elements of a passive component have the sign opposite to the off-diagonal one (flows counted out of the "
+       "component: L11 and L22 negative, L12 positive)\n"},
+      {"a steady state counted the other way than the periods", 0,
+       [](CondMatrix& l) {
+         l = {negated(l.l11), negated(l.l21), negated(l.l12), negated(l.l22)};
+       },
+       "heatcap-dyn: 3600.ILW (period 3600 s): the real part of L11, -6.71972 W/K, has the sign opposite to L11 of "
+       "the steady state (0.ILW), 0.458415 W/K: the flows are counted the other way than in the steady state, or "
+       "the matrix is not that of a passive component\n"},
+      {"|L12| above |L11| and |L22|", 3600,
+       [](CondMatrix& l) {
+         l.l12 = l.l21 = Complex{1.5 * std::abs(l.l11.re.value()), 0};
+       },
+       "heatcap-dyn: 3600.ILW (period 3600 s): |Re L12| = 10.0796 W/K exceeds √(Re L11 · Re L22) = 6.88012 W/K; a "
+       "passive component cannot give off more heat than it takes up\n"},
+      {"a negative heat capacity", 3600,
+       [](CondMatrix& l) {
+         l = {conjugated(l.l11), conjugated(l.l21), conjugated(l.l12), conjugated(l.l22)};
+       },
+       "heatcap-dyn: 3600.ILW (period 3600 s): the flow into side 1 lags its temperature by 0.0195 h; the flow into a "
+       "side of a passive component leads it, a lag needs a negative heat capacity\n"},
+      {"an off-diagonal element storing more than both sides", 86400,
+       [](CondMatrix& l) {
+         l.l12 = l.l21 = Complex{l.l12.re.value(), 3 * std::abs(l.l11.im.value())};
+       },
+       "heatcap-dyn: 86400.ILW (period 86400 s): |Im L12| = 4.84108 W/K exceeds √(Im L11 · Im L22) = 1.37016 W/K, "
+       "which needs a negative heat capacity\n"},
+  };
+  for (const MatrixFault& fault : cases) {
+    SCOPED_TRACE(fault.name);
+    const fs::path folder = run_dir() / "wall";
+    fs::remove_all(folder);
+    walls::lay_wall_folder(folder, kMasonryWall, {0, 3600, 86400}, {0.13, 0.13, 1.0});
+    change_matrix(folder, fault.period, fault.change);
+    const auto before = snapshot(folder);
+    const ProgramRun run = dyn({"wall", "--width", "1"});
+    EXPECT_EQ(1, run.status);
+    EXPECT_EQ(fault.err, run.err);
+    EXPECT_EQ("", run.out);
+    EXPECT_EQ(before, snapshot(folder));
+  }
+}
+
+TEST_F(FolderRuns, MatricesALegitimateSetMayHoldAreRemarkedAndUsed) {
+  struct Remarked {
+    const char* name;
+    std::function<void(const fs::path&)> lay;
+    std::vector<std::string> options;
+    std::string err;
+  };
+  const std::vector<Remarked> cases = {
+      {"a steady state of a component that conducts twice as well",
+       [](const fs::path& folder) {
+         walls::lay_wall_folder(folder, kMasonryWall, {0, 3600, 604800}, {0.13, 0.13, 1.0});
+         change_matrix(folder, 0, [](CondMatrix& l) {
+           l = {{2 * l.l11.re.value(), 0},
+                {2 * l.l21.re.value(), 0},
+                {2 * l.l12.re.value(), 0},
+                {2 * l.l22.re.value(), 0}};
+         });
+       },
+       {"--width", "1"},
+       "heatcap-dyn: warning: 604800.ILW (period 604800 s): |Re L22| = 0.504105 W/K is smaller than the steady "
+       "state's |L22| = 0.91683 W/K; that of a passive component grows as the period shortens (is the steady state "
+       "that of the same component?)\n"},
+      {"a steady state whose balance is open by 1 %",
+       [](const fs::path& folder) {
+         walls::lay_wall_folder(folder, kMasonryWall, {0, 3600, 86400}, {0.13, 0.13, 1.0});
+         change_matrix(folder, 0, [](CondMatrix& l) { l.l11 = {1.01 * l.l11.re.value(), 0}; });
+       },
+       {"--width", "1"},
+       "heatcap-dyn: warning: 0.ILW: in the steady state |L11| and |L12| differ by 1.0000 %: not all the heat that "
+       "enters at one side leaves at the other\n"},
+      {"a transmittance above one side's admittance",
+       [](const fs::path& folder) {
+         write_file(folder / "PERIODS", "Perioden\n0\n3600\n");
+         write_file(folder / "0.ILW", doubles({-1, 0, 1, 0, 1, 0, -1, 0}));
+         write_file(folder / "3600.ILW", doubles({-1, -0.1, 2, 0.1, 2, 0.1, -5, -0.5}));
+       },
+       {"--width", "1", "--surface-to-surface"},
+       "heatcap-dyn: warning: 3600.ILW (period 3600 s): |L12| = 2.0025 W/K exceeds |L11| = 1.00499 W/K: more heat "
+       "passes from side to side than side 1 takes up, which no wall's matrix does\n"},
+  };
+  for (const Remarked& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = run_dir() / "wall";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    c.lay(folder);
+    std::vector<std::string> arguments = {"wall"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    const ProgramRun run = dyn(arguments);
+    EXPECT_EQ(0, run.status);
+    EXPECT_EQ(c.err, run.err);
+    EXPECT_NE("", run.out);
+    EXPECT_TRUE(fs::exists(folder / "characteristics.csv"));
+    EXPECT_TRUE(fs::exists(folder / "characteristics.svg"));
   }
 }
 

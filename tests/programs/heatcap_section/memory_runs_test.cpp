@@ -161,7 +161,7 @@ TEST(SectionRunInMemory, AFailingRunLeavesTheFilesAsTheyWere) {
        [](fakes::MemoryFileSystem&) {}},
       {"a period list heatcap would refuse",
        {"wall.section", "--out", "out", "--periods-file", "hours"},
-       "hours: the first period must be 0, the steady state",
+       "hours:2: the first period must be 0, the steady state",
        [](fakes::MemoryFileSystem& files) { files.add_file("hours", "Perioden\n3600\n"); }},
       {"a missing description",
        {"none.section", "--out", "out"},

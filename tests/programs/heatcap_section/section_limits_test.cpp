@@ -241,6 +241,10 @@ TEST_F(SectionLimits, InputsBeyondTheSolversAccuracyAreRefusedNotSolvedIntoNonse
        {},
        1,
        "w.section:1:7: the width 3e+38 m is more than 20 m: the dimensions are in m"},
+      {"width 0.25\nthickness 1e-9\n" + materials + "fill a\nrect a 0 0.1 0 1e-10\n",
+       {},
+       1,
+       "w.section:2:11: the thickness 1e-09 m is less than 0.1 mm, the least that heatcap-section solves"},
       {"width 0.25\nthickness 0.3\n" + materials + "fill a\nrect b 0 0.25 0.1 0.2\n",
        {},
        1,
@@ -299,23 +303,41 @@ TEST_F(SectionLimits, TheLargestAcceptedSurfaceResistanceAndContrastStillSolveRi
 }
 
 TEST_F(SectionLimits, ACellSizeALayeredWallDoesNotUseIsNamed) {
+  const std::string note_of_option =
+      "note: --cell 0.001 is not used: a layered wall's matrices are exact; --numeric solves it on a grid of that "
+      "cell\n";
+  const std::string note_of_statement =
+      "note: celled.section:4:6: the cell of 0.002 m is not used: a layered wall's matrices are exact; --numeric "
+      "solves it on a grid of that cell\n";
+  write("celled.section", "width 0.25\nmaterial brick 0.45 1600 1000\nlayer brick 0.3\ncell 0.002\n");
   struct Case {
+    std::string file;
     std::vector<std::string> options;
-    bool noted;
+    std::string note;  // empty: none
   };
   const std::vector<Case> cases = {
-      {{"--cell", "0.001"}, true},
-      {{"--cell", "0.001", "--numeric"}, false},  // the grid takes it
-      {{}, false},
+      {kExamples + "/brick-wall.section", {"--cell", "0.001"}, note_of_option},
+      {kExamples + "/brick-wall.section", {"--cell", "0.001", "--numeric"}, ""},  // the grid takes it
+      {kExamples + "/brick-wall.section", {}, ""},
+      {"celled.section", {}, note_of_statement},
+      {"celled.section", {"--cell", "0.001"}, note_of_option},  // the option takes the statement's place
+      {"celled.section", {"--numeric"}, ""},
   };
   for (const Case& c : cases) {
-    std::vector<std::string> arguments = {kExamples + "/brick-wall.section", "--out", "out", "--periods", "0,86400"};
+    SCOPED_TRACE(c.file + (c.options.empty() ? "" : " " + c.options[0]));
+    std::vector<std::string> arguments = {c.file, "--out", "out", "--periods", "0,86400"};
     arguments.insert(arguments.end(), c.options.begin(), c.options.end());
     const ProgramRun run = section(arguments);
     ASSERT_EQ(0, run.status) << run.err;
-    EXPECT_EQ(c.noted, run.out.find("note: --cell 0.001 is not used: a layered wall's matrices are exact; --numeric "
-                                    "solves it on a grid of that cell\n") != std::string::npos)
-        << run.out;
+    // One note at most, and the one that names what is not used.
+    std::size_t notes = 0;
+    for (std::size_t at = run.out.find("is not used"); at != std::string::npos;
+         at = run.out.find("is not used", at + 1))
+      ++notes;
+    EXPECT_EQ(c.note.empty() ? 0U : 1U, notes) << run.out;
+    if (!c.note.empty()) {
+      EXPECT_NE(std::string::npos, run.out.find(c.note)) << run.out;
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -290,7 +291,7 @@ TEST_F(SectionRun, ASteelStudIsEvaluatedOnlyInTheSituationItIsSolvedIn) {
       0, section({"stud.section", "--rs1", "0.13", "--rs2", "0.04", "--out", "solved", "--periods", "0,86400"}).status);
   ASSERT_EQ(0, section({"stud.section", "--surface-to-surface", "--out", "bare", "--periods", "0,86400"}).status);
   auto u_of = [](const std::string& out) {
-    const std::size_t at = out.find("\n", out.find("[s]"));
+    const std::size_t at = out.find('\n', out.find("[s]"));
     std::istringstream row(out.substr(at + 1));
     std::string period_s, period_h, u;
     row >> period_s >> period_h >> u;
@@ -362,6 +363,14 @@ TEST_F(SectionRun, BadInputEndsWithAMessageAndLeavesTheFolderAsItWas) {
   write("fine.section", std::string(kWall) + "cell 0.00001\n");
   write("P", "Perioden\n0\n3600\n3600\n");
   write("NOPE", "Perioden\n1\n");
+  write("WORDS", "Perioden\n0\n\n3600\nzwei Stunden\n");
+  write("NEGATIVE", "Perioden\n0\n3600, eine Stunde\n\n-86400\n");
+  std::string many = "Perioden\n";
+  for (int k = 0; k <= 20; ++k) many += std::to_string(k * 3600) + "\n";
+  write("MANY", many);
+  std::string materials = "width 0.25\n";
+  for (int k = 0; k < 100000; ++k) materials += "material m" + std::to_string(k) + " 1 1000 1000\n";
+  write("materials.section", materials + "layer brik 0.3\n");
   fs::create_directory(dir / "out");
   write("out/PERIODS", "earlier\n");
   fs::create_directory(dir / "out/answers.txt");  // a folder where a file must go
@@ -372,14 +381,23 @@ TEST_F(SectionRun, BadInputEndsWithAMessageAndLeavesTheFolderAsItWas) {
   const Case cases[] = {
       {{"bad.section", "--out", "out"}, "bad.section:2:25: expected the specific heat capacity in J/(kg·K)\n"},
       {{"missing.section", "--out", "out"}, "cannot read missing.section: No such file or directory\n"},
+      {{"materials.section", "--out", "out"},
+       "materials.section:100002:7: unknown material 'brik' (defined: m0, m1, m2, m3, m4, m5, m6, m7 and 99992 "
+       "more)\n"},
       {{"out", "--out", "out"}, "cannot read out: Is a directory\n"},
       {{"fine.section", "--out", "out", "--numeric"},
        "fine.section:7:6: a cell of 1e-05 m gives a grid of 912500000 cells, more than the limit of 1000000 cells\n"},
       {{"wall.section", "--out", "out", "--cell", "0.0002", "--convergence", "--numeric"},
        "--cell 0.0002 gives a grid of 2281250 cells, more than the limit of 1000000 cells\n"},
-      {{"wall.section", "--out", "out", "--periods-file", "P"}, "P: 3600 s is given twice\n"},
+      {{"wall.section", "--out", "out", "--periods-file", "P"}, "P:4: 3600 s is given twice\n"},
       {{"wall.section", "--out", "out", "--periods-file", "NOPE"},
-       "NOPE: the first period must be 0, the steady state\n"},
+       "NOPE:2: the first period must be 0, the steady state\n"},
+      {{"wall.section", "--out", "out", "--periods-file", "WORDS"},
+       "WORDS:5: not a period list heatcap reads (invalid integer)\n"},
+      {{"wall.section", "--out", "out", "--periods-file", "NEGATIVE"},
+       "NEGATIVE:5: a period is a whole number of seconds from 1 to 99999999, got -86400\n"},
+      {{"wall.section", "--out", "out", "--periods-file", "MANY"},
+       "MANY:22: more than 20 periods, the steady state included\n"},
       {{"wall.section", "--out", "out", "--periods-file", "none"}, "cannot read none: No such file or directory\n"},
       {{"wall.section", "--out", "out"}, "cannot replace out/answers.txt: Is a directory\n"},
   };
@@ -573,6 +591,76 @@ TEST_F(SectionRun, AFileNamedTwiceIsAUsageErrorAndWritesNothing) {
               run.err);
     EXPECT_EQ((std::vector<std::string>{"old", "wall.section"}), folder_listing(dir)) << c.message;
     EXPECT_EQ((std::vector<std::string>{"1800.ILW"}), folder_listing(dir / "old")) << c.message;
+  }
+}
+
+TEST_F(SectionRun, AFolderOrFileThatCannotBeMadeSaysWhy) {
+  // /proc makes no folders or files of a user's, whoever runs the test,
+  // and answers "No such file or directory" for a folder that is there.
+  write("wall.section", kWall);
+  fs::create_directory(dir / "locked");
+  fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string message;
+    bool needs_permissions;  // root writes in any folder
+  };
+  const Case cases[] = {
+      {{"--out", "/proc/heatcap-section-out"},
+       "cannot make folder /proc/heatcap-section-out: the file system of /proc takes no new folders (No such file or "
+       "directory)",
+       false},
+      {{"--out", "/proc/heatcap-section-out/wall"},
+       "cannot make folder /proc/heatcap-section-out: the file system of /proc takes no new folders (No such file or "
+       "directory)",
+       false},
+      {{"--out", "out", "--svg", "/proc/wall.svg"},
+       "cannot write /proc/wall.svg: the file system of /proc takes no new files (No such file or directory)",
+       false},
+      {{"--out", "locked/out"}, "cannot make folder locked/out: no permission to write in locked", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    if (c.needs_permissions && ::geteuid() == 0) continue;
+    std::vector<std::string> arguments = {"wall.section", "--periods", "0"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const ProgramRun run = section(arguments);
+    EXPECT_EQ(1, run.status);
+    EXPECT_EQ("heatcap-section: " + c.message + "\n", run.err);
+    EXPECT_EQ("", run.out);
+    EXPECT_EQ((std::vector<std::string>{"locked", "wall.section"}), folder_listing(dir));
+  }
+  fs::permissions(dir / "locked", fs::perms::owner_all);
+}
+
+TEST_F(SectionRun, NamesOfTheLongestLegalLengthAreWritten) {
+  // A name of 255 bytes once failed with "File name too long": that of its
+  // temporary beside it was longer.
+  write("block.section", kBlock);
+  std::string umlauts;
+  for (int k = 0; k < 125; ++k) umlauts += "\xC3\xA4";  // ä, two bytes each
+  struct Case {
+    const char* what;
+    std::vector<std::string> options;
+    std::string written;
+  };
+  const std::vector<Case> cases = {
+      {"a picture", {"--svg", std::string(251, 'p') + ".svg"}, std::string(251, 'p') + ".svg"},
+      {"a picture of two-byte letters", {"--svg", umlauts + ".svg"}, umlauts + ".svg"},
+      {"a new folder", {"--out", std::string(255, 'o')}, std::string(255, 'o') + "/PERIODS"},
+      {"the same folder again, exchanged", {"--out", std::string(255, 'o')}, std::string(255, 'o') + "/PERIODS"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(dir / c.written);
+    std::vector<std::string> arguments = {"block.section", "--periods", "0"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    const ProgramRun run = section(arguments);
+    EXPECT_EQ(0, run.status) << run.err;
+    EXPECT_TRUE(fs::is_regular_file(dir / c.written));
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+      EXPECT_EQ(std::string::npos, entry.path().filename().string().find(".heatcap-")) << entry.path();
+    }
   }
 }
 
