@@ -33,6 +33,7 @@
 #include <string_view>
 #include <vector>
 
+#include "description_refusals.h"
 #include "fuzz_support.h"
 #include "grid/junction_outline.h"
 #include "section/junction_calculation.h"
@@ -43,34 +44,9 @@ namespace {
 
 using namespace heatcap::section;
 
-bool positive_finite(double value) { return std::isfinite(value) && value > 0; }
-
-/// The lengths of the lines of the text, as the reader counts them (LF ends
-/// a line, a CR before it is not part of it).
-std::vector<int> line_lengths(std::string_view text) {
-  std::vector<int> lengths;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::size_t length = end - start;
-    if (length > 0 && text[end - 1] == '\r') --length;
-    lengths.push_back(static_cast<int>(length));
-    start = end + 1;
-  }
-  return lengths;
-}
-
 void check_error(std::string_view text, const heatcap::Problem& error) {
-  if (error.message.empty()) fail("a refusal without a message");
-  if (!error.position) fail("a junction's refusal has no position", error.message);
+  check_refusal(text, error, "j");
   if (!error.position->file.empty()) fail("a junction's refusal names another file", located("j", error));
-  const std::vector<int> lengths = line_lengths(text);
-  const SourcePosition at = *error.position;
-  const int lines = static_cast<int>(lengths.size());
-  if (at.line < 1 || at.line > lines + 1) fail("the line of a refusal is outside the text", located("j", error));
-  const int length = at.line <= lines ? lengths[static_cast<std::size_t>(at.line - 1)] : 0;
-  if (at.column < 1 || at.column > length + 1) fail("the column of a refusal is outside its line", located("j", error));
 }
 
 void check_description(std::string_view text, const JunctionDescription& d) {

@@ -26,6 +26,7 @@
 #include <string>
 #include <string_view>
 
+#include "description_refusals.h"
 #include "files/memory_file_system.h"
 #include "files/whole_file.h"
 #include "fuzz_support.h"
@@ -38,37 +39,9 @@ namespace {
 
 using namespace heatcap::section;
 
-bool positive_finite(double value) { return std::isfinite(value) && value > 0; }
-
-/// The lengths of the lines of the text, as the reader counts them (LF ends
-/// a line, a CR before it is not part of it).
-std::vector<int> line_lengths(std::string_view text) {
-  std::vector<int> lengths;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    const bool last = end == std::string_view::npos;
-    if (last) end = text.size();
-    std::size_t length = end - start;
-    if (length > 0 && text[end - 1] == '\r') --length;
-    lengths.push_back(static_cast<int>(length));
-    start = end + 1;
-  }
-  return lengths;
-}
-
 constexpr std::string_view kMaterials = "material clay 0.45 1600 1000\ncavity slot 0.9\n";
 
-void check_error(std::string_view text, const Problem& error) {
-  if (error.message.empty()) fail("a refusal without a message");
-  if (!error.position) fail("a refusal without its position", error.message);
-  const std::vector<int> lengths = line_lengths(text);
-  const SourcePosition at = *error.position;
-  const int lines = static_cast<int>(lengths.size());
-  if (at.line < 1 || at.line > lines + 1) fail("the line of a refusal is outside the text", located("f", error));
-  const int length = at.line <= lines ? lengths[static_cast<std::size_t>(at.line - 1)] : 0;
-  if (at.column < 1 || at.column > length + 1) fail("the column of a refusal is outside its line", located("f", error));
-}
+void check_error(std::string_view text, const Problem& error) { check_refusal(text, error, "f"); }
 
 void check_outline(const SectionDescription& d) {
   const SectionOutline o = outline(d);
