@@ -44,19 +44,14 @@
 #include "section/junction_calculation.h"
 #include "section_description/junction_reader.h"
 #include "solvers/solver_factory.h"
+#include "stopwatch.h"
 
 namespace {
 
 using namespace heatcap::section;
-using Clock = std::chrono::steady_clock;
-
-double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-long peak_mib() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss / 1024;
-}
+using heatcap::bench::Clock;
+using heatcap::bench::peak_mib;
+using heatcap::bench::seconds_since;
 
 /// heatcap-section's default list: the steady state and 1 h to 1 week.
 std::vector<double> bench_periods(std::size_t count) {

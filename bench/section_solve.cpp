@@ -57,6 +57,7 @@
 #include "grid/grid.h"
 #include "section_description/description_reader.h"
 #include "solvers/supernodal_lu.h"
+#include "stopwatch.h"
 #ifdef HEATCAP_HAVE_CHOLMOD
 #include "solvers/reduced_order_model.h"
 #endif
@@ -68,15 +69,9 @@ namespace {
 
 using heatcap::Result;
 using namespace heatcap::section;
-using Clock = std::chrono::steady_clock;
-
-double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-long peak_mib() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss / 1024;
-}
+using heatcap::bench::Clock;
+using heatcap::bench::peak_mib;
+using heatcap::bench::seconds_since;
 
 /// The 20 entries heatcap reads at most: the steady state and 19 periods
 /// from 1 h to 4 weeks.
