@@ -18,16 +18,10 @@
 #include "section/section_calculation.h"
 #include "section_description/description_reader.h"
 #include "section_description/junction_reader.h"
+#include "support/section_fixtures.h"
 
 namespace heatcap::section {
 namespace {
-
-std::string example(const std::string& name) {
-  std::ifstream in(std::string(HEATCAP_EXAMPLES) + "/" + name);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 JunctionDescription junction(const std::string& text) {
   const Result<JunctionDescription> read = read_junction_description(text);
@@ -70,7 +64,7 @@ double case1_reference(double x, double y) {
 }
 
 TEST(JunctionValidation, Iso10211CaseOneTemperaturesWithinATenthOfAKelvin) {
-  const JunctionDescription d = junction(example("iso10211-case1.section"));
+  const JunctionDescription d = junction(testing::example_text("iso10211-case1.section"));
   const JunctionResults r = solved(d, limited(60000));
   int checked = 0;
   for (int i = 1; i <= 4; ++i) {
@@ -106,12 +100,12 @@ GridSpacing spacing_like(const SectionOutline& outline, const Grid& grid) {
 }
 
 TEST(JunctionValidation, Iso10211CaseTwoAsAJunctionGivesTheWallsResults) {
-  const JunctionDescription d = junction(example("iso10211-case2-junction.section") + "cell 0.002\n");
+  const JunctionDescription d = junction(testing::example_text("iso10211-case2-junction.section") + "cell 0.002\n");
   JunctionSettings settings = limited(std::size_t{4} * 7000);
   const JunctionResults r = solved(d, settings);
   ASSERT_EQ(r.levels.size(), 2U);
 
-  const Result<SectionDescription> wall = read_description(example("iso10211-case2.section"));
+  const Result<SectionDescription> wall = read_description(testing::example_text("iso10211-case2.section"));
   ASSERT_TRUE(wall.ok());
   CalculationSettings wall_settings;
   wall_settings.periods_s = {0};
@@ -147,7 +141,7 @@ std::string with_flank_length(std::string text, const std::string& length) {
 }
 
 TEST(JunctionValidation, IsothermalSquareCornerPsiInternalAndExternal) {
-  const std::string text = example("square-corner.section");
+  const std::string text = testing::example_text("square-corner.section");
   struct Case {
     const char* length;
     double psi;

@@ -22,23 +22,8 @@ namespace {
 
 #ifdef HEATCAP_HAVE_HYPRE
 
-std::string example(const std::string& name) {
-  std::ifstream in(std::filesystem::path(HEATCAP_EXAMPLES) / name, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 /// The steady state and the periods of 1 h to 4 weeks.
 const std::vector<double> kPeriods = {0, 3600, 7200, 21600, 86400, 172800, 604800, 2419200};
-
-Grid planned_grid(const SectionDescription& d, std::optional<double> cell_m) {
-  CalculationSettings settings;
-  settings.numeric = true;
-  settings.cell_m = cell_m;
-  const GridPlan plan = plan_grid(d, settings);
-  return build_grid(d, plan.outline, plan.spacing);
-}
 
 /// One section on its grid, assembled for the multigrid solver and for the LU.
 /// What a solve failed with; empty when it did not fail.
@@ -55,7 +40,7 @@ struct SolvedBoth {
 
   SolvedBoth(const std::string& text, std::optional<double> cell_m, SurfaceResistances surfaces,
              MultigridCocgSettings settings = {})
-      : grid(planned_grid(testing::described(text), cell_m)), multigrid(settings) {
+      : grid(testing::planned_grid(testing::described(text), cell_m)), multigrid(settings) {
     multigrid_system = assemble(grid, surfaces, multigrid.node_order(grid.nodes()));
     lu_system = assemble(grid, surfaces, lu.node_order(grid.nodes()));
     multigrid.prepare(multigrid_system);
@@ -118,7 +103,7 @@ TEST(MultigridCocg, TheFlowsOfEveryPeriodAgreeWithTheLu) {
   const Case cases[] = {
       // Steel beside mineral wool: conductivities 1250 apart.
       {"steel stud through mineral wool, 2 mm cells", testing::kSteelStud, 0.002, {0.13, 0.04}},
-      {"clay block with 27 air slots", example("clay-block.section"), std::nullopt, {0.13, 0.13}},
+      {"clay block with 27 air slots", testing::example_text("clay-block.section"), std::nullopt, {0.13, 0.13}},
       // Rs 0: the fixed nodes are identity rows without capacity.
       {"small block, side 1 fixed", testing::kSmallBlock, 0.002, {0, 0.13}},
       {"layered wall, both faces fixed", testing::kInsulatedWall, 0.005, {0, 0}},
@@ -165,7 +150,7 @@ TEST(MultigridCocg, ALoadNotSolvedWithinTheIterationsIsAFailureThatNamesThePerio
   };
   const Case cases[] = {{0, "the steady state"}, {3600, "the period of 3600 s"}, {604800, "the period of 604800 s"}};
   for (const Case& c : cases) {
-    SolvedBoth both(example("clay-block.section"), std::nullopt, {0.13, 0.13}, {1e-12, 3});
+    SolvedBoth both(testing::example_text("clay-block.section"), std::nullopt, {0.13, 0.13}, {1e-12, 3});
     std::string failure;
     if (c.period_s == 0) {
       const Result<SteadySolution> solved = both.multigrid.solve_steady();
@@ -281,7 +266,7 @@ TEST(MultigridCocg, ALoadOfZeroIsTheZeroSolutionWithoutIterating) {
 }
 
 TEST(MultigridCocg, TheDriverGivesTheLusResultsToTheirStatedAccuracy) {
-  const SectionDescription d = testing::described(example("perforated-block.section"));
+  const SectionDescription d = testing::described(testing::example_text("perforated-block.section"));
   CalculationSettings settings;
   settings.periods_s = {0, 3600, 86400, 604800};
   settings.cell_m = 0.005;

@@ -19,24 +19,8 @@ namespace {
 
 #ifdef HEATCAP_HAVE_CHOLMOD
 
-std::string example(const std::string& name) {
-  std::ifstream in(std::filesystem::path(HEATCAP_EXAMPLES) / name, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 /// The steady state and the periods of 1 h to 4 weeks.
 const std::vector<double> kPeriods = {0, 3600, 7200, 21600, 86400, 172800, 604800, 2419200};
-
-/// The grid of a description as a run plans it, at a cell size if given.
-Grid planned_grid(const SectionDescription& d, std::optional<double> cell_m) {
-  CalculationSettings settings;
-  settings.numeric = true;
-  settings.cell_m = cell_m;
-  const GridPlan plan = plan_grid(d, settings);
-  return build_grid(d, plan.outline, plan.spacing);
-}
 
 double largest(const Eigen::MatrixXcd& m) { return m.cwiseAbs().maxCoeff(); }
 
@@ -81,8 +65,8 @@ struct Case {
 
 std::vector<Case> cases() {
   return {
-      {"perforated block, 5 mm cells", example("perforated-block.section"), 0.005, {0.13, 0.13}},
-      {"ISO 10211 case 2", example("iso10211-case2.section"), std::nullopt, {0.11, 0.06}},
+      {"perforated block, 5 mm cells", testing::example_text("perforated-block.section"), 0.005, {0.13, 0.13}},
+      {"ISO 10211 case 2", testing::example_text("iso10211-case2.section"), std::nullopt, {0.11, 0.06}},
       {"layered wall on the grid", testing::kPlasteredBrick, 0.002, {0.13, 0.13}},
       {"layered wall, faces fixed", testing::kInsulatedWall, 0.005, {0, 0}},
       {"small block, side 1 fixed", testing::kSmallBlock, 0.002, {0, 0.13}},
@@ -93,7 +77,7 @@ std::vector<Case> cases() {
 TEST(ReducedOrderModel, AgreesWithTheLuOnEveryPeriod) {
   for (const Case& c : cases()) {
     const SectionDescription d = testing::described(c.text);
-    const Grid grid = planned_grid(d, c.cell_m);
+    const Grid grid = testing::planned_grid(d, c.cell_m);
     ReducedOrderModel rom;
     SupernodalLu<> lu;
     const SectionSystem rom_system = assemble(grid, c.surfaces, rom.node_order(grid.nodes()));
@@ -116,7 +100,7 @@ TEST(ReducedOrderModel, AgreesWithTheLuOnEveryPeriod) {
 
 TEST(ReducedOrderModel, PeriodsWithoutTheSteadyStateFirst) {
   const SectionDescription d = testing::described(testing::kSmallBlock);
-  const Grid grid = planned_grid(d, 0.002);
+  const Grid grid = testing::planned_grid(d, 0.002);
   ReducedOrderModel rom;
   SupernodalLu<> lu;
   const SectionSystem rom_system = assemble(grid, {0.13, 0.13}, rom.node_order(grid.nodes()));
@@ -130,8 +114,8 @@ TEST(ReducedOrderModel, PeriodsWithoutTheSteadyStateFirst) {
 }
 
 TEST(ReducedOrderModel, ATighterToleranceTakesALargerBasis) {
-  const SectionDescription d = testing::described(example("perforated-block.section"));
-  const Grid grid = planned_grid(d, 0.005);
+  const SectionDescription d = testing::described(testing::example_text("perforated-block.section"));
+  const Grid grid = testing::planned_grid(d, 0.005);
   SupernodalLu<> lu;
   const SectionSystem lu_system = assemble(grid, {0.13, 0.13}, lu.node_order(grid.nodes()));
   lu.prepare(lu_system);
@@ -161,8 +145,8 @@ TEST(ReducedOrderModel, ATighterToleranceTakesALargerBasis) {
 }
 
 TEST(ReducedOrderModel, ABasisTooSmallToConvergeIsAFailure) {
-  const SectionDescription d = testing::described(example("perforated-block.section"));
-  const Grid grid = planned_grid(d, 0.005);
+  const SectionDescription d = testing::described(testing::example_text("perforated-block.section"));
+  const Grid grid = testing::planned_grid(d, 0.005);
   ReducedOrderModel rom({1e-8, 6});
   const SectionSystem system = assemble(grid, {0.13, 0.13}, rom.node_order(grid.nodes()));
   rom.prepare(system);
@@ -175,7 +159,7 @@ TEST(ReducedOrderModel, ABasisTooSmallToConvergeIsAFailure) {
 
 TEST(ReducedOrderModel, AMatrixThatIsNotPositiveDefiniteIsAFailureWithItsReason) {
   const SectionDescription d = testing::described(testing::kSmallBlock);
-  const Grid grid = planned_grid(d, 0.005);
+  const Grid grid = testing::planned_grid(d, 0.005);
   ReducedOrderModel rom;
   SectionSystem system = assemble(grid, {0.13, 0.13}, rom.node_order(grid.nodes()));
   // An indefinite matrix of the same pattern: one diagonal entry negative.
@@ -192,7 +176,7 @@ TEST(ReducedOrderModel, AMatrixThatIsNotPositiveDefiniteIsAFailureWithItsReason)
 
 TEST(ReducedOrderModel, OneSolverSolvesEveryPeriodInOneThreadOfMemory) {
   const SectionDescription d = testing::described(testing::kSmallBlock);
-  const Grid grid = planned_grid(d, 0.005);
+  const Grid grid = testing::planned_grid(d, 0.005);
   ReducedOrderModel rom;
   const SectionSystem system = assemble(grid, {0.13, 0.13}, rom.node_order(grid.nodes()));
   rom.prepare(system);
@@ -204,7 +188,7 @@ TEST(ReducedOrderModel, OneSolverSolvesEveryPeriodInOneThreadOfMemory) {
 }
 
 TEST(ReducedOrderModel, TheDriverGivesTheLusResultsToTheirLastDigits) {
-  const SectionDescription d = testing::described(example("perforated-block.section"));
+  const SectionDescription d = testing::described(testing::example_text("perforated-block.section"));
   CalculationSettings settings;
   settings.periods_s = {0, 3600, 86400, 604800};
   settings.cell_m = 0.005;

@@ -5,11 +5,35 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 
+#include "grid/grid.h"
+#include "section/section_calculation.h"
 #include "section_description/description_reader.h"
 
 namespace heatcap::section::testing {
+
+/// The text of a description shipped in examples/.
+inline std::string example_text(const std::string& name) {
+  std::ifstream in(std::filesystem::path(HEATCAP_EXAMPLES) / name, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+/// The grid of a description as a run plans it (a layered wall's too), at
+/// a cell size if given.
+inline Grid planned_grid(const SectionDescription& d, std::optional<double> cell_m) {
+  CalculationSettings settings;
+  settings.numeric = true;
+  settings.cell_m = cell_m;
+  const GridPlan plan = plan_grid(d, settings);
+  return build_grid(d, plan.outline, plan.spacing);
+}
 
 inline SectionDescription described(const std::string& text) {
   const Result<SectionDescription> read = read_description(text);
