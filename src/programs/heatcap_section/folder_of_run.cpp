@@ -6,9 +6,11 @@
 
 namespace heatcap::section_program {
 
-FolderDescription folder_of_run(const std::string& file, const section::SectionDescription& description,
-                                const section::CalculationSettings& settings,
-                                const section::CalculationResults& results, double mean_density_kg_per_m3) {
+namespace {
+
+/// What every folder heatcap-section writes says of itself: the program,
+/// the description and a section of unit length along z.
+FolderDescription folder_written_from(const std::string& file) {
   FolderDescription folder;
   folder.program = "heatcap-section";
   folder.program_version = HEATCAP_VERSION;
@@ -16,8 +18,17 @@ FolderDescription folder_of_run(const std::string& file, const section::SectionD
   // A description has no title statement: its file's name stands for it.
   folder.title = std::filesystem::path(file).filename().string();
   folder.dimension = 2;
-  folder.width_m = description.width_m;
   folder.length_m = 1;
+  return folder;
+}
+
+}  // namespace
+
+FolderDescription folder_of_run(const std::string& file, const section::SectionDescription& description,
+                                const section::CalculationSettings& settings,
+                                const section::CalculationResults& results, double mean_density_kg_per_m3) {
+  FolderDescription folder = folder_written_from(file);
+  folder.width_m = description.width_m;
   folder.thickness_m = description.thickness_m;
   folder.mean_density_kg_per_m3 = mean_density_kg_per_m3;
   folder.kind = !description.layered() ? SectionKind::two_dimensional_grid
@@ -77,14 +88,8 @@ double junction_surface_resistance(const section::JunctionDescription& descripti
 
 FolderDescription junction_folder_of_run(const std::string& file, const section::JunctionDescription& description,
                                          const section::JunctionCheck& check, const std::vector<double>& periods_s) {
-  FolderDescription folder;
-  folder.program = "heatcap-section";
-  folder.program_version = HEATCAP_VERSION;
-  folder.description_file = file;
-  folder.title = std::filesystem::path(file).filename().string();
-  folder.dimension = 2;
+  FolderDescription folder = folder_written_from(file);
   folder.width_m = check.face_length_m[0];
-  folder.length_m = 1;
   folder.thickness_m = check.body_area_m2 / folder.width_m;
   folder.mean_density_kg_per_m3 = check.body_mass_kg / check.body_area_m2;
   folder.kind = SectionKind::junction_grid;
