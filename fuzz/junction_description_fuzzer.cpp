@@ -167,13 +167,14 @@ void check_calculation(const JunctionDescription& d, const JunctionPlan& plan, c
   }
   // Every node of the body has its temperature.
   const Grid& g = r.grid;
-  for (std::size_t j = 0; j < g.cells_y(); ++j) {
-    for (std::size_t i = 0; i < g.cells_x(); ++i) {
-      if (!in_body(g.cell_material[j * g.cells_x() + i])) continue;
-      for (const std::size_t k :
-           {j * g.nodes_x() + i, j * g.nodes_x() + i + 1, (j + 1) * g.nodes_x() + i, (j + 1) * g.nodes_x() + i + 1}) {
-        if (!std::isfinite(r.node_C[k])) fail("a node of the body without a finite temperature");
-      }
+  const Lattice cells = g.cells(), nodes = g.nodes();
+  for (std::size_t c = 0; c < cells.size(); ++c) {
+    if (!in_body(g.cell_material[c])) continue;
+    // The cell's corners: one step up along any set of axes.
+    for (std::size_t corner = 0; corner < (std::size_t{1} << kAxes); ++corner) {
+      LatticePoint node = cells.point(c);
+      for (std::size_t axis = 0; axis < kAxes; ++axis) node[axis] += (corner >> axis) & 1;
+      if (!std::isfinite(r.node_C[nodes.flat(node)])) fail("a node of the body without a finite temperature");
     }
   }
   for (const JunctionSurface& s : r.surfaces) {
@@ -201,7 +202,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The band grid of a drawing of many edges is not the target's concern
   // (the program refuses it before it is made).
   const SectionOutline outline = junction_outline(d);
-  if (outline.bands_x() * outline.bands_y() > 20000) return 0;
+  if (outline.band_cells().size() > 20000) return 0;
   JunctionSettings settings;
   settings.periods_s = {0, 3600, 604800};
   settings.threads = 1;

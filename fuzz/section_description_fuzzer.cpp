@@ -20,6 +20,7 @@
 // cell count that was planned and a material in every cell.
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -45,14 +46,16 @@ void check_error(std::string_view text, const Problem& error) { check_refusal(te
 
 void check_outline(const SectionDescription& d) {
   const SectionOutline o = outline(d);
-  for (const auto* lines : {&o.x_m, &o.y_m}) {
-    if (lines->size() < 2 || lines->front() != 0) fail("an outline does not start at 0");
-    for (std::size_t k = 0; k + 1 < lines->size(); ++k) {
-      if (!((*lines)[k] < (*lines)[k + 1])) fail("outline lines do not increase");
+  const std::array<double, kAxes> extent_m = {d.width_m, d.thickness_m};
+  for (std::size_t axis = 0; axis < kAxes; ++axis) {
+    const std::vector<double>& lines = o.lines_m[axis];
+    if (lines.size() < 2 || lines.front() != 0) fail("an outline does not start at 0");
+    for (std::size_t k = 0; k + 1 < lines.size(); ++k) {
+      if (!(lines[k] < lines[k + 1])) fail("outline lines do not increase");
     }
+    if (lines.back() != extent_m[axis]) fail("an outline does not end at the section's size");
   }
-  if (o.x_m.back() != d.width_m || o.y_m.back() != d.thickness_m) fail("an outline does not end at the section's size");
-  if (o.material.size() != o.bands_x() * o.bands_y()) fail("an outline without a material for every band cell");
+  if (o.material.size() != o.band_cells().size()) fail("an outline without a material for every band cell");
   double lightest = INFINITY, heaviest = 0;
   for (const int m : o.material) {
     if (m < 0 || static_cast<std::size_t>(m) >= d.materials.size()) fail("an outline with an unknown material");
@@ -64,7 +67,7 @@ void check_outline(const SectionDescription& d) {
     fail("the mean density lies outside the materials' densities", std::to_string(density));
   }
 
-  const std::size_t bands = o.bands_x() * o.bands_y();
+  const std::size_t bands = o.band_cells().size();
   if (bands > 20000) return;
   const DefaultSpacing rule = default_spacing(d, o, 3600);
   const std::size_t planned = cell_count(o, rule.spacing);

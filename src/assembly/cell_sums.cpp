@@ -15,7 +15,7 @@ CellSums cell_sums(const Grid& grid) {
     const LatticePoint cell = cells.point(c);
     std::array<double, kAxes> length{};
     for (std::size_t axis = 0; axis < kAxes; ++axis) {
-      length[axis] = grid.lines_m(axis)[cell[axis] + 1] - grid.lines_m(axis)[cell[axis]];
+      length[axis] = grid.lines_m[axis][cell[axis] + 1] - grid.lines_m[axis][cell[axis]];
     }
     const Material& m = grid.materials[static_cast<std::size_t>(grid.cell_material[c])];
     std::array<LatticePoint, kCorners> corner{};

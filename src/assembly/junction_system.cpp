@@ -9,19 +9,21 @@
 namespace heatcap::section {
 namespace {
 
-bool is_body(const Grid& grid, std::size_t i, std::size_t j) {
-  return grid.cell_material[j * grid.cells_x() + i] != JunctionPaint::kVoid;
+bool is_body(const Grid& grid, const LatticePoint& cell) {
+  return grid.cell_material[grid.cells().flat(cell)] != JunctionPaint::kVoid;
 }
 
 /// Whether an exposed face lies on a boundary segment (whose ends are grid lines).
 bool on_segment(const Grid& grid, const ExposedFace& face, const JunctionBoundary& b) {
   const std::size_t along = 1 - face.normal_axis;
-  const double tolerance = 1e-9 * std::max(grid.x_m.back(), grid.y_m.back());
+  double extent_m = 0;
+  for (const std::vector<double>& lines : grid.lines_m) extent_m = std::max(extent_m, lines.back());
+  const double tolerance = 1e-9 * extent_m;
   if (b.normal_axis() != face.normal_axis) return false;
-  const double position = grid.lines_m(face.normal_axis)[face.line];
+  const double position = grid.lines_m[face.normal_axis][face.line];
   const double segment = face.normal_axis == 0 ? b.x0_m : b.y0_m;
   if (std::abs(position - segment) > tolerance) return false;
-  const double from = grid.lines_m(along)[face.cell], to = grid.lines_m(along)[face.cell + 1];
+  const double from = grid.lines_m[along][face.cell], to = grid.lines_m[along][face.cell + 1];
   const double low = along == 0 ? b.x0_m : b.y0_m, high = along == 0 ? b.x1_m : b.y1_m;
   return from >= low - tolerance && to <= high + tolerance;
 }
@@ -30,22 +32,25 @@ bool on_segment(const Grid& grid, const ExposedFace& face, const JunctionBoundar
 
 std::vector<ExposedFace> exposed_faces(const Grid& grid) {
   std::vector<ExposedFace> faces;
-  const std::size_t nx = grid.cells_x(), ny = grid.cells_y();
-  const std::size_t nodes_x = grid.nodes_x();
-  // Faces across x: on x line i, spanning cell row j.
-  for (std::size_t j = 0; j < ny; ++j) {
-    for (std::size_t i = 0; i <= nx; ++i) {
-      const bool left = i > 0 && is_body(grid, i - 1, j), right = i < nx && is_body(grid, i, j);
-      if (left == right) continue;
-      faces.push_back({0, i, j, {j * nodes_x + i, (j + 1) * nodes_x + i}, grid.y_m[j + 1] - grid.y_m[j]});
-    }
-  }
-  // Faces across y: on y line j, spanning cell column i.
-  for (std::size_t j = 0; j <= ny; ++j) {
-    for (std::size_t i = 0; i < nx; ++i) {
-      const bool below = j > 0 && is_body(grid, i, j - 1), above = j < ny && is_body(grid, i, j);
-      if (below == above) continue;
-      faces.push_back({1, j, i, {j * nodes_x + i, j * nodes_x + i + 1}, grid.x_m[i + 1] - grid.x_m[i]});
+  const Lattice nodes = grid.nodes();
+  // The faces across each axis in turn: on a line of that axis, between the
+  // cell before it and the cell after it, spanning one cell of the other
+  // axis (a face of a drawing in the plane).
+  for (std::size_t normal = 0; normal < kAxes; ++normal) {
+    const std::size_t along = 1 - normal;
+    Lattice faces_here = grid.cells();
+    ++faces_here.extent[normal];
+    for (std::size_t k = 0; k < faces_here.size(); ++k) {
+      const LatticePoint at = faces_here.point(k);
+      const bool before = at[normal] > 0 && is_body(grid, Lattice::step(at, normal, -1));
+      const bool after = at[normal] < grid.cells(normal) && is_body(grid, at);
+      if (before == after) continue;
+      const std::vector<double>& spanned = grid.lines_m[along];
+      faces.push_back({normal,
+                       at[normal],
+                       at[along],
+                       {nodes.flat(at), nodes.flat(Lattice::step(at, along, 1))},
+                       spanned[at[along] + 1] - spanned[at[along]]});
     }
   }
   return faces;

@@ -19,7 +19,7 @@ struct ExposedFace {
   std::size_t normal_axis = 0;
   std::size_t line = 0;
   std::size_t cell = 0;
-  /// The face's two end nodes (node (i, j) at j · nodes_x + i) and length, m.
+  /// The face's two end nodes (numbered as the Lattice grid.nodes()) and length, m.
   std::array<std::size_t, 2> nodes{};
   double length_m = 0;
 };

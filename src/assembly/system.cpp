@@ -71,7 +71,7 @@ SectionSystem assemble(const Grid& grid, const SurfaceResistances& surfaces, con
   // section length: half of each cell beside it along every other axis.
   std::array<std::vector<double>, kAxes> half_cells;
   for (std::size_t axis = 0; axis < kAxes; ++axis) {
-    const std::vector<double>& lines = grid.lines_m(axis);
+    const std::vector<double>& lines = grid.lines_m[axis];
     half_cells[axis].assign(lines.size(), 0.0);
     for (std::size_t k = 0; k + 1 < lines.size(); ++k) {
       const double half = (lines[k + 1] - lines[k]) / 2;

@@ -50,7 +50,7 @@ struct SectionSystem {
   /// The heat balance of each environment's faces, in the order of the loads.
   std::vector<FaceFlow> faces;
   std::size_t environments() const { return faces.size(); }
-  /// The unknown of node (i, j) of the grid, at j · nodes_x + i.
+  /// The unknown of every node of the grid, numbered as the Lattice grid.nodes().
   std::vector<int> unknown_of_node;
 };
 

@@ -41,7 +41,7 @@ double temperature_at(const TemperatureField& field, double x_m, double y_m) {
   const Lattice nodes = grid.nodes();
   const std::array<double, kAxes> at_m = {x_m, y_m};
   std::array<std::pair<std::size_t, double>, kAxes> where{};
-  for (std::size_t axis = 0; axis < kAxes; ++axis) where[axis] = locate(grid.lines_m(axis), at_m[axis]);
+  for (std::size_t axis = 0; axis < kAxes; ++axis) where[axis] = locate(grid.lines_m[axis], at_m[axis]);
   // Multilinear: every corner of the cell, weighted by the product over the
   // axes of the fraction towards it.
   constexpr std::size_t kCorners = std::size_t{1} << kAxes;

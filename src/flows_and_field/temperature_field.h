@@ -10,7 +10,7 @@ namespace heatcap::section {
 
 /// The steady temperature field of a section between two environments at
 /// θ1 (side 1) and θ2 (side 2), °C: the temperature of every node of the
-/// grid (node (i, j) at j · nodes_x + i) and the heat flow from environment
+/// grid (numbered as the Lattice grid.nodes()) and the heat flow from environment
 /// 1 into the section, W per metre of section length.
 struct TemperatureField {
   Grid grid;

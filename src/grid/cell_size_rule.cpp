@@ -1,6 +1,7 @@
 #include "grid/cell_size_rule.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -27,17 +28,26 @@ double penetration_depth(const Material& material, double period_s) {
 
 DefaultSpacing default_spacing(const SectionDescription& description, const SectionOutline& outline,
                                double shortest_period_s) {
-  const std::size_t nx = outline.bands_x(), ny = outline.bands_y();
-  std::vector<double> depth(nx * ny);
+  const Lattice bands = outline.band_cells();
+  std::vector<double> depth(bands.size());
   for (std::size_t k = 0; k < depth.size(); ++k) {
     depth[k] =
         penetration_depth(description.materials[static_cast<std::size_t>(outline.material[k])], shortest_period_s);
   }
 
+  // The phase a wave gathers on its way through the section, along every
+  // column of bands; the largest one sets the scheme's share of the error.
   DefaultSpacing result;
-  for (std::size_t i = 0; i < nx; ++i) {
+  const std::vector<double>& through = outline.lines_m[kThroughAxis];
+  Lattice columns = bands;
+  columns.extent[kThroughAxis] = 1;
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    LatticePoint band = columns.point(c);
     double phase = 0;
-    for (std::size_t j = 0; j < ny; ++j) phase += (outline.y_m[j + 1] - outline.y_m[j]) / depth[j * nx + i];
+    for (std::size_t j = 0; j < bands.extent[kThroughAxis]; ++j) {
+      band[kThroughAxis] = j;
+      phase += (through[j + 1] - through[j]) / depth[bands.flat(band)];
+    }
     result.phase = std::max(result.phase, phase);
   }
   const double beta = std::sqrt(kErrorShare / std::max(0.25, kPhaseErrorFactor * result.phase));
@@ -46,27 +56,35 @@ DefaultSpacing default_spacing(const SectionDescription& description, const Sect
   const double geometric =
       two_dimensional ? std::min(description.width_m, description.thickness_m) / kGeometricDivisions : kInfinity;
   GridSpacing& spacing = result.spacing;
-  spacing.x_cell_m.assign(nx, two_dimensional ? geometric : kInfinity);
-  spacing.y_cell_m.assign(ny, geometric);
-  for (std::size_t j = 0; j < ny; ++j) {
-    for (std::size_t i = 0; i < nx; ++i) {
-      const double cell = beta * depth[j * nx + i];
-      spacing.y_cell_m[j] = std::min(spacing.y_cell_m[j], cell);
-      if (two_dimensional) spacing.x_cell_m[i] = std::min(spacing.x_cell_m[i], cell);
+  // A layered wall is divided through the section alone.
+  auto divided = [&](std::size_t axis) { return two_dimensional || axis == kThroughAxis; };
+  for (std::size_t axis = 0; axis < kAxes; ++axis) {
+    spacing.cell_m[axis].assign(outline.bands(axis), divided(axis) ? geometric : kInfinity);
+  }
+  for (std::size_t k = 0; k < bands.size(); ++k) {
+    const LatticePoint band = bands.point(k);
+    const double cell = beta * depth[k];
+    for (std::size_t axis = 0; axis < kAxes; ++axis) {
+      if (divided(axis)) spacing.cell_m[axis][band[axis]] = std::min(spacing.cell_m[axis][band[axis]], cell);
     }
   }
   // No cell below the size at which the outline's lines merge.
-  for (double& cell : spacing.x_cell_m) cell = std::max(cell, 1e-9 * description.width_m);
-  for (double& cell : spacing.y_cell_m) cell = std::max(cell, 1e-9 * description.thickness_m);
+  const std::array<double, kAxes> extent_m = {description.width_m, description.thickness_m};
+  for (std::size_t axis = 0; axis < kAxes; ++axis) {
+    for (double& cell : spacing.cell_m[axis]) cell = std::max(cell, 1e-9 * extent_m[axis]);
+  }
 
   // One cell per band is as coarse as a grid gets.
-  const std::size_t coarsest = nx * ny;
+  const std::size_t coarsest = bands.size();
   if (cell_count(outline, spacing) > std::max(kDefaultCellBudget, coarsest)) {
     result.limited_by_budget = true;
     const GridSpacing wanted = spacing;
     for (double factor = 1.02; cell_count(outline, spacing) > std::max(kDefaultCellBudget, coarsest); factor *= 1.02) {
-      for (std::size_t i = 0; i < nx; ++i) spacing.x_cell_m[i] = wanted.x_cell_m[i] * factor;
-      for (std::size_t j = 0; j < ny; ++j) spacing.y_cell_m[j] = wanted.y_cell_m[j] * factor;
+      for (std::size_t axis = 0; axis < kAxes; ++axis) {
+        for (std::size_t k = 0; k < wanted.cell_m[axis].size(); ++k) {
+          spacing.cell_m[axis][k] = wanted.cell_m[axis][k] * factor;
+        }
+      }
     }
   }
   return result;

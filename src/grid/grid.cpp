@@ -1,9 +1,9 @@
 #include "grid/grid.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
-#include <tuple>
 #include <utility>
 
 namespace heatcap::section {
@@ -45,21 +45,45 @@ std::pair<std::size_t, std::size_t> bands_between(const std::vector<double>& lin
   return {first, last};
 }
 
-/// The lines of the outline along x and along y, before any band is painted.
-std::pair<std::vector<double>, std::vector<double>> outline_lines(const SectionDescription& description,
-                                                                  std::vector<double>& layer_tops) {
-  std::vector<double> x, y;
+/// The section's extent along each axis, m.
+std::array<double, kAxes> extent_m(const SectionDescription& description) {
+  return {description.width_m, description.thickness_m};
+}
+
+/// A rectangle's first and last edge along each axis, m.
+std::array<std::pair<double, double>, kAxes> edges_m(const Rectangle& r) {
+  return {std::pair{r.x0_m, r.x1_m}, std::pair{r.y0_m, r.y1_m}};
+}
+
+/// The lines of the outline per axis, before any band is painted.
+std::array<std::vector<double>, kAxes> outline_lines(const SectionDescription& description,
+                                                     std::vector<double>& layer_tops) {
+  std::array<std::vector<double>, kAxes> lines;
   double top = 0;
   for (const Layer& layer : description.background_layers()) {
     top += layer.thickness_m;
     layer_tops.push_back(top);
-    y.push_back(std::min(top, description.thickness_m));
+    lines[kThroughAxis].push_back(std::min(top, description.thickness_m));
   }
   for (const Rectangle& r : description.rectangles) {
-    x.insert(x.end(), {r.x0_m, r.x1_m});
-    y.insert(y.end(), {r.y0_m, r.y1_m});
+    const auto edges = edges_m(r);
+    for (std::size_t axis = 0; axis < kAxes; ++axis) {
+      lines[axis].insert(lines[axis].end(), {edges[axis].first, edges[axis].second});
+    }
   }
-  return {merged_lines(std::move(x), description.width_m), merged_lines(std::move(y), description.thickness_m)};
+  const auto extent = extent_m(description);
+  for (std::size_t axis = 0; axis < kAxes; ++axis) lines[axis] = merged_lines(std::move(lines[axis]), extent[axis]);
+  return lines;
+}
+
+/// A count of cells that saturates far beyond any limit, and never overflows.
+std::size_t saturated_product(const std::array<std::size_t, kAxes>& counts) {
+  std::size_t product = 1;
+  for (const std::size_t n : counts) {
+    if (n > 0 && product > SIZE_MAX / 4 / n) return SIZE_MAX / 4;
+    product *= n;
+  }
+  return product;
 }
 
 std::size_t cells_in_band(double length_m, double cell_m) {
@@ -89,31 +113,42 @@ void divide(const std::vector<double>& bands, const std::vector<double>& cell_m,
 
 std::size_t outline_cell_count(const SectionDescription& description) {
   std::vector<double> layer_tops;
-  const auto [x, y] = outline_lines(description, layer_tops);
-  const std::size_t nx = x.size() - 1, ny = y.size() - 1;
-  if (ny > SIZE_MAX / 4 / nx) return SIZE_MAX / 4;
-  return nx * ny;
+  const auto lines = outline_lines(description, layer_tops);
+  std::array<std::size_t, kAxes> bands{};
+  for (std::size_t axis = 0; axis < kAxes; ++axis) bands[axis] = lines[axis].size() - 1;
+  return saturated_product(bands);
 }
 
 SectionOutline outline(const SectionDescription& description) {
   const std::vector<Layer> layers = description.background_layers();
   std::vector<double> layer_tops;
   SectionOutline result;
-  std::tie(result.x_m, result.y_m) = outline_lines(description, layer_tops);
+  result.lines_m = outline_lines(description, layer_tops);
 
-  const std::size_t nx = result.bands_x(), ny = result.bands_y();
-  result.material.assign(nx * ny, 0);
-  for (std::size_t j = 0; j < ny; ++j) {
-    const double middle = (result.y_m[j] + result.y_m[j + 1]) / 2;
+  // The layers run along the surfaces: each band through the section is
+  // one layer over its whole length.
+  const Lattice bands = result.band_cells();
+  const std::vector<double>& through = result.lines_m[kThroughAxis];
+  result.material.resize(bands.size());
+  for (std::size_t k = 0; k < bands.size(); ++k) {
+    const std::size_t j = bands.point(k)[kThroughAxis];
+    const double middle = (through[j] + through[j + 1]) / 2;
     const auto layer = std::upper_bound(layer_tops.begin(), layer_tops.end(), middle) - layer_tops.begin();
-    const int material = layers[std::min<std::size_t>(static_cast<std::size_t>(layer), layers.size() - 1)].material;
-    std::fill_n(result.material.begin() + static_cast<std::ptrdiff_t>(j * nx), nx, material);
+    result.material[k] = layers[std::min<std::size_t>(static_cast<std::size_t>(layer), layers.size() - 1)].material;
   }
   for (const Rectangle& r : description.rectangles) {
-    const auto [i0, i1] = bands_between(result.x_m, r.x0_m, r.x1_m);
-    const auto [j0, j1] = bands_between(result.y_m, r.y0_m, r.y1_m);
-    for (std::size_t j = j0; j < j1; ++j) {
-      for (std::size_t i = i0; i < i1; ++i) result.material[j * nx + i] = r.material;
+    const auto edges = edges_m(r);
+    LatticePoint first{};
+    Lattice box;
+    for (std::size_t axis = 0; axis < kAxes; ++axis) {
+      const auto [from, to] = bands_between(result.lines_m[axis], edges[axis].first, edges[axis].second);
+      first[axis] = from;
+      box.extent[axis] = to - from;
+    }
+    for (std::size_t k = 0; k < box.size(); ++k) {
+      LatticePoint band = box.point(k);
+      for (std::size_t axis = 0; axis < kAxes; ++axis) band[axis] += first[axis];
+      result.material[bands.flat(band)] = r.material;
     }
   }
   return result;
@@ -121,17 +156,25 @@ SectionOutline outline(const SectionDescription& description) {
 
 double mean_density_kg_per_m3(const SectionDescription& description, const SectionOutline& outline) {
   double mass = 0;
-  for (std::size_t j = 0; j < outline.bands_y(); ++j) {
-    for (std::size_t i = 0; i < outline.bands_x(); ++i) {
-      const Material& m = description.materials[static_cast<std::size_t>(outline.material_at(i, j))];
-      mass += m.density_kg_per_m3 * (outline.x_m[i + 1] - outline.x_m[i]) * (outline.y_m[j + 1] - outline.y_m[j]);
+  const Lattice bands = outline.band_cells();
+  for (std::size_t k = 0; k < bands.size(); ++k) {
+    const LatticePoint band = bands.point(k);
+    double band_mass = description.materials[static_cast<std::size_t>(outline.material[k])].density_kg_per_m3;
+    for (std::size_t axis = 0; axis < kAxes; ++axis) {
+      const std::vector<double>& lines = outline.lines_m[axis];
+      band_mass *= lines[band[axis] + 1] - lines[band[axis]];
     }
+    mass += band_mass;
   }
-  return mass / (description.width_m * description.thickness_m);
+  double area = 1;
+  for (const double extent : extent_m(description)) area *= extent;
+  return mass / area;
 }
 
 GridSpacing uniform_spacing(const SectionOutline& outline, double cell_m) {
-  return {std::vector<double>(outline.bands_x(), cell_m), std::vector<double>(outline.bands_y(), cell_m)};
+  GridSpacing spacing;
+  for (std::size_t axis = 0; axis < kAxes; ++axis) spacing.cell_m[axis].assign(outline.bands(axis), cell_m);
+  return spacing;
 }
 
 std::size_t cells_along(const std::vector<double>& lines_m, const std::vector<double>& cell_m) {
@@ -141,31 +184,34 @@ std::size_t cells_along(const std::vector<double>& lines_m, const std::vector<do
 }
 
 std::size_t cell_count(const SectionOutline& outline, const GridSpacing& spacing) {
-  const std::size_t nx = cells_along(outline.x_m, spacing.x_cell_m);
-  const std::size_t ny = cells_along(outline.y_m, spacing.y_cell_m);
-  // Far beyond any limit, and no overflow.
-  if (nx > 0 && ny > SIZE_MAX / 4 / nx) return SIZE_MAX / 4;
-  return nx * ny;
+  std::array<std::size_t, kAxes> cells{};
+  for (std::size_t axis = 0; axis < kAxes; ++axis)
+    cells[axis] = cells_along(outline.lines_m[axis], spacing.cell_m[axis]);
+  return saturated_product(cells);
 }
 
 Grid build_grid(const SectionDescription& description, const SectionOutline& outline, const GridSpacing& spacing) {
   Grid grid;
   grid.materials = description.materials;
-  std::vector<std::size_t> band_x, band_y;
-  divide(outline.x_m, spacing.x_cell_m, grid.x_m, band_x);
-  divide(outline.y_m, spacing.y_cell_m, grid.y_m, band_y);
-  grid.cell_material.resize(grid.cell_count());
-  for (std::size_t j = 0; j < grid.cells_y(); ++j) {
-    for (std::size_t i = 0; i < grid.cells_x(); ++i) {
-      grid.cell_material[j * grid.cells_x() + i] = outline.material_at(band_x[i], band_y[j]);
-    }
+  std::array<std::vector<std::size_t>, kAxes> band_of_cell;
+  for (std::size_t axis = 0; axis < kAxes; ++axis) {
+    divide(outline.lines_m[axis], spacing.cell_m[axis], grid.lines_m[axis], band_of_cell[axis]);
+  }
+  const Lattice cells = grid.cells();
+  grid.cell_material.resize(cells.size());
+  for (std::size_t k = 0; k < cells.size(); ++k) {
+    LatticePoint band = cells.point(k);
+    for (std::size_t axis = 0; axis < kAxes; ++axis) band[axis] = band_of_cell[axis][band[axis]];
+    grid.cell_material[k] = outline.material_at(band);
   }
   return grid;
 }
 
 namespace {
 
-Grid halved_along(const Grid& grid, bool along_x) {
+/// The grid with every cell halved through the section, and along the
+/// surfaces too if `along`.
+Grid halved_along(const Grid& grid, bool along) {
   auto split = [](const std::vector<double>& lines) {
     std::vector<double> result;
     for (std::size_t k = 0; k + 1 < lines.size(); ++k)
@@ -175,14 +221,18 @@ Grid halved_along(const Grid& grid, bool along_x) {
   };
   Grid result;
   result.materials = grid.materials;
-  result.x_m = along_x ? split(grid.x_m) : grid.x_m;
-  result.y_m = split(grid.y_m);
-  const std::size_t x_factor = along_x ? 2 : 1;
-  result.cell_material.resize(result.cell_count());
-  for (std::size_t j = 0; j < result.cells_y(); ++j) {
-    for (std::size_t i = 0; i < result.cells_x(); ++i) {
-      result.cell_material[j * result.cells_x() + i] = grid.cell_material[(j / 2) * grid.cells_x() + i / x_factor];
-    }
+  std::array<std::size_t, kAxes> factor{};
+  for (std::size_t axis = 0; axis < kAxes; ++axis) {
+    const bool split_here = along || axis == kThroughAxis;
+    result.lines_m[axis] = split_here ? split(grid.lines_m[axis]) : grid.lines_m[axis];
+    factor[axis] = split_here ? 2 : 1;
+  }
+  const Lattice cells = result.cells(), coarse = grid.cells();
+  result.cell_material.resize(cells.size());
+  for (std::size_t k = 0; k < cells.size(); ++k) {
+    LatticePoint cell = cells.point(k);
+    for (std::size_t axis = 0; axis < kAxes; ++axis) cell[axis] /= factor[axis];
+    result.cell_material[k] = grid.cell_material[coarse.flat(cell)];
   }
   return result;
 }

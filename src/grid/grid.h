@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <vector>
 
@@ -8,18 +9,22 @@
 
 namespace heatcap::section {
 
-/// The lines that every grid of a section has: the two ends, every layer
-/// edge and every rectangle edge (x along the surfaces, y through the
-/// section), in m, increasing, and the material of every band cell between
-/// them (band cell (i, j) at j · (x lines − 1) + i), painted as the
-/// description says: the background, then the rectangles in order.
+/// The lines that every grid of a section has, per axis: the two ends,
+/// every layer edge and every rectangle edge, in m, increasing, and the
+/// material of every band cell between them (numbered as a Lattice of the
+/// bands), painted as the description says: the background, then the
+/// rectangles in order.
 struct SectionOutline {
-  std::vector<double> x_m, y_m;
+  std::array<std::vector<double>, kAxes> lines_m;
   std::vector<int> material;
 
-  std::size_t bands_x() const { return x_m.size() - 1; }
-  std::size_t bands_y() const { return y_m.size() - 1; }
-  int material_at(std::size_t i, std::size_t j) const { return material[j * bands_x() + i]; }
+  std::size_t bands(std::size_t axis) const { return lines_m[axis].size() - 1; }
+  Lattice band_cells() const {
+    Lattice result;
+    for (std::size_t axis = 0; axis < kAxes; ++axis) result.extent[axis] = bands(axis);
+    return result;
+  }
+  int material_at(const LatticePoint& band) const { return material[band_cells().flat(band)]; }
 };
 
 /// The lines from 0 to `extent`, sorted, with lines closer than a
@@ -37,9 +42,9 @@ std::size_t outline_cell_count(const SectionDescription& description);
 double mean_density_kg_per_m3(const SectionDescription& description, const SectionOutline& outline);
 
 /// How finely each band of the outline is divided: the largest cell edge in
-/// m of every band along x and along y (infinity: one cell).
+/// m of every band, per axis (infinity: one cell).
 struct GridSpacing {
-  std::vector<double> x_cell_m, y_cell_m;
+  std::array<std::vector<double>, kAxes> cell_m;
 };
 
 /// The same largest cell edge everywhere.
@@ -50,27 +55,31 @@ GridSpacing uniform_spacing(const SectionOutline& outline, double cell_m);
 std::size_t cells_along(const std::vector<double>& lines_m, const std::vector<double>& cell_m);
 std::size_t cell_count(const SectionOutline& outline, const GridSpacing& spacing);
 
-/// A rectilinear grid of the section: lines in x and y (m, increasing, from
-/// 0 to the width and to the thickness) and the material of every cell
-/// (cell (i, j) between x lines i, i + 1 and y lines j, j + 1 at
-/// j · cells_x + i). The grid's nodes are the crossings of its lines.
+/// A rectilinear grid of the section: its lines per axis (m, increasing,
+/// from 0 to the section's extent along that axis) and the material of
+/// every cell, numbered as the Lattice cells(). The grid's nodes are the
+/// crossings of its lines.
 struct Grid {
-  std::vector<double> x_m, y_m;
+  std::array<std::vector<double>, kAxes> lines_m;
   std::vector<int> cell_material;
   std::vector<Material> materials;
 
-  std::size_t cells_x() const { return x_m.size() - 1; }
-  std::size_t cells_y() const { return y_m.size() - 1; }
-  std::size_t cell_count() const { return cells_x() * cells_y(); }
-  std::size_t nodes_x() const { return x_m.size(); }
-  std::size_t nodes_y() const { return y_m.size(); }
-  std::size_t node_count() const { return nodes_x() * nodes_y(); }
-  /// The lines along an axis (0: x, 1: y).
-  const std::vector<double>& lines_m(std::size_t axis) const { return axis == 0 ? x_m : y_m; }
-  Lattice nodes() const { return {{nodes_x(), nodes_y()}}; }
-  Lattice cells() const { return {{cells_x(), cells_y()}}; }
-  const Material& material_at(std::size_t i, std::size_t j) const {
-    return materials[static_cast<std::size_t>(cell_material[j * cells_x() + i])];
+  std::size_t cells(std::size_t axis) const { return lines_m[axis].size() - 1; }
+  std::size_t nodes(std::size_t axis) const { return lines_m[axis].size(); }
+  std::size_t cell_count() const { return cells().size(); }
+  std::size_t node_count() const { return nodes().size(); }
+  Lattice nodes() const {
+    Lattice result;
+    for (std::size_t axis = 0; axis < kAxes; ++axis) result.extent[axis] = nodes(axis);
+    return result;
+  }
+  Lattice cells() const {
+    Lattice result;
+    for (std::size_t axis = 0; axis < kAxes; ++axis) result.extent[axis] = cells(axis);
+    return result;
+  }
+  const Material& material_at(const LatticePoint& cell) const {
+    return materials[static_cast<std::size_t>(cell_material[cells().flat(cell)])];
   }
 };
 

@@ -1,31 +1,48 @@
 #include "grid/junction_outline.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 namespace heatcap::section {
+namespace {
+
+/// The first and last edge along each axis of a rectangle or a segment, m.
+template <typename Drawn>
+std::array<std::pair<double, double>, kAxes> edges_m(const Drawn& d) {
+  return {std::pair{d.x0_m, d.x1_m}, std::pair{d.y0_m, d.y1_m}};
+}
+
+}  // namespace
+
 SectionOutline junction_outline(const JunctionDescription& description) {
-  std::vector<double> x, y;
-  for (const JunctionPaint& p : description.paints) {
-    x.insert(x.end(), {p.x0_m, p.x1_m});
-    y.insert(y.end(), {p.y0_m, p.y1_m});
-  }
-  for (const JunctionBoundary& b : description.boundaries) {
-    x.insert(x.end(), {b.x0_m, b.x1_m});
-    y.insert(y.end(), {b.y0_m, b.y1_m});
-  }
+  std::array<std::vector<double>, kAxes> lines;
+  auto add_edges = [&lines](const auto& drawn) {
+    const auto edges = edges_m(drawn);
+    for (std::size_t axis = 0; axis < kAxes; ++axis) {
+      lines[axis].insert(lines[axis].end(), {edges[axis].first, edges[axis].second});
+    }
+  };
+  for (const JunctionPaint& p : description.paints) add_edges(p);
+  for (const JunctionBoundary& b : description.boundaries) add_edges(b);
   SectionOutline outline;
-  outline.x_m = merged_lines(std::move(x), description.width_m);
-  outline.y_m = merged_lines(std::move(y), description.height_m);
-  const std::size_t nx = outline.bands_x(), ny = outline.bands_y();
-  outline.material.assign(nx * ny, description.fill.value_or(JunctionPaint::kVoid));
+  const std::array<double, kAxes> extent_m = {description.width_m, description.height_m};
+  for (std::size_t axis = 0; axis < kAxes; ++axis) {
+    outline.lines_m[axis] = merged_lines(std::move(lines[axis]), extent_m[axis]);
+  }
+  const Lattice bands = outline.band_cells();
+  outline.material.assign(bands.size(), description.fill.value_or(JunctionPaint::kVoid));
   for (const JunctionPaint& p : description.paints) {
-    for (std::size_t j = 0; j < ny; ++j) {
-      const double ym = (outline.y_m[j] + outline.y_m[j + 1]) / 2;
-      if (!(ym > p.y0_m && ym < p.y1_m)) continue;
-      for (std::size_t i = 0; i < nx; ++i) {
-        const double xm = (outline.x_m[i] + outline.x_m[i + 1]) / 2;
-        if (xm > p.x0_m && xm < p.x1_m) outline.material[j * nx + i] = p.material;
+    const auto edges = edges_m(p);
+    for (std::size_t k = 0; k < bands.size(); ++k) {
+      const LatticePoint band = bands.point(k);
+      bool inside = true;
+      for (std::size_t axis = 0; axis < kAxes && inside; ++axis) {
+        const std::vector<double>& l = outline.lines_m[axis];
+        const double middle = (l[band[axis]] + l[band[axis] + 1]) / 2;
+        inside = middle > edges[axis].first && middle < edges[axis].second;
       }
+      if (inside) outline.material[k] = p.material;
     }
   }
   return outline;

@@ -14,6 +14,10 @@ inline constexpr std::size_t kAxes = 2;
 /// along its surfaces.
 inline constexpr std::size_t kThroughAxis = kAxes - 1;
 
+/// The axis along the surfaces that two-dimensional drawings and texts
+/// show as x (the through axis is their y).
+inline constexpr std::size_t kAlongAxis = 0;
+
 /// The indices of a point of a lattice, one per axis.
 using LatticePoint = std::array<std::size_t, kAxes>;
 

@@ -1,6 +1,7 @@
 #include "section/junction_calculation.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <limits>
@@ -48,12 +49,15 @@ std::optional<FlankConstruction> flank_of(const JunctionDescription& d, const Se
                                           const JunctionFlank& flank) {
   // The line runs along `along` at `flank.at_m` across `flank.axis`.
   const std::size_t across = flank.axis, along = 1 - flank.axis;
-  const std::vector<double>& lines = across == 0 ? outline.x_m : outline.y_m;
-  const std::vector<double>& steps = along == 0 ? outline.x_m : outline.y_m;
+  const std::vector<double>& lines = outline.lines_m[across];
+  const std::vector<double>& steps = outline.lines_m[along];
   std::size_t band = 0;
   while (band + 2 < lines.size() && lines[band + 1] <= flank.at_m) ++band;
   auto material = [&](std::size_t k) {
-    return across == 0 ? outline.material_at(band, k) : outline.material_at(k, band);
+    LatticePoint at{};
+    at[across] = band;
+    at[along] = k;
+    return outline.material_at(at);
   };
   FlankConstruction result;
   std::size_t k = 0;
@@ -100,15 +104,16 @@ std::optional<FlankConstruction> flank_of(const JunctionDescription& d, const Se
 
 bool same_materials_across(const SectionOutline& outline, const JunctionFlank& flank) {
   // A flank on a line of the outline must see one construction on both sides.
-  const std::vector<double>& lines = flank.axis == 0 ? outline.x_m : outline.y_m;
+  const std::size_t across = flank.axis, along = 1 - flank.axis;
+  const std::vector<double>& lines = outline.lines_m[across];
   const double tolerance = 1e-9 * lines.back();
   for (std::size_t m = 1; m + 1 < lines.size(); ++m) {
     if (std::abs(lines[m] - flank.at_m) > tolerance) continue;
-    const std::size_t count = flank.axis == 0 ? outline.bands_y() : outline.bands_x();
-    for (std::size_t k = 0; k < count; ++k) {
-      const int before = flank.axis == 0 ? outline.material_at(m - 1, k) : outline.material_at(k, m - 1);
-      const int after = flank.axis == 0 ? outline.material_at(m, k) : outline.material_at(k, m);
-      if (before != after) return false;
+    for (std::size_t k = 0; k < outline.bands(along); ++k) {
+      LatticePoint after{};
+      after[across] = m;
+      after[along] = k;
+      if (outline.material_at(Lattice::step(after, across, -1)) != outline.material_at(after)) return false;
     }
   }
   return true;
@@ -121,55 +126,65 @@ bool same_materials_across(const SectionOutline& outline, const JunctionFlank& f
 /// cell, with the part's extent.
 std::optional<Problem> untied_part(const JunctionDescription& d, const Grid& bands,
                                    const std::vector<ExposedFace>& faces, const FaceBoundaries& on) {
-  const std::size_t nx = bands.nodes_x(), cx = bands.cells_x();
-  std::vector<std::size_t> parent(bands.node_count());
+  const Lattice nodes = bands.nodes(), cells = bands.cells();
+  std::vector<std::size_t> parent(nodes.size());
   std::iota(parent.begin(), parent.end(), std::size_t{0});
   auto root = [&parent](std::size_t k) {
     while (parent[k] != k) k = parent[k] = parent[parent[k]];
     return k;
   };
   auto join = [&](std::size_t a, std::size_t b) { parent[root(b)] = root(a); };
-  auto body = [&](std::size_t i, std::size_t j) { return in_body(bands.cell_material[j * cx + i]); };
-  for (std::size_t j = 0; j < bands.cells_y(); ++j) {
-    for (std::size_t i = 0; i < cx; ++i) {
-      if (!body(i, j)) continue;
-      const std::size_t corner = j * nx + i;
-      join(corner, corner + 1);
-      join(corner, corner + nx);
-      join(corner, corner + nx + 1);
+  auto body = [&](std::size_t cell) { return in_body(bands.cell_material[cell]); };
+  // A body cell joins its corners: the nodes one step up along any set of axes.
+  const std::size_t corners = std::size_t{1} << kAxes;
+  for (std::size_t c = 0; c < cells.size(); ++c) {
+    if (!body(c)) continue;
+    const LatticePoint cell = cells.point(c);
+    const std::size_t first = nodes.flat(cell);
+    for (std::size_t corner = 1; corner < corners; ++corner) {
+      LatticePoint node = cell;
+      for (std::size_t axis = 0; axis < kAxes; ++axis) node[axis] += (corner >> axis) & 1;
+      join(first, nodes.flat(node));
     }
   }
   std::vector<char> tied(parent.size(), 0);
   for (std::size_t f = 0; f < faces.size(); ++f) {
     if (on.boundary_of_face[f] >= 0) tied[root(faces[f].nodes[0])] = 1;
   }
-  for (std::size_t j = 0; j < bands.cells_y(); ++j) {
-    for (std::size_t i = 0; i < cx; ++i) {
-      if (!body(i, j) || tied[root(j * nx + i)]) continue;
-      const std::size_t part = root(j * nx + i);
-      double x0 = bands.x_m[i], x1 = bands.x_m[i + 1], y0 = bands.y_m[j], y1 = bands.y_m[j + 1];
-      for (std::size_t n = j; n < bands.cells_y(); ++n) {
-        for (std::size_t m = 0; m < cx; ++m) {
-          if (!body(m, n) || root(n * nx + m) != part) continue;
-          x0 = std::min(x0, bands.x_m[m]);
-          x1 = std::max(x1, bands.x_m[m + 1]);
-          y1 = std::max(y1, bands.y_m[n + 1]);
-        }
-      }
-      // The last rectangle over the first cell's centre, else the fill.
-      const double x = (bands.x_m[i] + bands.x_m[i + 1]) / 2, y = (bands.y_m[j] + bands.y_m[j + 1]) / 2;
-      SourcePosition painted = d.fill_position;
-      for (auto p = d.paints.rbegin(); p != d.paints.rend(); ++p) {
-        if (p->x0_m <= x && x <= p->x1_m && p->y0_m <= y && y <= p->y1_m) {
-          if (in_body(p->material)) painted = p->position;
-          break;
-        }
-      }
-      return bad_input_at(painted, "the part of the body within x " + number_text(x0) + " to " + number_text(x1) +
-                                       " m, y " + number_text(y0) + " to " + number_text(y1) +
-                                       " m lies on no boundary: its temperatures are undetermined; tie one "
-                                       "of its faces to an environment or take it out with a void");
+  for (std::size_t c = 0; c < cells.size(); ++c) {
+    const LatticePoint cell = cells.point(c);
+    if (!body(c) || tied[root(nodes.flat(cell))]) continue;
+    const std::size_t part = root(nodes.flat(cell));
+    // The part's extent: its cells all come at or after its first one.
+    std::array<double, kAxes> low{}, high{}, middle{};
+    for (std::size_t axis = 0; axis < kAxes; ++axis) {
+      const std::vector<double>& lines = bands.lines_m[axis];
+      low[axis] = lines[cell[axis]];
+      high[axis] = lines[cell[axis] + 1];
+      middle[axis] = (lines[cell[axis]] + lines[cell[axis] + 1]) / 2;
     }
+    for (std::size_t o = c; o < cells.size(); ++o) {
+      const LatticePoint other = cells.point(o);
+      if (!body(o) || root(nodes.flat(other)) != part) continue;
+      for (std::size_t axis = 0; axis < kAxes; ++axis) {
+        low[axis] = std::min(low[axis], bands.lines_m[axis][other[axis]]);
+        high[axis] = std::max(high[axis], bands.lines_m[axis][other[axis] + 1]);
+      }
+    }
+    const double x0 = low[kAlongAxis], x1 = high[kAlongAxis], y0 = low[kThroughAxis], y1 = high[kThroughAxis];
+    // The last rectangle over the first cell's centre, else the fill.
+    const double x = middle[kAlongAxis], y = middle[kThroughAxis];
+    SourcePosition painted = d.fill_position;
+    for (auto p = d.paints.rbegin(); p != d.paints.rend(); ++p) {
+      if (p->x0_m <= x && x <= p->x1_m && p->y0_m <= y && y <= p->y1_m) {
+        if (in_body(p->material)) painted = p->position;
+        break;
+      }
+    }
+    return bad_input_at(painted, "the part of the body within x " + number_text(x0) + " to " + number_text(x1) +
+                                     " m, y " + number_text(y0) + " to " + number_text(y1) +
+                                     " m lies on no boundary: its temperatures are undetermined; tie one "
+                                     "of its faces to an environment or take it out with a void");
   }
   return std::nullopt;
 }
@@ -295,15 +310,18 @@ JunctionCheck check_junction(const JunctionDescription& d) {
     check.face_length_m[e] += faces[f].length_m;
     check.boundary_face_length_m[static_cast<std::size_t>(b)] += faces[f].length_m;
   }
-  for (std::size_t j = 0; j < check.outline.bands_y(); ++j) {
-    for (std::size_t i = 0; i < check.outline.bands_x(); ++i) {
-      const int m = check.outline.material_at(i, j);
-      if (!in_body(m)) continue;
-      const double area =
-          (check.outline.x_m[i + 1] - check.outline.x_m[i]) * (check.outline.y_m[j + 1] - check.outline.y_m[j]);
-      check.body_area_m2 += area;
-      check.body_mass_kg += area * d.materials[static_cast<std::size_t>(m)].density_kg_per_m3;
+  const Lattice band_cells = check.outline.band_cells();
+  for (std::size_t k = 0; k < band_cells.size(); ++k) {
+    const int m = check.outline.material[k];
+    if (!in_body(m)) continue;
+    const LatticePoint band = band_cells.point(k);
+    double area = 1;
+    for (std::size_t axis = 0; axis < kAxes; ++axis) {
+      const std::vector<double>& lines = check.outline.lines_m[axis];
+      area *= lines[band[axis] + 1] - lines[band[axis]];
     }
+    check.body_area_m2 += area;
+    check.body_mass_kg += area * d.materials[static_cast<std::size_t>(m)].density_kg_per_m3;
   }
   // An environment without faces, or a flank between environments of
   // which one has none: whichever statement comes first in the file.
@@ -430,8 +448,8 @@ JunctionResults calculate_junction(const JunctionDescription& d, const JunctionS
       return results;
     }
     JunctionLevel level;
-    level.cells_x = grid.cells_x();
-    level.cells_y = grid.cells_y();
+    level.cells_x = grid.cells(kAlongAxis);
+    level.cells_y = grid.cells(kThroughAxis);
     level.steady = run.flows[0].real();
     for (std::size_t p = 0; p < results.psi.size(); ++p) {
       level.steady_psi.push_back(
@@ -539,7 +557,8 @@ JunctionResults calculate_junction(const JunctionDescription& d, const JunctionS
     auto point = [&](std::size_t k) {
       const Eigen::VectorXd g = node_weights(field->system, field->steady, k);
       const LatticePoint at = nodes.point(k);
-      return SurfacePoint{results.node_C[k], grid.x_m[at[0]], grid.y_m[at[1]],
+      return SurfacePoint{results.node_C[k], grid.lines_m[kAlongAxis][at[kAlongAxis]],
+                          grid.lines_m[kThroughAxis][at[kThroughAxis]],
                           std::vector<double>(g.data(), g.data() + g.size())};
     };
     surface.lowest = point(low);

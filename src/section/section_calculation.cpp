@@ -53,7 +53,7 @@ std::string out_of_memory(const Grid& grid, double needed, double left, SolverKi
   return fmt::format(
       "not enough memory: the grid of {} x {} cells needs about {} for the {} of one period, and {} are "
       "available to the run; a larger cell (--cell) or a coarser description makes it fit",
-      grid.cells_x(), grid.cells_y(), gigabytes(needed),
+      grid.cells(kAlongAxis), grid.cells(kThroughAxis), gigabytes(needed),
       kind == SolverKind::multigrid_cocg ? "multigrid hierarchy" : "factors", gigabytes(left));
 }
 
@@ -313,8 +313,9 @@ GridPlan plan_grid(const SectionDescription& description, const CalculationSetti
     plan.limited_by_budget = rule.limited_by_budget;
     // The refinement starts a halving before the rule's grid: its second
     // grid is the rule's, and three grids cost little more than two.
-    for (double& cell : plan.spacing.x_cell_m) cell *= 2;
-    for (double& cell : plan.spacing.y_cell_m) cell *= 2;
+    for (std::vector<double>& cells : plan.spacing.cell_m) {
+      for (double& cell : cells) cell *= 2;
+    }
   }
   plan.refine = plan.source == CellSource::rule || settings.accuracy.has_value();
   plan.target = settings.accuracy.value_or(kDefaultAccuracy);
@@ -341,8 +342,8 @@ CalculationResults calculate(const SectionDescription& description, const Calcul
   if (!needs_grid(description, settings)) return results;
 
   const Grid grid = build_grid(description, plan.outline, plan.spacing);
-  results.cells_x = grid.cells_x();
-  results.cells_y = grid.cells_y();
+  results.cells_x = grid.cells(kAlongAxis);
+  results.cells_y = grid.cells(kThroughAxis);
   CalculationSettings grid_settings = settings;
   if (results.exact) grid_settings.periods_s = {0};  // only the steady field is wanted from the grid
   GridRun run = solve_grid(grid, description, grid_settings);
@@ -365,13 +366,13 @@ CalculationResults calculate(const SectionDescription& description, const Calcul
   auto keep = [&](const Grid& solved, const GridRun& level) {
     std::vector<dynamic::AdmittanceMatrix>& matrices = history.emplace_back();
     for (const PeriodResult& period : level.periods) matrices.push_back(period.solved);
-    accuracy.grids.push_back(
-        {solved.cells_x(), solved.cells_y(), std::abs(level.periods.front().solved.y12.real()), level.balance_error});
+    accuracy.grids.push_back({solved.cells(kAlongAxis), solved.cells(kThroughAxis),
+                              std::abs(level.periods.front().solved.y12.real()), level.balance_error});
   };
   // The written grid's matrices, checks and field.
   auto take = [&](const Grid& solved, GridRun& level) {
-    results.cells_x = solved.cells_x();
-    results.cells_y = solved.cells_y();
+    results.cells_x = solved.cells(kAlongAxis);
+    results.cells_y = solved.cells(kThroughAxis);
     results.balance_error = level.balance_error;
     results.largest_residual = level.residual;
     results.periods = std::move(level.periods);

@@ -14,7 +14,7 @@ namespace {
 // on a grid of 4 × 5 cells.
 struct Slab : ::testing::Test {
   SectionDescription d = testing::described("width 0.1\nmaterial m 2 2000 1000\nlayer m 0.2\n");
-  Grid grid = build_grid(d, outline(d), GridSpacing{{0.025}, {0.04}});
+  Grid grid = build_grid(d, outline(d), GridSpacing{{std::vector<double>{0.025}, std::vector<double>{0.04}}});
   std::vector<int> order = nested_dissection_order(grid.nodes());
 };
 
@@ -46,17 +46,17 @@ TEST_F(Slab, SteadyFieldIsLinearAndTheFlowThatOfTheResistancesInSeries) {
   EXPECT_NEAR(-u * 0.1, flows.into_2_from_1.real(), 1e-13);
   EXPECT_NEAR(-u * 0.1, flows.into_1_from_2.real(), 1e-13);
   // θ at the nodes of column 2, unit temperature in environment 1.
-  for (std::size_t j = 0; j < grid.nodes_y(); ++j) {
-    const double y = grid.y_m[j];
+  for (std::size_t j = 0; j < grid.nodes(kThroughAxis); ++j) {
+    const double y = grid.lines_m[kThroughAxis][j];
     const double expected = 1 - u * (0.13 + y / 2);
-    EXPECT_NEAR(expected, solution.temperatures(system.unknown_of_node[j * grid.nodes_x() + 2], 0), 1e-13) << j;
+    EXPECT_NEAR(expected, solution.temperatures(system.unknown_of_node[j * grid.nodes(kAlongAxis) + 2], 0), 1e-13) << j;
   }
 }
 
 TEST_F(Slab, ImposedFaceKeepsItsTemperatureAndTakesTheFlow) {
   const SectionSystem system = assemble(grid, {0, 0.04}, order);
   const SteadySolution solution = steady_solution(system);
-  for (std::size_t i = 0; i < grid.nodes_x(); ++i) {
+  for (std::size_t i = 0; i < grid.nodes(kAlongAxis); ++i) {
     EXPECT_EQ(1.0, solution.temperatures(system.unknown_of_node[i], 0));
     EXPECT_EQ(0.0, solution.temperatures(system.unknown_of_node[i], 1));
   }

@@ -23,14 +23,14 @@ TEST(DefaultSpacing, LayeredWallIsDividedThroughItsThicknessOnly) {
   const SectionOutline o = outline(d);
   const DefaultSpacing rule = default_spacing(d, o, 3600);
   EXPECT_FALSE(rule.limited_by_budget);
-  EXPECT_EQ(1U, cells_along(o.x_m, rule.spacing.x_cell_m));
+  EXPECT_EQ(1U, cells_along(o.lines_m[kAlongAxis], rule.spacing.cell_m[kAlongAxis]));
   // The phase through the wall: 335 mm of brick and 30 mm of plaster.
   const double brick = penetration_depth(d.materials[0], 3600), plaster = penetration_depth(d.materials[1], 3600);
   EXPECT_DOUBLE_EQ(0.015 / plaster + 0.335 / brick + 0.015 / plaster, rule.phase);
   // Each layer's cells the same part of its own penetration depth (what
   // that part buys is tested on the solved wall, tests/section).
-  EXPECT_DOUBLE_EQ(rule.spacing.y_cell_m[0] / plaster, rule.spacing.y_cell_m[1] / brick);
-  EXPECT_DOUBLE_EQ(rule.spacing.y_cell_m[0], rule.spacing.y_cell_m[2]);
+  EXPECT_DOUBLE_EQ(rule.spacing.cell_m[kThroughAxis][0] / plaster, rule.spacing.cell_m[kThroughAxis][1] / brick);
+  EXPECT_DOUBLE_EQ(rule.spacing.cell_m[kThroughAxis][0], rule.spacing.cell_m[kThroughAxis][2]);
 }
 
 TEST(DefaultSpacing, SteadyStateOfALayeredWallNeedsOneCellPerLayer) {
@@ -42,8 +42,10 @@ TEST(DefaultSpacing, SteadyStateOfALayeredWallNeedsOneCellPerLayer) {
 TEST(DefaultSpacing, TwoDimensionalSectionStaysWithinAFortiethOfItsSmallerSide) {
   const SectionDescription d = described(testing::kSmallBlock);
   const SectionOutline o = outline(d);
-  for (const double cell : default_spacing(d, o, 0).spacing.x_cell_m) EXPECT_DOUBLE_EQ(0.06 / 40, cell);
-  for (const double cell : default_spacing(d, o, 0).spacing.y_cell_m) EXPECT_DOUBLE_EQ(0.06 / 40, cell);
+  const GridSpacing spacing = default_spacing(d, o, 0).spacing;
+  for (const std::vector<double>& cells : spacing.cell_m) {
+    for (const double cell : cells) EXPECT_DOUBLE_EQ(0.06 / 40, cell);
+  }
 }
 
 TEST(DefaultSpacing, ALargeSectionIsMadeCoarserToFitTheBudget) {
@@ -68,7 +70,7 @@ TEST(DefaultSpacing, AnOutlineFinerThanTheBudgetKeepsOneCellPerBand) {
   const SectionDescription d = described(text);
   const SectionOutline o = outline(d);
   const DefaultSpacing rule = default_spacing(d, o, 3600);
-  EXPECT_EQ(o.bands_x() * o.bands_y(), cell_count(o, rule.spacing));
+  EXPECT_EQ(o.bands(kAlongAxis) * o.bands(kThroughAxis), cell_count(o, rule.spacing));
 }
 
 }  // namespace

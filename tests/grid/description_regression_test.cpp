@@ -19,8 +19,8 @@ TEST(DescriptionRegression, LayerThinnerThanABillionthOfTheWidthKeepsItsBand) {
   d.layers[0].thickness_m = 1e-11;
   d.thickness_m = 1e-11;
   const SectionOutline o = outline(d);
-  EXPECT_EQ((std::vector<double>{0, 5}), o.x_m);
-  EXPECT_EQ((std::vector<double>{0, 1e-11}), o.y_m);
+  EXPECT_EQ((std::vector<double>{0, 5}), o.lines_m[kAlongAxis]);
+  EXPECT_EQ((std::vector<double>{0, 1e-11}), o.lines_m[kThroughAxis]);
   const Grid grid = build_grid(d, o, default_spacing(d, o, 3600).spacing);
   EXPECT_EQ(1U, grid.cell_count());
 }

@@ -26,8 +26,8 @@ const char* const kSection =
 TEST(SectionOutline, LinesAtEveryEdgeAndLaterStatementsOnTop) {
   const SectionDescription d = described(kSection);
   const SectionOutline o = outline(d);
-  EXPECT_EQ((std::vector<double>{0, 0.02, 0.04, 0.06, 0.1}), o.x_m);
-  EXPECT_EQ((std::vector<double>{0, 0.01, 0.02, 0.03, 0.04, 0.05}), o.y_m);
+  EXPECT_EQ((std::vector<double>{0, 0.02, 0.04, 0.06, 0.1}), o.lines_m[kAlongAxis]);
+  EXPECT_EQ((std::vector<double>{0, 0.01, 0.02, 0.03, 0.04, 0.05}), o.lines_m[kThroughAxis]);
   // Band rows from side 1; columns x 0–0.02, 0.02–0.04, 0.04–0.06, 0.06–0.1.
   const std::vector<std::vector<int>> expected = {
       {0, 0, 0, 0},  // y 0–0.01: layer a
@@ -38,7 +38,7 @@ TEST(SectionOutline, LinesAtEveryEdgeAndLaterStatementsOnTop) {
   };
   for (std::size_t j = 0; j < expected.size(); ++j) {
     for (std::size_t i = 0; i < expected[j].size(); ++i)
-      EXPECT_EQ(expected[j][i], o.material_at(i, j)) << i << "," << j;
+      EXPECT_EQ(expected[j][i], o.material_at({i, j})) << i << "," << j;
   }
 }
 
@@ -53,16 +53,17 @@ TEST(SectionGrid, EveryBandDividedIntoEqualCellsNoLargerThanTheCell) {
   const SectionOutline o = outline(d);
   const Grid g = build_grid(d, o, uniform_spacing(o, 0.007));
   // x bands 0.02, 0.02, 0.02, 0.04 m: 3, 3, 3 and 6 cells; y bands of 0.01 m: 2 cells each.
-  EXPECT_EQ(15U, g.cells_x());
-  EXPECT_EQ(10U, g.cells_y());
+  EXPECT_EQ(15U, g.cells(kAlongAxis));
+  EXPECT_EQ(10U, g.cells(kThroughAxis));
   EXPECT_EQ(15U * 10U, cell_count(o, uniform_spacing(o, 0.007)));
-  for (std::size_t i = 0; i < g.cells_x(); ++i) EXPECT_LE(g.x_m[i + 1] - g.x_m[i], 0.007 + 1e-15);
-  EXPECT_DOUBLE_EQ(0.02 / 3, g.x_m[1]);
-  EXPECT_EQ(0.02, g.x_m[3]);  // the outline's lines stay exact
-  EXPECT_EQ(0.1, g.x_m.back());
+  for (std::size_t i = 0; i < g.cells(kAlongAxis); ++i)
+    EXPECT_LE(g.lines_m[kAlongAxis][i + 1] - g.lines_m[kAlongAxis][i], 0.007 + 1e-15);
+  EXPECT_DOUBLE_EQ(0.02 / 3, g.lines_m[kAlongAxis][1]);
+  EXPECT_EQ(0.02, g.lines_m[kAlongAxis][3]);  // the outline's lines stay exact
+  EXPECT_EQ(0.1, g.lines_m[kAlongAxis].back());
   // Cell (4, 2): x 0.0267–0.0333, y 0.01–0.015: material c.
-  EXPECT_EQ("c", g.material_at(4, 2).name);
-  EXPECT_EQ("a", g.material_at(14, 9).name);
+  EXPECT_EQ("c", g.material_at({4, 2}).name);
+  EXPECT_EQ("a", g.material_at({14, 9}).name);
 }
 
 TEST(SectionGrid, ACellSizeOfAWholeBandLeavesItOneCell) {
@@ -70,8 +71,8 @@ TEST(SectionGrid, ACellSizeOfAWholeBandLeavesItOneCell) {
   const SectionOutline o = outline(d);
   // 0.2 / 0.1 is a hair above 2 in binary: still two cells.
   const Grid g = build_grid(d, o, uniform_spacing(o, 0.1));
-  EXPECT_EQ(3U, g.cells_x());
-  EXPECT_EQ(3U, g.cells_y());
+  EXPECT_EQ(3U, g.cells(kAlongAxis));
+  EXPECT_EQ(3U, g.cells(kThroughAxis));
 }
 
 TEST(SectionGrid, HalvedGridSplitsEveryCellAndKeepsItsMaterial) {
@@ -79,13 +80,14 @@ TEST(SectionGrid, HalvedGridSplitsEveryCellAndKeepsItsMaterial) {
   const SectionOutline o = outline(d);
   const Grid g = build_grid(d, o, uniform_spacing(o, 0.01));
   const Grid h = halved(g);
-  ASSERT_EQ(2 * g.cells_x(), h.cells_x());
-  ASSERT_EQ(2 * g.cells_y(), h.cells_y());
-  for (std::size_t i = 0; i < g.nodes_x(); ++i) EXPECT_EQ(g.x_m[i], h.x_m[2 * i]);
-  EXPECT_DOUBLE_EQ((g.y_m[0] + g.y_m[1]) / 2, h.y_m[1]);
-  for (std::size_t j = 0; j < h.cells_y(); ++j) {
-    for (std::size_t i = 0; i < h.cells_x(); ++i) {
-      EXPECT_EQ(&g.material_at(i / 2, j / 2) - g.materials.data(), &h.material_at(i, j) - h.materials.data());
+  ASSERT_EQ(2 * g.cells(kAlongAxis), h.cells(kAlongAxis));
+  ASSERT_EQ(2 * g.cells(kThroughAxis), h.cells(kThroughAxis));
+  for (std::size_t i = 0; i < g.nodes(kAlongAxis); ++i)
+    EXPECT_EQ(g.lines_m[kAlongAxis][i], h.lines_m[kAlongAxis][2 * i]);
+  EXPECT_DOUBLE_EQ((g.lines_m[kThroughAxis][0] + g.lines_m[kThroughAxis][1]) / 2, h.lines_m[kThroughAxis][1]);
+  for (std::size_t j = 0; j < h.cells(kThroughAxis); ++j) {
+    for (std::size_t i = 0; i < h.cells(kAlongAxis); ++i) {
+      EXPECT_EQ(&g.material_at({i / 2, j / 2}) - g.materials.data(), &h.material_at({i, j}) - h.materials.data());
     }
   }
 }

@@ -133,7 +133,7 @@ TEST(JunctionGeometry, ADrawingOfMoreEdgesThanTheLimitAllowsIsPlannedAtItsBands)
   settings.cell_limit = 4096;
   const JunctionPlan plan = plan_junction(read(text), settings);
   ASSERT_FALSE(plan.check.error) << plan.check.error->message;
-  EXPECT_EQ(plan.check.outline.bands_x() * plan.check.outline.bands_y(), plan.cells);
+  EXPECT_EQ(plan.check.outline.bands(kAlongAxis) * plan.check.outline.bands(kThroughAxis), plan.cells);
   EXPECT_GT(plan.cells * 4, settings.cell_limit);
 }
 

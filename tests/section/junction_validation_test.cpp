@@ -46,9 +46,9 @@ JunctionSettings limited(std::size_t cell_limit, std::vector<double> periods = {
 
 double node_at(const JunctionResults& r, double x, double y) {
   std::size_t i = 0, j = 0;
-  while (std::abs(r.grid.x_m[i] - x) > 1e-9) ++i;
-  while (std::abs(r.grid.y_m[j] - y) > 1e-9) ++j;
-  return r.node_C[j * r.grid.nodes_x() + i];
+  while (std::abs(r.grid.lines_m[kAlongAxis][i] - x) > 1e-9) ++i;
+  while (std::abs(r.grid.lines_m[kThroughAxis][j] - y) > 1e-9) ++j;
+  return r.node_C[r.grid.nodes().flat({i, j})];
 }
 
 /// T(x, y) of ISO 10211 case 1, a = 1 m: (80/π) Σ_{n odd} sin(nπx) sinh(nπy) / (n sinh(nπ)).
@@ -84,9 +84,9 @@ TEST(JunctionValidation, Iso10211CaseOneTemperaturesWithinATenthOfAKelvin) {
 GridSpacing spacing_like(const SectionOutline& outline, const Grid& grid) {
   GridSpacing spacing;
   for (std::size_t axis = 0; axis < 2; ++axis) {
-    const std::vector<double>& bands = axis == 0 ? outline.x_m : outline.y_m;
-    const std::vector<double>& lines = grid.lines_m(axis);
-    std::vector<double>& cells = axis == 0 ? spacing.x_cell_m : spacing.y_cell_m;
+    const std::vector<double>& bands = outline.lines_m[axis];
+    const std::vector<double>& lines = grid.lines_m[axis];
+    std::vector<double>& cells = spacing.cell_m[axis];
     for (std::size_t k = 0; k + 1 < bands.size(); ++k) {
       std::size_t n = 0;
       for (std::size_t m = 0; m + 1 < lines.size(); ++m) {
@@ -115,8 +115,8 @@ TEST(JunctionValidation, Iso10211CaseTwoAsAJunctionGivesTheWallsResults) {
   plan.spacing = spacing_like(plan.outline, r.grid);
   plan.refine = false;  // the junction's grid alone
   const CalculationResults walls = calculate(wall.value(), wall_settings, plan);
-  ASSERT_EQ(walls.cells_x, r.grid.cells_x());
-  ASSERT_EQ(walls.cells_y, r.grid.cells_y());
+  ASSERT_EQ(walls.cells_x, r.grid.cells(kAlongAxis));
+  ASSERT_EQ(walls.cells_y, r.grid.cells(kThroughAxis));
   const SectionFlows& f = walls.periods[0].flows;
   EXPECT_NEAR(r.flows[0](0, 0).real(), f.into_1_from_1.real(), 1e-9 * std::abs(f.into_1_from_1));
   EXPECT_NEAR(r.flows[0](0, 1).real(), f.into_1_from_2.real(), 1e-9 * std::abs(f.into_1_from_1));

@@ -86,7 +86,7 @@ TEST(LayeredWallOnTheGrid, ErrorFallsFourfoldWhenTheCellHalves) {
     const AdmittanceMatrix reference = exact(d, c.period_s, c.rs);
     std::vector<ElementErrors> table;
     GridSpacing spacing = uniform_spacing(o, 0.002);
-    spacing.x_cell_m.assign(spacing.x_cell_m.size(), std::numeric_limits<double>::infinity());
+    spacing.cell_m[kAlongAxis].assign(spacing.cell_m[kAlongAxis].size(), std::numeric_limits<double>::infinity());
     Grid grid = build_grid(d, o, spacing);
     for (int refinement = 0; refinement < 3; ++refinement, grid = halved(grid)) {
       SupernodalLu<> solver;

@@ -169,11 +169,20 @@ TEST(TemperatureField, ContinuousAcrossCellsAndExactAtNodes) {
   const TemperatureField& field = *results.field;
   const Grid& g = field.grid;
   // At a node: the node's value; on a line, from either side, the same.
-  EXPECT_EQ(field.node_C[3 * g.nodes_x() + 5], temperature_at(field, g.x_m[5], g.y_m[3]));
-  const double on_line = temperature_at(field, g.x_m[7], (g.y_m[4] + g.y_m[5]) / 2);
-  EXPECT_NEAR(on_line, temperature_at(field, std::nextafter(g.x_m[7], 0.0), (g.y_m[4] + g.y_m[5]) / 2), 1e-9);
-  EXPECT_NEAR(on_line, temperature_at(field, std::nextafter(g.x_m[7], 1.0), (g.y_m[4] + g.y_m[5]) / 2), 1e-9);
-  EXPECT_NEAR((field.node_C[4 * g.nodes_x() + 7] + field.node_C[5 * g.nodes_x() + 7]) / 2, on_line, 1e-12);
+  EXPECT_EQ(field.node_C[3 * g.nodes(kAlongAxis) + 5],
+            temperature_at(field, g.lines_m[kAlongAxis][5], g.lines_m[kThroughAxis][3]));
+  const double on_line =
+      temperature_at(field, g.lines_m[kAlongAxis][7], (g.lines_m[kThroughAxis][4] + g.lines_m[kThroughAxis][5]) / 2);
+  EXPECT_NEAR(on_line,
+              temperature_at(field, std::nextafter(g.lines_m[kAlongAxis][7], 0.0),
+                             (g.lines_m[kThroughAxis][4] + g.lines_m[kThroughAxis][5]) / 2),
+              1e-9);
+  EXPECT_NEAR(on_line,
+              temperature_at(field, std::nextafter(g.lines_m[kAlongAxis][7], 1.0),
+                             (g.lines_m[kThroughAxis][4] + g.lines_m[kThroughAxis][5]) / 2),
+              1e-9);
+  EXPECT_NEAR((field.node_C[4 * g.nodes(kAlongAxis) + 7] + field.node_C[5 * g.nodes(kAlongAxis) + 7]) / 2, on_line,
+              1e-12);
   // Between the two environments, warmer towards side 2 here.
   for (const double t : field.node_C) {
     EXPECT_GT(t, -5);

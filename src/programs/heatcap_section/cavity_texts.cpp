@@ -83,8 +83,10 @@ std::string preview_text(const std::string& file, const section::SectionDescript
                         cavities::kAirDensity_kg_per_m3, cavities::kAirSpecificHeat_J_per_kgK);
   }
   text += fmt::format("mean density {:.6g} kg/m³\n", section::mean_density_kg_per_m3(description, plan.outline));
-  const std::size_t cells_x = section::cells_along(plan.outline.x_m, plan.spacing.x_cell_m);
-  const std::size_t cells_y = section::cells_along(plan.outline.y_m, plan.spacing.y_cell_m);
+  const std::size_t cells_x =
+      section::cells_along(plan.outline.lines_m[section::kAlongAxis], plan.spacing.cell_m[section::kAlongAxis]);
+  const std::size_t cells_y =
+      section::cells_along(plan.outline.lines_m[section::kThroughAxis], plan.spacing.cell_m[section::kThroughAxis]);
   std::string after;
   if (plan.cells > section::kCellLimit) {
     after = fmt::format(", more than the limit of {} cells: a run refuses it", section::kCellLimit);
@@ -105,8 +107,8 @@ Status write_preview(const std::string& file, const SectionOptions& options,
   // beyond the limit is only counted.
   if (plan.cells <= section::kCellLimit) {
     const section::Grid grid = section::build_grid(description, plan.outline, plan.spacing);
-    input.grid_x_m = grid.x_m;
-    input.grid_y_m = grid.y_m;
+    input.grid_x_m = grid.lines_m[section::kAlongAxis];
+    input.grid_y_m = grid.lines_m[section::kThroughAxis];
   }
   input.labels = cavity_labels(description);
   FileSet files;

@@ -48,7 +48,8 @@ void add_heatcap_folder(FileSet& files, const fs::path& folder, const std::strin
   // the grid where the 60 characters leave room for it.
   std::string what =
       fmt::format("{}, junction per m of the faces to {}", fs::path(file).filename().string(), d.environments[0].name);
-  const std::string grid = fmt::format(" ({} x {} cells)", results.grid.cells_x(), results.grid.cells_y());
+  const std::string grid = fmt::format(" ({} x {} cells)", results.grid.cells(section::kAlongAxis),
+                                       results.grid.cells(section::kThroughAxis));
   if (what.size() + grid.size() <= 60) what += grid;
   answers.description = description_line(what);
   answers.result_name = result_name_for(file);

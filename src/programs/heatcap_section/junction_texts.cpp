@@ -156,8 +156,8 @@ svg::SectionPictureInput junction_picture(const std::string& file, const section
                                           const section::JunctionCheck& check, const section::JunctionResults& r) {
   svg::SectionPictureInput input =
       outline_picture(std::filesystem::path(file).filename().string(), check.outline, d.materials);
-  input.grid_x_m = r.grid.x_m;
-  input.grid_y_m = r.grid.y_m;
+  input.grid_x_m = r.grid.lines_m[section::kAlongAxis];
+  input.grid_y_m = r.grid.lines_m[section::kThroughAxis];
   input.node_C = r.node_C;
   double high = d.environments[0].theta_C, low = high;
   for (const section::JunctionEnvironment& e : d.environments) {

@@ -120,8 +120,8 @@ svg::SectionPictureInput picture_of(const std::string& title, const section::Sec
                                     const section::SectionOutline& outline, const section::TemperatureField& field,
                                     const section::SurfaceResistances& surfaces) {
   svg::SectionPictureInput input = outline_picture(title, outline, description.materials);
-  input.grid_x_m = field.grid.x_m;
-  input.grid_y_m = field.grid.y_m;
+  input.grid_x_m = field.grid.lines_m[section::kAlongAxis];
+  input.grid_y_m = field.grid.lines_m[section::kThroughAxis];
   input.node_C = field.node_C;
   input.theta1_C = field.theta1_C;
   input.theta2_C = field.theta2_C;
