@@ -151,9 +151,10 @@ int main(int argc, char** argv) {
   const Clock::time_point start = Clock::now();
   const JunctionPlan plan = plan_junction(d, settings);
   if (plan.check.error) stop(located(file, *plan.check.error));
-  const JunctionResults results = calculate_junction(d, settings, plan);
+  const heatcap::Result<JunctionResults> solved = calculate_junction(d, settings, plan);
   const double refinement_s = seconds_since(start);
-  if (!results.failure.empty()) stop(results.failure);
+  if (!solved) stop(solved.problem().message);
+  const JunctionResults& results = *solved;
 
   std::printf("%s, %zu list entries, %u thread(s)\n", file.c_str(), settings.periods_s.size(), threads);
   for (const JunctionLevel& level : results.levels) {

@@ -141,8 +141,9 @@ bool usable(const JunctionDescription& d) {
 constexpr std::size_t kFuzzCellLimit = 4096;
 
 void check_calculation(const JunctionDescription& d, const JunctionPlan& plan, const JunctionSettings& settings) {
-  const JunctionResults r = calculate_junction(d, settings, plan);
-  if (!r.failure.empty()) return;
+  const Result<JunctionResults> solved = calculate_junction(d, settings, plan);
+  if (!solved) return;
+  const JunctionResults& r = *solved;
   const auto n = static_cast<Eigen::Index>(d.environments.size());
   if (r.flows.size() != settings.periods_s.size() || r.flow_errors.size() != settings.periods_s.size()) {
     fail("a calculation without a matrix of every period");

@@ -415,8 +415,8 @@ JunctionPlan plan_junction(const JunctionDescription& d, const JunctionSettings&
   return plan;
 }
 
-JunctionResults calculate_junction(const JunctionDescription& d, const JunctionSettings& settings,
-                                   const JunctionPlan& plan) {
+Result<JunctionResults> calculate_junction(const JunctionDescription& d, const JunctionSettings& settings,
+                                           const JunctionPlan& plan) {
   JunctionResults results;
   results.periods_s = settings.periods_s;
   results.coefficient_tolerance = settings.coefficient_tolerance;
@@ -443,10 +443,7 @@ JunctionResults calculate_junction(const JunctionDescription& d, const JunctionS
   LevelRun finest;
   for (;;) {
     LevelRun run = solve_level(grid, d, settings, BoundaryResistance::flows, false);
-    if (!run.failure.empty()) {
-      results.failure = run.failure;
-      return results;
-    }
+    if (!run.failure.empty()) return bad_input(run.failure);
     JunctionLevel level;
     level.cells_x = grid.cells(kAlongAxis);
     level.cells_y = grid.cells(kThroughAxis);
@@ -492,9 +489,8 @@ JunctionResults calculate_junction(const JunctionDescription& d, const JunctionS
       const bool three_wanted = history.size() < 3 && affordable;
       if ((results.within_tolerance && !three_wanted) || !affordable) break;
     } else if (!affordable) {
-      results.failure = "the grid cannot be halved within the limit of " + std::to_string(settings.cell_limit) +
-                        " cells to estimate its error";
-      return results;
+      return bad_input("the grid cannot be halved within the limit of " + std::to_string(settings.cell_limit) +
+                       " cells to estimate its error");
     }
     grid = halved(grid);
   }
@@ -531,10 +527,7 @@ JunctionResults calculate_junction(const JunctionDescription& d, const JunctionS
   const LevelRun* field = &finest;
   if (own_resistances) {
     temperatures = solve_level(grid, d, settings, BoundaryResistance::temperatures, true);
-    if (!temperatures.failure.empty()) {
-      results.failure = temperatures.failure;
-      return results;
-    }
+    if (!temperatures.failure.empty()) return bad_input(temperatures.failure);
     field = &temperatures;
   }
   const Lattice nodes = grid.nodes();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "grid/grid.h"
 #include "section/discretisation_error.h"
 #include "section/section_calculation.h"
@@ -142,10 +143,12 @@ struct JunctionResults {
   /// the surface resistances for the temperatures), °C, NaN outside the body.
   Grid grid;
   std::vector<double> node_C;
-  std::string failure;
 };
 
-JunctionResults calculate_junction(const JunctionDescription& description, const JunctionSettings& settings,
-                                   const JunctionPlan& plan);
+/// Solves the junction on halved grids until within the tolerances or the
+/// cell limit; a system that cannot be solved, or a first grid that cannot
+/// be halved, gives the problem of why.
+Result<JunctionResults> calculate_junction(const JunctionDescription& description, const JunctionSettings& settings,
+                                           const JunctionPlan& plan);
 
 }  // namespace heatcap::section

@@ -323,8 +323,8 @@ GridPlan plan_grid(const SectionDescription& description, const CalculationSetti
   return plan;
 }
 
-CalculationResults calculate(const SectionDescription& description, const CalculationSettings& settings,
-                             const GridPlan& plan) {
+Result<CalculationResults> calculate(const SectionDescription& description, const CalculationSettings& settings,
+                                     const GridPlan& plan) {
   CalculationResults results;
   results.exact = description.layered() && !settings.numeric;
   if (results.exact) {
@@ -347,10 +347,7 @@ CalculationResults calculate(const SectionDescription& description, const Calcul
   CalculationSettings grid_settings = settings;
   if (results.exact) grid_settings.periods_s = {0};  // only the steady field is wanted from the grid
   GridRun run = solve_grid(grid, description, grid_settings);
-  if (!run.failure.empty()) {
-    results.failure = run.failure;
-    return results;
-  }
+  if (!run.failure.empty()) return bad_input(run.failure);
   if (results.exact) {
     if (settings.temperature_field) {
       results.field = steady_temperature_field(grid, run.system, run.steady, settings.theta1_C, settings.theta2_C);
@@ -415,10 +412,7 @@ CalculationResults calculate(const SectionDescription& description, const Calcul
     }
     GridRun finer = solve_grid(next, description, settings);
     if (!finer.failure.empty()) {
-      if (!finer.out_of_memory) {
-        results.failure = finer.failure;
-        return results;
-      }
+      if (!finer.out_of_memory) return bad_input(finer.failure);
       stopped(RefinementEnd::memory, next);
       break;
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "assembly/system.h"
+#include "base/result.h"
 #include "dynamic/two_port.h"
 #include "flows_and_field/section_flows.h"
 #include "flows_and_field/temperature_field.h"
@@ -150,14 +151,13 @@ struct CalculationResults {
   /// The largest relative residual ‖(K + iωC) θ − load‖ / ‖load‖ of the
   /// grid's solutions (0 for the closed form).
   double largest_residual = 0;
-  /// Empty on success; otherwise why the system could not be solved.
-  std::string failure;
 };
 
 /// Solves the section for every period. The plan is that of plan_grid for
 /// the same description and settings; a run that needs no grid ignores it.
-CalculationResults calculate(const SectionDescription& description, const CalculationSettings& settings,
-                             const GridPlan& plan);
+/// A system that cannot be solved gives the problem of why.
+Result<CalculationResults> calculate(const SectionDescription& description, const CalculationSettings& settings,
+                                     const GridPlan& plan);
 
 /// The surface resistances the grid is solved with: none from surface to
 /// surface, else those of the building situation.

@@ -40,13 +40,16 @@ TEST(DefaultGrid, LayeredWallsWithinTheRulesErrorOfTheClosedForm) {
       CalculationSettings settings;
       settings.periods_s = {0, 3600, 21600, 86400, 604800};
       settings.surface_to_surface = surface_to_surface;
-      const CalculationResults exact = calculate(d, settings, plan_grid(d, settings));
+      const Result<CalculationResults> exact_run = calculate(d, settings, plan_grid(d, settings));
+      ASSERT_TRUE(exact_run.ok()) << exact_run.problem().message;
+      const CalculationResults& exact = *exact_run;
       settings.numeric = true;
       const GridPlan plan = plan_grid(d, settings);
       EXPECT_FALSE(plan.limited_by_budget) << c.name;
       EXPECT_LE(plan.cells, kDefaultCellBudget) << c.name;
-      const CalculationResults numeric = calculate(d, settings, plan);
-      ASSERT_TRUE(numeric.failure.empty()) << numeric.failure;
+      const Result<CalculationResults> numeric_run = calculate(d, settings, plan);
+      ASSERT_TRUE(numeric_run.ok()) << numeric_run.problem().message;
+      const CalculationResults& numeric = *numeric_run;
       ASSERT_EQ(exact.periods.size(), numeric.periods.size());
       for (std::size_t k = 0; k < exact.periods.size(); ++k) {
         const dynamic::AdmittanceMatrix& e = exact.periods[k].solved;

@@ -12,6 +12,7 @@
 #include <numbers>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "flows_and_field/temperature_field.h"
 #include "section/junction_calculation.h"
@@ -32,9 +33,9 @@ JunctionDescription junction(const std::string& text) {
 JunctionResults solved(const JunctionDescription& d, const JunctionSettings& settings) {
   const JunctionPlan plan = plan_junction(d, settings);
   EXPECT_FALSE(plan.check.error) << plan.check.error->message;
-  JunctionResults results = calculate_junction(d, settings, plan);
-  EXPECT_EQ(results.failure, "");
-  return results;
+  Result<JunctionResults> results = calculate_junction(d, settings, plan);
+  EXPECT_TRUE(results.ok()) << results.problem().message;
+  return results.ok() ? std::move(results).value() : JunctionResults{};
 }
 
 JunctionSettings limited(std::size_t cell_limit, std::vector<double> periods = {0}) {
@@ -114,7 +115,9 @@ TEST(JunctionValidation, Iso10211CaseTwoAsAJunctionGivesTheWallsResults) {
   GridPlan plan = plan_grid(wall.value(), wall_settings);
   plan.spacing = spacing_like(plan.outline, r.grid);
   plan.refine = false;  // the junction's grid alone
-  const CalculationResults walls = calculate(wall.value(), wall_settings, plan);
+  const Result<CalculationResults> walls_run = calculate(wall.value(), wall_settings, plan);
+  ASSERT_TRUE(walls_run.ok()) << walls_run.problem().message;
+  const CalculationResults& walls = *walls_run;
   ASSERT_EQ(walls.cells_x, r.grid.cells(kAlongAxis));
   ASSERT_EQ(walls.cells_y, r.grid.cells(kThroughAxis));
   const SectionFlows& f = walls.periods[0].flows;
@@ -246,7 +249,9 @@ TEST(JunctionValidation, PlainWallAsAJunctionHasNoPsiAndTheWallsMatrices) {
   GridPlan plan = plan_grid(wall.value(), settings);
   plan.spacing = spacing_like(plan.outline, r.grid);
   plan.refine = false;  // the junction's grid alone
-  const CalculationResults walls = calculate(wall.value(), settings, plan);
+  const Result<CalculationResults> walls_run = calculate(wall.value(), settings, plan);
+  ASSERT_TRUE(walls_run.ok()) << walls_run.problem().message;
+  const CalculationResults& walls = *walls_run;
   for (std::size_t t = 0; t < periods.size(); ++t) {
     const SectionFlows& f = walls.periods[t].flows;
     const double scale = std::abs(f.into_1_from_1);

@@ -53,7 +53,9 @@ TEST(LayeredWallOnTheGrid, DefaultCellSizeKeepsEveryElementWithinATenthOfAPercen
       settings.periods_s = {0, 3600, 7200, 21600, 86400, 259200, 604800};
       settings.surfaces = {rs, rs};
       settings.numeric = true;
-      const CalculationResults results = calculate(d, settings, plan_grid(d, settings));
+      const Result<CalculationResults> results_run = calculate(d, settings, plan_grid(d, settings));
+      ASSERT_TRUE(results_run.ok()) << results_run.problem().message;
+      const CalculationResults& results = *results_run;
       ASSERT_EQ(settings.periods_s.size(), results.periods.size());
       for (const PeriodResult& period : results.periods) {
         const ElementErrors e = errors(period.solved, exact(d, period.period_s, rs));
@@ -116,7 +118,9 @@ TEST(LayeredWallOnTheGrid, ImposedSurfaceTemperaturesTakeTheFlowsFromTheFaceBala
   settings.periods_s = {0, 86400};
   settings.surface_to_surface = true;
   settings.numeric = true;
-  const CalculationResults results = calculate(d, settings, plan_grid(d, settings));
+  const Result<CalculationResults> results_run = calculate(d, settings, plan_grid(d, settings));
+  ASSERT_TRUE(results_run.ok()) << results_run.problem().message;
+  const CalculationResults& results = *results_run;
   const AdmittanceMatrix surface_to_surface = layered_admittance(d, 86400);
   EXPECT_LT(errors(results.periods[1].solved, surface_to_surface).largest(), 1e-3);
   // Steady: a plain conductance λ/d, exactly.
@@ -131,7 +135,9 @@ TEST(LayeredWall, ClosedFormReproducesThePublishedExternalWall) {
   CalculationSettings settings;
   settings.periods_s = {0, 86400};
   settings.surfaces = {0.13, 0.04};
-  const CalculationResults results = calculate(d, settings, plan_grid(d, settings));
+  const Result<CalculationResults> results_run = calculate(d, settings, plan_grid(d, settings));
+  ASSERT_TRUE(results_run.ok()) << results_run.problem().message;
+  const CalculationResults& results = *results_run;
   ASSERT_TRUE(results.exact);
   auto s2s = [](const AdmittanceMatrix& y) { return dynamic::without_surface_resistances(y, 0.13, 0.04); };
   const double u = dynamic::thermal_transmittance(s2s(results.periods[0].solved), 0.13, 0.04);
@@ -152,8 +158,12 @@ TEST(LayeredWall, RectanglesAcrossTheWholeWidthAreLayers) {
   settings.surfaces = {0.13, 0.13};
   settings.numeric = true;
   settings.cell_m = 0.005;
-  const CalculationResults a = calculate(layers, settings, plan_grid(layers, settings));
-  const CalculationResults b = calculate(drawn, settings, plan_grid(drawn, settings));
+  const Result<CalculationResults> a_run = calculate(layers, settings, plan_grid(layers, settings));
+  ASSERT_TRUE(a_run.ok()) << a_run.problem().message;
+  const CalculationResults& a = *a_run;
+  const Result<CalculationResults> b_run = calculate(drawn, settings, plan_grid(drawn, settings));
+  ASSERT_TRUE(b_run.ok()) << b_run.problem().message;
+  const CalculationResults& b = *b_run;
   ASSERT_EQ(a.cells_x, b.cells_x);
   ASSERT_EQ(a.cells_y, b.cells_y);
   for (std::size_t k = 0; k < a.periods.size(); ++k) {

@@ -72,8 +72,9 @@ TEST(SolutionChecks, EachCheckRefusesTheSolutionThatBreaksIt) {
   const SectionDescription d = drawn(kBlock);
   CalculationSettings settings;
   settings.periods_s = {0, 86400};
-  const CalculationResults solved = calculate(d, settings, plan_grid(d, settings));
-  ASSERT_TRUE(solved.failure.empty()) << solved.failure;
+  const Result<CalculationResults> solved_run = calculate(d, settings, plan_grid(d, settings));
+  ASSERT_TRUE(solved_run.ok()) << solved_run.problem().message;
+  const CalculationResults& solved = *solved_run;
   ASSERT_TRUE(check_solution(d, settings, solved).ok()) << check_solution(d, settings, solved).problem().message;
 
   struct Case {

@@ -51,7 +51,9 @@ CalculationSettings block_settings() {
 TEST(TwoDimensionalSection, OffDiagonalFlowsAgreeToSolverPrecision) {
   const SectionDescription d = described(testing::kSmallBlock);
   const CalculationSettings settings = block_settings();
-  const CalculationResults results = calculate(d, settings, plan_grid(d, settings));
+  const Result<CalculationResults> results_run = calculate(d, settings, plan_grid(d, settings));
+  ASSERT_TRUE(results_run.ok()) << results_run.problem().message;
+  const CalculationResults& results = *results_run;
   ASSERT_EQ(4U, results.periods.size());
   for (const PeriodResult& p : results.periods) {
     EXPECT_LT(std::abs(p.flows.into_1_from_2 - p.flows.into_2_from_1), 1e-11 * std::abs(p.flows.into_1_from_2))
@@ -64,9 +66,13 @@ TEST(TwoDimensionalSection, ThePeriodsGiveTheSameNumbersOnAnyNumberOfThreads) {
   CalculationSettings settings = block_settings();
   settings.periods_s = {0, 3600, 7200, 14400, 86400, 172800, 604800};
   settings.threads = 1;
-  const CalculationResults one = calculate(d, settings, plan_grid(d, settings));
+  const Result<CalculationResults> one_run = calculate(d, settings, plan_grid(d, settings));
+  ASSERT_TRUE(one_run.ok()) << one_run.problem().message;
+  const CalculationResults& one = *one_run;
   settings.threads = 3;
-  const CalculationResults three = calculate(d, settings, plan_grid(d, settings));
+  const Result<CalculationResults> three_run = calculate(d, settings, plan_grid(d, settings));
+  ASSERT_TRUE(three_run.ok()) << three_run.problem().message;
+  const CalculationResults& three = *three_run;
   ASSERT_EQ(one.periods.size(), three.periods.size());
   for (std::size_t k = 0; k < one.periods.size(); ++k) {
     EXPECT_EQ(one.periods[k].flows.into_1_from_1, three.periods[k].flows.into_1_from_1);
@@ -79,9 +85,13 @@ TEST(TwoDimensionalSection, TurnedRoundSwapsTheSides) {
   const SectionDescription d = described(testing::kSmallBlock);
   const SectionDescription r = described(turned_round(d));
   CalculationSettings settings = block_settings();
-  const CalculationResults forward = calculate(d, settings, plan_grid(d, settings));
+  const Result<CalculationResults> forward_run = calculate(d, settings, plan_grid(d, settings));
+  ASSERT_TRUE(forward_run.ok()) << forward_run.problem().message;
+  const CalculationResults& forward = *forward_run;
   std::swap(settings.surfaces.side1_m2K_per_W, settings.surfaces.side2_m2K_per_W);
-  const CalculationResults back = calculate(r, settings, plan_grid(r, settings));
+  const Result<CalculationResults> back_run = calculate(r, settings, plan_grid(r, settings));
+  ASSERT_TRUE(back_run.ok()) << back_run.problem().message;
+  const CalculationResults& back = *back_run;
   ASSERT_EQ(forward.periods.size(), back.periods.size());
   for (std::size_t k = 0; k < forward.periods.size(); ++k) {
     const dynamic::AdmittanceMatrix& a = forward.periods[k].solved;
@@ -107,9 +117,13 @@ TEST(TwoDimensionalSection, AGivenGridsEstimatedErrorFallsAsItsCellsAreHalved) {
   const SectionDescription d = described(testing::kSmallBlock);
   CalculationSettings settings = block_settings();
   settings.periods_s = {0, 86400};
-  const CalculationResults coarse = calculate(d, settings, plan_grid(d, settings));
+  const Result<CalculationResults> coarse_run = calculate(d, settings, plan_grid(d, settings));
+  ASSERT_TRUE(coarse_run.ok()) << coarse_run.problem().message;
+  const CalculationResults& coarse = *coarse_run;
   settings.cell_m = 0.001;
-  const CalculationResults fine = calculate(d, settings, plan_grid(d, settings));
+  const Result<CalculationResults> fine_run = calculate(d, settings, plan_grid(d, settings));
+  ASSERT_TRUE(fine_run.ok()) << fine_run.problem().message;
+  const CalculationResults& fine = *fine_run;
   for (const CalculationResults* results : {&coarse, &fine}) {
     const GridAccuracy& a = results->accuracy;
     EXPECT_EQ(RefinementEnd::given_grid, a.end);
@@ -141,7 +155,9 @@ TEST(TwoDimensionalSection, IsoReferenceCaseTwoAtTheDefaultCellSize) {
   settings.periods_s = {0};
   settings.surfaces = {0.11, 0.06};
   settings.temperature_field = true;
-  const CalculationResults results = calculate(d, settings, plan_grid(d, settings));
+  const Result<CalculationResults> results_run = calculate(d, settings, plan_grid(d, settings));
+  ASSERT_TRUE(results_run.ok()) << results_run.problem().message;
+  const CalculationResults& results = *results_run;
   ASSERT_TRUE(results.field.has_value());
   EXPECT_NEAR(9.5, results.field->heat_flow_W_per_m, 0.1);
   // The flow and the matrix agree: 20 K times the off-diagonal conductance.
@@ -165,7 +181,9 @@ TEST(TemperatureField, ContinuousAcrossCellsAndExactAtNodes) {
   settings.temperature_field = true;
   settings.theta1_C = -5;
   settings.theta2_C = 25;
-  const CalculationResults results = calculate(d, settings, plan_grid(d, settings));
+  const Result<CalculationResults> results_run = calculate(d, settings, plan_grid(d, settings));
+  ASSERT_TRUE(results_run.ok()) << results_run.problem().message;
+  const CalculationResults& results = *results_run;
   const TemperatureField& field = *results.field;
   const Grid& g = field.grid;
   // At a node: the node's value; on a line, from either side, the same.

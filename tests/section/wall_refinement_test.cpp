@@ -48,8 +48,9 @@ TEST(WallRefinement, TheStudsEstimateIsHonestAgainstAFinerReference) {
   const SectionDescription d = described(kStud);
   // A limit that stops the refinement a halving early, and the full one.
   CalculationSettings settings = stud_settings(130000);
-  const CalculationResults stopped = calculate(d, settings, plan_grid(d, settings));
-  ASSERT_TRUE(stopped.failure.empty()) << stopped.failure;
+  const Result<CalculationResults> stopped_run = calculate(d, settings, plan_grid(d, settings));
+  ASSERT_TRUE(stopped_run.ok()) << stopped_run.problem().message;
+  const CalculationResults& stopped = *stopped_run;
   const GridAccuracy& early = stopped.accuracy;
   EXPECT_EQ(RefinementEnd::cell_limit, early.end);
   EXPECT_FALSE(early.within_target());
@@ -59,8 +60,9 @@ TEST(WallRefinement, TheStudsEstimateIsHonestAgainstAFinerReference) {
   EXPECT_GT(early.observed_order, 1.0);
 
   settings.cell_limit = kCellLimit;
-  const CalculationResults fine = calculate(d, settings, plan_grid(d, settings));
-  ASSERT_TRUE(fine.failure.empty()) << fine.failure;
+  const Result<CalculationResults> fine_run = calculate(d, settings, plan_grid(d, settings));
+  ASSERT_TRUE(fine_run.ok()) << fine_run.problem().message;
+  const CalculationResults& fine = *fine_run;
   const GridAccuracy& finer = fine.accuracy;
   ASSERT_EQ(4U, finer.grids.size());
   EXPECT_EQ(RefinementEnd::cell_limit, finer.end);
@@ -102,8 +104,9 @@ TEST(WallRefinement, ASmallBlockIsRefinedToTheTargetFromThreeGridsAtLeast) {
     settings.accuracy = c.accuracy;
     const GridPlan plan = plan_grid(d, settings);
     EXPECT_TRUE(plan.refine) << c.name;
-    const CalculationResults results = calculate(d, settings, plan);
-    ASSERT_TRUE(results.failure.empty()) << results.failure;
+    const Result<CalculationResults> results_run = calculate(d, settings, plan);
+    ASSERT_TRUE(results_run.ok()) << results_run.problem().message;
+    const CalculationResults& results = *results_run;
     const GridAccuracy& a = results.accuracy;
     EXPECT_EQ(RefinementEnd::within_target, a.end) << c.name;
     EXPECT_EQ(c.accuracy.value_or(kDefaultAccuracy), a.target) << c.name;
@@ -125,7 +128,9 @@ TEST(WallRefinement, ALayeredWallOnTheGridIsHalvedThroughItAndItsEstimateHoldsAg
   const SectionDescription d = described(testing::kPlasteredBrick);
   CalculationSettings settings;
   settings.periods_s = {0, 3600, 86400, 604800};
-  const CalculationResults exact = calculate(d, settings, plan_grid(d, settings));
+  const Result<CalculationResults> exact_run = calculate(d, settings, plan_grid(d, settings));
+  ASSERT_TRUE(exact_run.ok()) << exact_run.problem().message;
+  const CalculationResults& exact = *exact_run;
   // The closed form is exact and says so: no grid, every error 0.
   EXPECT_TRUE(exact.exact);
   EXPECT_EQ(RefinementEnd::exact, exact.accuracy.end);
@@ -137,8 +142,9 @@ TEST(WallRefinement, ALayeredWallOnTheGridIsHalvedThroughItAndItsEstimateHoldsAg
   }
 
   settings.numeric = true;
-  const CalculationResults numeric = calculate(d, settings, plan_grid(d, settings));
-  ASSERT_TRUE(numeric.failure.empty()) << numeric.failure;
+  const Result<CalculationResults> numeric_run = calculate(d, settings, plan_grid(d, settings));
+  ASSERT_TRUE(numeric_run.ok()) << numeric_run.problem().message;
+  const CalculationResults& numeric = *numeric_run;
   const GridAccuracy& a = numeric.accuracy;
   EXPECT_EQ(RefinementEnd::within_target, a.end);
   ASSERT_GE(a.grids.size(), 3U);
@@ -160,8 +166,9 @@ TEST(WallRefinement, AGivenGridThatCannotBeHalvedIsSolvedWithoutAnEstimate) {
   settings.cell_limit = 2000;  // the grid's 1200 cells fit, its halving does not
   const GridPlan plan = plan_grid(d, settings);
   EXPECT_FALSE(plan.refine);
-  const CalculationResults results = calculate(d, settings, plan);
-  ASSERT_TRUE(results.failure.empty()) << results.failure;
+  const Result<CalculationResults> results_run = calculate(d, settings, plan);
+  ASSERT_TRUE(results_run.ok()) << results_run.problem().message;
+  const CalculationResults& results = *results_run;
   const GridAccuracy& a = results.accuracy;
   EXPECT_EQ(RefinementEnd::cell_limit, a.end);
   ASSERT_EQ(1U, a.grids.size());

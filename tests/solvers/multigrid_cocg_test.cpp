@@ -271,10 +271,13 @@ TEST(MultigridCocg, TheDriverGivesTheLusResultsToTheirStatedAccuracy) {
   settings.periods_s = {0, 3600, 86400, 604800};
   settings.cell_m = 0.005;
   settings.threads = 4;  // one solver all the same: its periods share hypre
-  const CalculationResults lu = calculate(d, settings, plan_grid(d, settings));
+  const Result<CalculationResults> lu_run = calculate(d, settings, plan_grid(d, settings));
+  ASSERT_TRUE(lu_run.ok()) << lu_run.problem().message;
+  const CalculationResults& lu = *lu_run;
   settings.solver = SolverKind::multigrid_cocg;
-  const CalculationResults multigrid = calculate(d, settings, plan_grid(d, settings));
-  ASSERT_TRUE(lu.failure.empty() && multigrid.failure.empty()) << lu.failure << multigrid.failure;
+  const Result<CalculationResults> multigrid_run = calculate(d, settings, plan_grid(d, settings));
+  ASSERT_TRUE(multigrid_run.ok()) << multigrid_run.problem().message;
+  const CalculationResults& multigrid = *multigrid_run;
   ASSERT_EQ(lu.periods.size(), multigrid.periods.size());
   for (std::size_t k = 0; k < lu.periods.size(); ++k) {
     const dynamic::AdmittanceMatrix& a = multigrid.periods[k].solved;

@@ -193,10 +193,13 @@ TEST(ReducedOrderModel, TheDriverGivesTheLusResultsToTheirLastDigits) {
   settings.periods_s = {0, 3600, 86400, 604800};
   settings.cell_m = 0.005;
   settings.threads = 4;
-  const CalculationResults lu = calculate(d, settings, plan_grid(d, settings));
+  const Result<CalculationResults> lu_run = calculate(d, settings, plan_grid(d, settings));
+  ASSERT_TRUE(lu_run.ok()) << lu_run.problem().message;
+  const CalculationResults& lu = *lu_run;
   settings.solver = SolverKind::reduced_order;
-  const CalculationResults rom = calculate(d, settings, plan_grid(d, settings));
-  ASSERT_TRUE(lu.failure.empty() && rom.failure.empty()) << lu.failure << rom.failure;
+  const Result<CalculationResults> rom_run = calculate(d, settings, plan_grid(d, settings));
+  ASSERT_TRUE(rom_run.ok()) << rom_run.problem().message;
+  const CalculationResults& rom = *rom_run;
   ASSERT_EQ(lu.periods.size(), rom.periods.size());
   for (std::size_t k = 0; k < lu.periods.size(); ++k) {
     const dynamic::AdmittanceMatrix& a = rom.periods[k].solved;

@@ -153,10 +153,11 @@ Result<std::string> run_junction(const SectionOptions& options, const std::strin
                                      options.declare_text));
   }
 
-  const section::JunctionResults results = section::calculate_junction(d, settings, plan);
-  if (!results.failure.empty()) {
-    return bad_input(file + ": the junction's system of equations cannot be solved: " + results.failure);
+  const Result<section::JunctionResults> solved = section::calculate_junction(d, settings, plan);
+  if (!solved) {
+    return bad_input(file + ": the junction's system of equations cannot be solved: " + solved.problem().message);
   }
+  const section::JunctionResults& results = *solved;
   for (const Eigen::MatrixXcd& f : results.flows) {
     if (!f.allFinite()) {
       return bad_input(file +

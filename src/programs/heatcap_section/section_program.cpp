@@ -207,8 +207,9 @@ Status run(const SectionOptions& options, const std::string& command, FileSystem
   if (section::needs_grid(description, settings)) {
     if (Status size = check_grid_size(file, options, description, plan); !size) return size;
   }
-  const section::CalculationResults results = section::calculate(description, settings, plan);
-  if (!results.failure.empty()) return bad_input(file + ": " + results.failure);
+  const Result<section::CalculationResults> solved = section::calculate(description, settings, plan);
+  if (!solved) return bad_input(file + ": " + solved.problem().message);
+  const section::CalculationResults& results = *solved;
   if (const Status checked = section::check_solution(description, settings, results); !checked) {
     return bad_input(file + ": " + checked.problem().message);
   }
