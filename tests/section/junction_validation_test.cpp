@@ -84,7 +84,7 @@ TEST(JunctionValidation, Iso10211CaseOneTemperaturesWithinATenthOfAKelvin) {
 /// The wall section's grid spacing that divides every band as the junction's grid does.
 GridSpacing spacing_like(const SectionOutline& outline, const Grid& grid) {
   GridSpacing spacing;
-  for (std::size_t axis = 0; axis < 2; ++axis) {
+  for (std::size_t axis = 0; axis < kAxes; ++axis) {
     const std::vector<double>& bands = outline.lines_m[axis];
     const std::vector<double>& lines = grid.lines_m[axis];
     std::vector<double>& cells = spacing.cell_m[axis];
@@ -100,6 +100,15 @@ GridSpacing spacing_like(const SectionOutline& outline, const Grid& grid) {
   return spacing;
 }
 
+/// The wall description solved on the junction's grid alone, without refinement.
+Result<CalculationResults> wall_on_grid_of(const SectionDescription& wall, const CalculationSettings& settings,
+                                           const Grid& grid) {
+  GridPlan plan = plan_grid(wall, settings);
+  plan.spacing = spacing_like(plan.outline, grid);
+  plan.refine = false;
+  return calculate(wall, settings, plan);
+}
+
 TEST(JunctionValidation, Iso10211CaseTwoAsAJunctionGivesTheWallsResults) {
   const JunctionDescription d = junction(testing::example_text("iso10211-case2-junction.section") + "cell 0.002\n");
   JunctionSettings settings = limited(std::size_t{4} * 7000);
@@ -112,10 +121,7 @@ TEST(JunctionValidation, Iso10211CaseTwoAsAJunctionGivesTheWallsResults) {
   wall_settings.periods_s = {0};
   wall_settings.surfaces = {0.11, 0.06};
   wall_settings.temperature_field = true;
-  GridPlan plan = plan_grid(wall.value(), wall_settings);
-  plan.spacing = spacing_like(plan.outline, r.grid);
-  plan.refine = false;  // the junction's grid alone
-  const Result<CalculationResults> walls_run = calculate(wall.value(), wall_settings, plan);
+  const Result<CalculationResults> walls_run = wall_on_grid_of(wall.value(), wall_settings, r.grid);
   ASSERT_TRUE(walls_run.ok()) << walls_run.problem().message;
   const CalculationResults& walls = *walls_run;
   ASSERT_EQ(walls.cells_x, r.grid.cells(kAlongAxis));
@@ -243,13 +249,11 @@ TEST(JunctionValidation, PlainWallAsAJunctionHasNoPsiAndTheWallsMatrices) {
   for (const Estimated& psi : r.psi[0].per_period) EXPECT_LE(std::abs(psi.value), psi.error + 1e-12);
 
   const Result<SectionDescription> wall = read_description(wall_text);
+  ASSERT_TRUE(wall.ok());
   CalculationSettings settings;
   settings.periods_s = periods;
   settings.numeric = true;
-  GridPlan plan = plan_grid(wall.value(), settings);
-  plan.spacing = spacing_like(plan.outline, r.grid);
-  plan.refine = false;  // the junction's grid alone
-  const Result<CalculationResults> walls_run = calculate(wall.value(), settings, plan);
+  const Result<CalculationResults> walls_run = wall_on_grid_of(wall.value(), settings, r.grid);
   ASSERT_TRUE(walls_run.ok()) << walls_run.problem().message;
   const CalculationResults& walls = *walls_run;
   for (std::size_t t = 0; t < periods.size(); ++t) {
