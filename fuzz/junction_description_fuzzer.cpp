@@ -172,9 +172,9 @@ void check_calculation(const JunctionDescription& d, const JunctionPlan& plan, c
   for (std::size_t c = 0; c < cells.size(); ++c) {
     if (!in_body(g.cell_material[c])) continue;
     // The cell's corners: one step up along any set of axes.
-    for (std::size_t corner = 0; corner < (std::size_t{1} << kAxes); ++corner) {
+    for (std::size_t corner = 0; corner < (std::size_t{1} << g.dimension()); ++corner) {
       LatticePoint node = cells.point(c);
-      for (std::size_t axis = 0; axis < kAxes; ++axis) node[axis] += (corner >> axis) & 1;
+      for (std::size_t axis = 0; axis < g.dimension(); ++axis) node[axis] += (corner >> axis) & 1;
       if (!std::isfinite(r.node_C[nodes.flat(node)])) fail("a node of the body without a finite temperature");
     }
   }

@@ -46,8 +46,8 @@ void check_error(std::string_view text, const Problem& error) { check_refusal(te
 
 void check_outline(const SectionDescription& d) {
   const SectionOutline o = outline(d);
-  const std::array<double, kAxes> extent_m = {d.width_m, d.thickness_m};
-  for (std::size_t axis = 0; axis < kAxes; ++axis) {
+  const std::array<double, kAxes> extent_m = {d.width_m, d.thickness_m, d.length_m};
+  for (std::size_t axis = 0; axis < o.dimension(); ++axis) {
     const std::vector<double>& lines = o.lines_m[axis];
     if (lines.size() < 2 || lines.front() != 0) fail("an outline does not start at 0");
     for (std::size_t k = 0; k + 1 < lines.size(); ++k) {

@@ -17,7 +17,9 @@ bool is_body(const Grid& grid, const LatticePoint& cell) {
 bool on_segment(const Grid& grid, const ExposedFace& face, const JunctionBoundary& b) {
   const std::size_t along = 1 - face.normal_axis;
   double extent_m = 0;
-  for (const std::vector<double>& lines : grid.lines_m) extent_m = std::max(extent_m, lines.back());
+  for (const std::vector<double>& lines : grid.lines_m) {
+    if (!lines.empty()) extent_m = std::max(extent_m, lines.back());
+  }
   const double tolerance = 1e-9 * extent_m;
   if (b.normal_axis() != face.normal_axis) return false;
   const double position = grid.lines_m[face.normal_axis][face.line];
@@ -36,7 +38,7 @@ std::vector<ExposedFace> exposed_faces(const Grid& grid) {
   // The faces across each axis in turn: on a line of that axis, between the
   // cell before it and the cell after it, spanning one cell of the other
   // axis (a face of a drawing in the plane).
-  for (std::size_t normal = 0; normal < kAxes; ++normal) {
+  for (std::size_t normal = 0; normal < kPlaneAxes; ++normal) {
     const std::size_t along = 1 - normal;
     Lattice faces_here = grid.cells();
     ++faces_here.extent[normal];

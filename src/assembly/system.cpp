@@ -67,10 +67,12 @@ SectionSystem assemble(const Grid& grid, const SurfaceResistances& surfaces, con
   const std::array<std::vector<double>, kAxes>& edge = sums.edge;
   const std::vector<double>& capacity = sums.capacity;
 
-  // The share of every node of a face in the face's area, per metre of
-  // section length: half of each cell beside it along every other axis.
+  // The share of every node of a face in the face's area (per metre of
+  // section length in 2D): half of each cell beside it along every other
+  // axis.
+  const std::size_t dimension = grid.dimension();
   std::array<std::vector<double>, kAxes> half_cells;
-  for (std::size_t axis = 0; axis < kAxes; ++axis) {
+  for (std::size_t axis = 0; axis < dimension; ++axis) {
     const std::vector<double>& lines = grid.lines_m[axis];
     half_cells[axis].assign(lines.size(), 0.0);
     for (std::size_t k = 0; k + 1 < lines.size(); ++k) {
@@ -88,7 +90,7 @@ SectionSystem assemble(const Grid& grid, const SurfaceResistances& surfaces, con
       if (!on_face(faces[f], nodes, point)) continue;
       if (faces[f].rs > 0) {
         double area = 1;
-        for (std::size_t axis = 0; axis < kAxes; ++axis) {
+        for (std::size_t axis = 0; axis < dimension; ++axis) {
           if (axis != faces[f].axis) area *= half_cells[axis][point[axis]];
         }
         surface[k] += area / faces[f].rs;

@@ -28,15 +28,19 @@ struct FaceFlow {
 
 /// The linear system of the periodic steady state of −∇·(λ∇θ) + iωρc θ = 0
 /// on a grid, for any ω: (stiffness + iω · diag(capacity)) θ = load,
-/// per metre of section length. Vertex-centred finite volumes: one unknown
-/// per node, its control volume reaching half way to the neighbouring
-/// nodes; the conductance between two neighbours sums λ · (half cell
-/// width) / (node distance) of the cells on both sides of their edge, the
-/// capacity sums ρc of the quarter cells around the node (lumped). Faces
+/// per metre of section length on a two-dimensional grid, for the whole
+/// section on a three-dimensional one (the units below then lose their
+/// "/m"). Vertex-centred finite volumes: one unknown per node, its control
+/// volume reaching half way to the neighbouring nodes; the conductance
+/// between two neighbours sums λ · (half cell width, times half cell length
+/// in 3D) / (node distance) of the cells on the sides of their edge, the
+/// capacity sums ρc of the quarter (eighth) cells around the node
+/// (lumped). Faces
 /// with a surface resistance couple each face node to its environment
 /// through (node's share of the face) / Rs; a face without one fixes its
 /// nodes (their rows and columns become those of the identity, which keeps
-/// the matrix symmetric). The ends x = 0 and x = width are adiabatic.
+/// the matrix symmetric). The ends x = 0 and x = width (and z = 0, z =
+/// length) are adiabatic.
 ///
 /// The unknowns are numbered in the elimination order given for the nodes.
 /// The system has one load, a column of `loads`, per environment: the

@@ -36,20 +36,21 @@ TemperatureField steady_temperature_field(const Grid& grid, const SectionSystem&
   return field;
 }
 
-double temperature_at(const TemperatureField& field, double x_m, double y_m) {
+double temperature_at(const TemperatureField& field, double x_m, double y_m, double z_m) {
   const Grid& grid = field.grid;
   const Lattice nodes = grid.nodes();
-  const std::array<double, kAxes> at_m = {x_m, y_m};
+  const std::size_t dimension = grid.dimension();
+  const std::array<double, kAxes> at_m = {x_m, y_m, z_m};
   std::array<std::pair<std::size_t, double>, kAxes> where{};
-  for (std::size_t axis = 0; axis < kAxes; ++axis) where[axis] = locate(grid.lines_m[axis], at_m[axis]);
+  for (std::size_t axis = 0; axis < dimension; ++axis) where[axis] = locate(grid.lines_m[axis], at_m[axis]);
   // Multilinear: every corner of the cell, weighted by the product over the
   // axes of the fraction towards it.
-  constexpr std::size_t kCorners = std::size_t{1} << kAxes;
+  const std::size_t corners = std::size_t{1} << dimension;
   double sum = 0;
-  for (std::size_t corner = 0; corner < kCorners; ++corner) {
+  for (std::size_t corner = 0; corner < corners; ++corner) {
     double weight = 1;
     LatticePoint point{};
-    for (std::size_t axis = 0; axis < kAxes; ++axis) {
+    for (std::size_t axis = 0; axis < dimension; ++axis) {
       const bool high = ((corner >> axis) & 1) != 0;
       const auto [cell, fraction] = where[axis];
       weight *= high ? fraction : 1 - fraction;

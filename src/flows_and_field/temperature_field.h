@@ -22,12 +22,11 @@ struct TemperatureField {
 TemperatureField steady_temperature_field(const Grid& grid, const SectionSystem& system, const SteadySolution& solution,
                                           double theta1_C, double theta2_C);
 
-/// The temperature at a point of the section (m), °C: the multilinear
-/// interpolation of the corner nodes of the cell that holds it (bilinear
-/// in a plane section). The field is
-/// continuous: a point on a grid line (a face, a material boundary) takes
+/// The temperature at a point of the section (m; z only in a section with
+/// a length), °C: the multilinear interpolation of the corner nodes of the
+/// cell that holds it. The field is continuous: a point on a grid line (a face, a material boundary) takes
 /// the linear interpolation between the two nodes of that line, a grid
 /// crossing its node's own value, whichever cell it is read from.
-double temperature_at(const TemperatureField& field, double x_m, double y_m);
+double temperature_at(const TemperatureField& field, double x_m, double y_m, double z_m = 0);
 
 }  // namespace heatcap::section

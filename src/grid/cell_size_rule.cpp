@@ -58,19 +58,20 @@ DefaultSpacing default_spacing(const SectionDescription& description, const Sect
   GridSpacing& spacing = result.spacing;
   // A layered wall is divided through the section alone.
   auto divided = [&](std::size_t axis) { return two_dimensional || axis == kThroughAxis; };
-  for (std::size_t axis = 0; axis < kAxes; ++axis) {
+  const std::size_t dimension = outline.dimension();
+  for (std::size_t axis = 0; axis < dimension; ++axis) {
     spacing.cell_m[axis].assign(outline.bands(axis), divided(axis) ? geometric : kInfinity);
   }
   for (std::size_t k = 0; k < bands.size(); ++k) {
     const LatticePoint band = bands.point(k);
     const double cell = beta * depth[k];
-    for (std::size_t axis = 0; axis < kAxes; ++axis) {
+    for (std::size_t axis = 0; axis < dimension; ++axis) {
       if (divided(axis)) spacing.cell_m[axis][band[axis]] = std::min(spacing.cell_m[axis][band[axis]], cell);
     }
   }
   // No cell below the size at which the outline's lines merge.
-  const std::array<double, kAxes> extent_m = {description.width_m, description.thickness_m};
-  for (std::size_t axis = 0; axis < kAxes; ++axis) {
+  const std::array<double, kAxes> extent_m = {description.width_m, description.thickness_m, description.length_m};
+  for (std::size_t axis = 0; axis < dimension; ++axis) {
     for (double& cell : spacing.cell_m[axis]) cell = std::max(cell, 1e-9 * extent_m[axis]);
   }
 
@@ -80,7 +81,7 @@ DefaultSpacing default_spacing(const SectionDescription& description, const Sect
     result.limited_by_budget = true;
     const GridSpacing wanted = spacing;
     for (double factor = 1.02; cell_count(outline, spacing) > std::max(kDefaultCellBudget, coarsest); factor *= 1.02) {
-      for (std::size_t axis = 0; axis < kAxes; ++axis) {
+      for (std::size_t axis = 0; axis < dimension; ++axis) {
         for (std::size_t k = 0; k < wanted.cell_m[axis].size(); ++k) {
           spacing.cell_m[axis][k] = wanted.cell_m[axis][k] * factor;
         }

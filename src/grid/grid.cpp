@@ -46,19 +46,21 @@ std::pair<std::size_t, std::size_t> bands_between(const std::vector<double>& lin
 }
 
 /// The section's extent along each axis, m.
+/// (The length is 0 in a two-dimensional section, which has no lines along z.)
 std::array<double, kAxes> extent_m(const SectionDescription& description) {
-  return {description.width_m, description.thickness_m};
+  return {description.width_m, description.thickness_m, description.length_m};
 }
 
 /// A rectangle's first and last edge along each axis, m.
 std::array<std::pair<double, double>, kAxes> edges_m(const Rectangle& r) {
-  return {std::pair{r.x0_m, r.x1_m}, std::pair{r.y0_m, r.y1_m}};
+  return {std::pair{r.x0_m, r.x1_m}, std::pair{r.y0_m, r.y1_m}, std::pair{r.z0_m, r.z1_m}};
 }
 
 /// The lines of the outline per axis, before any band is painted.
 std::array<std::vector<double>, kAxes> outline_lines(const SectionDescription& description,
                                                      std::vector<double>& layer_tops) {
   std::array<std::vector<double>, kAxes> lines;
+  const std::size_t dimension = description.dimension();
   double top = 0;
   for (const Layer& layer : description.background_layers()) {
     top += layer.thickness_m;
@@ -67,12 +69,12 @@ std::array<std::vector<double>, kAxes> outline_lines(const SectionDescription& d
   }
   for (const Rectangle& r : description.rectangles) {
     const auto edges = edges_m(r);
-    for (std::size_t axis = 0; axis < kAxes; ++axis) {
+    for (std::size_t axis = 0; axis < dimension; ++axis) {
       lines[axis].insert(lines[axis].end(), {edges[axis].first, edges[axis].second});
     }
   }
   const auto extent = extent_m(description);
-  for (std::size_t axis = 0; axis < kAxes; ++axis) lines[axis] = merged_lines(std::move(lines[axis]), extent[axis]);
+  for (std::size_t axis = 0; axis < dimension; ++axis) lines[axis] = merged_lines(std::move(lines[axis]), extent[axis]);
   return lines;
 }
 
@@ -115,7 +117,7 @@ std::size_t outline_cell_count(const SectionDescription& description) {
   std::vector<double> layer_tops;
   const auto lines = outline_lines(description, layer_tops);
   std::array<std::size_t, kAxes> bands{};
-  for (std::size_t axis = 0; axis < kAxes; ++axis) bands[axis] = lines[axis].size() - 1;
+  for (std::size_t axis = 0; axis < kAxes; ++axis) bands[axis] = lines[axis].empty() ? 1 : lines[axis].size() - 1;
   return saturated_product(bands);
 }
 
@@ -140,14 +142,14 @@ SectionOutline outline(const SectionDescription& description) {
     const auto edges = edges_m(r);
     LatticePoint first{};
     Lattice box;
-    for (std::size_t axis = 0; axis < kAxes; ++axis) {
+    for (std::size_t axis = 0; axis < result.dimension(); ++axis) {
       const auto [from, to] = bands_between(result.lines_m[axis], edges[axis].first, edges[axis].second);
       first[axis] = from;
       box.extent[axis] = to - from;
     }
     for (std::size_t k = 0; k < box.size(); ++k) {
       LatticePoint band = box.point(k);
-      for (std::size_t axis = 0; axis < kAxes; ++axis) band[axis] += first[axis];
+      for (std::size_t axis = 0; axis < result.dimension(); ++axis) band[axis] += first[axis];
       result.material[bands.flat(band)] = r.material;
     }
   }
@@ -160,20 +162,22 @@ double mean_density_kg_per_m3(const SectionDescription& description, const Secti
   for (std::size_t k = 0; k < bands.size(); ++k) {
     const LatticePoint band = bands.point(k);
     double band_mass = description.materials[static_cast<std::size_t>(outline.material[k])].density_kg_per_m3;
-    for (std::size_t axis = 0; axis < kAxes; ++axis) {
+    for (std::size_t axis = 0; axis < outline.dimension(); ++axis) {
       const std::vector<double>& lines = outline.lines_m[axis];
       band_mass *= lines[band[axis] + 1] - lines[band[axis]];
     }
     mass += band_mass;
   }
   double area = 1;
-  for (const double extent : extent_m(description)) area *= extent;
+  const auto extent = extent_m(description);
+  for (std::size_t axis = 0; axis < outline.dimension(); ++axis) area *= extent[axis];
   return mass / area;
 }
 
 GridSpacing uniform_spacing(const SectionOutline& outline, double cell_m) {
   GridSpacing spacing;
-  for (std::size_t axis = 0; axis < kAxes; ++axis) spacing.cell_m[axis].assign(outline.bands(axis), cell_m);
+  for (std::size_t axis = 0; axis < outline.dimension(); ++axis)
+    spacing.cell_m[axis].assign(outline.bands(axis), cell_m);
   return spacing;
 }
 
@@ -184,8 +188,8 @@ std::size_t cells_along(const std::vector<double>& lines_m, const std::vector<do
 }
 
 std::size_t cell_count(const SectionOutline& outline, const GridSpacing& spacing) {
-  std::array<std::size_t, kAxes> cells{};
-  for (std::size_t axis = 0; axis < kAxes; ++axis)
+  std::array<std::size_t, kAxes> cells{1, 1, 1};
+  for (std::size_t axis = 0; axis < outline.dimension(); ++axis)
     cells[axis] = cells_along(outline.lines_m[axis], spacing.cell_m[axis]);
   return saturated_product(cells);
 }
@@ -194,14 +198,15 @@ Grid build_grid(const SectionDescription& description, const SectionOutline& out
   Grid grid;
   grid.materials = description.materials;
   std::array<std::vector<std::size_t>, kAxes> band_of_cell;
-  for (std::size_t axis = 0; axis < kAxes; ++axis) {
+  const std::size_t dimension = outline.dimension();
+  for (std::size_t axis = 0; axis < dimension; ++axis) {
     divide(outline.lines_m[axis], spacing.cell_m[axis], grid.lines_m[axis], band_of_cell[axis]);
   }
   const Lattice cells = grid.cells();
   grid.cell_material.resize(cells.size());
   for (std::size_t k = 0; k < cells.size(); ++k) {
     LatticePoint band = cells.point(k);
-    for (std::size_t axis = 0; axis < kAxes; ++axis) band[axis] = band_of_cell[axis][band[axis]];
+    for (std::size_t axis = 0; axis < dimension; ++axis) band[axis] = band_of_cell[axis][band[axis]];
     grid.cell_material[k] = outline.material_at(band);
   }
   return grid;
@@ -221,8 +226,8 @@ Grid halved_along(const Grid& grid, bool along) {
   };
   Grid result;
   result.materials = grid.materials;
-  std::array<std::size_t, kAxes> factor{};
-  for (std::size_t axis = 0; axis < kAxes; ++axis) {
+  std::array<std::size_t, kAxes> factor{1, 1, 1};
+  for (std::size_t axis = 0; axis < grid.dimension(); ++axis) {
     const bool split_here = along || axis == kThroughAxis;
     result.lines_m[axis] = split_here ? split(grid.lines_m[axis]) : grid.lines_m[axis];
     factor[axis] = split_here ? 2 : 1;
@@ -231,7 +236,7 @@ Grid halved_along(const Grid& grid, bool along) {
   result.cell_material.resize(cells.size());
   for (std::size_t k = 0; k < cells.size(); ++k) {
     LatticePoint cell = cells.point(k);
-    for (std::size_t axis = 0; axis < kAxes; ++axis) cell[axis] /= factor[axis];
+    for (std::size_t axis = 0; axis < grid.dimension(); ++axis) cell[axis] /= factor[axis];
     result.cell_material[k] = grid.cell_material[coarse.flat(cell)];
   }
   return result;

@@ -18,7 +18,11 @@ struct SectionOutline {
   std::array<std::vector<double>, kAxes> lines_m;
   std::vector<int> material;
 
-  std::size_t bands(std::size_t axis) const { return lines_m[axis].size() - 1; }
+  /// The axes with lines: 2 for a section per metre of its length (no
+  /// lines along z), 3 for one with a length.
+  std::size_t dimension() const { return lines_m[kLengthAxis].empty() ? kPlaneAxes : kAxes; }
+  /// The bands along an axis; one along an axis without lines.
+  std::size_t bands(std::size_t axis) const { return lines_m[axis].empty() ? 1 : lines_m[axis].size() - 1; }
   Lattice band_cells() const {
     Lattice result;
     for (std::size_t axis = 0; axis < kAxes; ++axis) result.extent[axis] = bands(axis);
@@ -38,7 +42,7 @@ SectionOutline outline(const SectionDescription& description);
 /// lines alone (no band grid is made); saturates far beyond any limit.
 std::size_t outline_cell_count(const SectionDescription& description);
 
-/// The density of the section averaged over its area, kg/m³.
+/// The density of the section averaged over its area (its volume in 3D), kg/m³.
 double mean_density_kg_per_m3(const SectionDescription& description, const SectionOutline& outline);
 
 /// How finely each band of the outline is divided: the largest cell edge in
@@ -64,8 +68,11 @@ struct Grid {
   std::vector<int> cell_material;
   std::vector<Material> materials;
 
-  std::size_t cells(std::size_t axis) const { return lines_m[axis].size() - 1; }
-  std::size_t nodes(std::size_t axis) const { return lines_m[axis].size(); }
+  /// The axes with lines, as for the outline.
+  std::size_t dimension() const { return lines_m[kLengthAxis].empty() ? kPlaneAxes : kAxes; }
+  /// The cells and nodes along an axis; one of each along an axis without lines.
+  std::size_t cells(std::size_t axis) const { return lines_m[axis].empty() ? 1 : lines_m[axis].size() - 1; }
+  std::size_t nodes(std::size_t axis) const { return lines_m[axis].empty() ? 1 : lines_m[axis].size(); }
   std::size_t cell_count() const { return cells().size(); }
   std::size_t node_count() const { return nodes().size(); }
   Lattice nodes() const {
@@ -85,7 +92,7 @@ struct Grid {
 
 Grid build_grid(const SectionDescription& description, const SectionOutline& outline, const GridSpacing& spacing);
 
-/// The grid with every cell halved in both directions.
+/// The grid with every cell halved along every axis it has.
 Grid halved(const Grid& grid);
 
 /// The grid with every cell halved through the section (along y) alone:

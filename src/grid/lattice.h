@@ -5,18 +5,27 @@
 
 namespace heatcap::section {
 
-/// The number of axes of a section: x along the surfaces, y through the
-/// section from side 1. Every stage after the description loops over the
-/// axes, so that a third axis is one more entry here.
-inline constexpr std::size_t kAxes = 2;
+/// The most axes a section has: x along the surfaces, y through the
+/// section from side 1, and z, the second direction along the surfaces, of
+/// a section with a length. A two-dimensional section has no lines on z: it
+/// is solved per metre of its length, and its lattices have one point
+/// along z. Every stage after the description loops over the axes a grid
+/// has (its dimension), so that 2D and 3D share one code.
+inline constexpr std::size_t kAxes = 3;
+
+/// The axes of a two-dimensional section, x and y.
+inline constexpr std::size_t kPlaneAxes = 2;
 
 /// The axis through the section, from side 1 to side 2; the others run
 /// along its surfaces.
-inline constexpr std::size_t kThroughAxis = kAxes - 1;
+inline constexpr std::size_t kThroughAxis = 1;
 
 /// The axis along the surfaces that two-dimensional drawings and texts
 /// show as x (the through axis is their y).
 inline constexpr std::size_t kAlongAxis = 0;
+
+/// The axis of a three-dimensional section's length, z.
+inline constexpr std::size_t kLengthAxis = 2;
 
 /// The indices of a point of a lattice, one per axis.
 using LatticePoint = std::array<std::size_t, kAxes>;
@@ -25,7 +34,7 @@ using LatticePoint = std::array<std::size_t, kAxes>;
 /// cells of a grid, the band cells of an outline. The one place that turns
 /// indices per axis into a position in a list and back.
 struct Lattice {
-  LatticePoint extent{};
+  LatticePoint extent{1, 1, 1};
 
   std::size_t size() const {
     std::size_t count = 1;

@@ -136,14 +136,15 @@ std::optional<Problem> untied_part(const JunctionDescription& d, const Grid& ban
   auto join = [&](std::size_t a, std::size_t b) { parent[root(b)] = root(a); };
   auto body = [&](std::size_t cell) { return in_body(bands.cell_material[cell]); };
   // A body cell joins its corners: the nodes one step up along any set of axes.
-  const std::size_t corners = std::size_t{1} << kAxes;
+  const std::size_t dimension = bands.dimension();
+  const std::size_t corners = std::size_t{1} << dimension;
   for (std::size_t c = 0; c < cells.size(); ++c) {
     if (!body(c)) continue;
     const LatticePoint cell = cells.point(c);
     const std::size_t first = nodes.flat(cell);
     for (std::size_t corner = 1; corner < corners; ++corner) {
       LatticePoint node = cell;
-      for (std::size_t axis = 0; axis < kAxes; ++axis) node[axis] += (corner >> axis) & 1;
+      for (std::size_t axis = 0; axis < dimension; ++axis) node[axis] += (corner >> axis) & 1;
       join(first, nodes.flat(node));
     }
   }
@@ -157,7 +158,7 @@ std::optional<Problem> untied_part(const JunctionDescription& d, const Grid& ban
     const std::size_t part = root(nodes.flat(cell));
     // The part's extent: its cells all come at or after its first one.
     std::array<double, kAxes> low{}, high{}, middle{};
-    for (std::size_t axis = 0; axis < kAxes; ++axis) {
+    for (std::size_t axis = 0; axis < dimension; ++axis) {
       const std::vector<double>& lines = bands.lines_m[axis];
       low[axis] = lines[cell[axis]];
       high[axis] = lines[cell[axis] + 1];
@@ -166,7 +167,7 @@ std::optional<Problem> untied_part(const JunctionDescription& d, const Grid& ban
     for (std::size_t o = c; o < cells.size(); ++o) {
       const LatticePoint other = cells.point(o);
       if (!body(o) || root(nodes.flat(other)) != part) continue;
-      for (std::size_t axis = 0; axis < kAxes; ++axis) {
+      for (std::size_t axis = 0; axis < dimension; ++axis) {
         low[axis] = std::min(low[axis], bands.lines_m[axis][other[axis]]);
         high[axis] = std::max(high[axis], bands.lines_m[axis][other[axis] + 1]);
       }
@@ -316,7 +317,7 @@ JunctionCheck check_junction(const JunctionDescription& d) {
     if (!in_body(m)) continue;
     const LatticePoint band = band_cells.point(k);
     double area = 1;
-    for (std::size_t axis = 0; axis < kAxes; ++axis) {
+    for (std::size_t axis = 0; axis < check.outline.dimension(); ++axis) {
       const std::vector<double>& lines = check.outline.lines_m[axis];
       area *= lines[band[axis] + 1] - lines[band[axis]];
     }

@@ -32,10 +32,13 @@ struct Layer {
 };
 
 /// A rectangle of one material, in m: x along the surfaces, y through the
-/// section from side 1. It overwrites what lies under it.
+/// section from side 1; in a section with a length a box, z along its
+/// length (z0_m = z1_m = 0 in a two-dimensional one). It overwrites what
+/// lies under it.
 struct Rectangle {
   int material = 0;
   double x0_m = 0, x1_m = 0, y0_m = 0, y1_m = 0;
+  double z0_m = 0, z1_m = 0;
 };
 
 /// An unventilated air cavity of the section: one rectangle of a cavity
@@ -67,6 +70,9 @@ struct SectionDescription {
   double width_m = 0;
   /// The sum of the layers, or the stated thickness.
   double thickness_m = 0;
+  /// The extent along z of a three-dimensional section, m; 0 for a
+  /// two-dimensional one, which is solved per metre of its length.
+  double length_m = 0;
   std::vector<Material> materials;
   std::vector<Layer> layers;
   /// The background material when the section is drawn with `thickness`
@@ -80,8 +86,12 @@ struct SectionDescription {
   std::optional<double> cell_m;
   SourcePosition cell_position;
 
-  /// The area of each face, m² per metre of section length: the width.
-  double face_area_m2() const { return width_m; }
+  /// 3 for a section with a length, 2 for one per metre of length.
+  std::size_t dimension() const { return length_m > 0 ? 3 : 2; }
+
+  /// The area of each face: the width (m² per metre of section length), or
+  /// the width times the length of a three-dimensional section (m²).
+  double face_area_m2() const { return length_m > 0 ? width_m * length_m : width_m; }
 
   /// Without rectangles the section is a layered wall (one layer when it
   /// is drawn with a fill): its matrices have a closed form.

@@ -14,6 +14,7 @@ struct JunctionPaint {
   static constexpr int kVoid = -1;
   int material = kVoid;
   double x0_m = 0, x1_m = 0, y0_m = 0, y1_m = 0;
+  double z0_m = 0, z1_m = 0;  ///< a box's extent along z; 0 in a two-dimensional junction
   SourcePosition position;
 };
 
@@ -33,6 +34,7 @@ struct JunctionBoundary {
   double rs_m2K_per_W = 0;
   std::optional<double> rs_temperature_m2K_per_W;
   double x0_m = 0, y0_m = 0, x1_m = 0, y1_m = 0;
+  double z0_m = 0, z1_m = 0;  ///< a rectangle's extent along z; 0 in a two-dimensional junction
   SourcePosition position;
 
   /// The axis the segment runs across: 0 for a vertical segment (x fixed),
@@ -58,6 +60,9 @@ struct JunctionFlank {
 /// flanking elements of its linear thermal transmittances.
 struct JunctionDescription {
   double width_m = 0, height_m = 0;
+  /// The extent along z of a three-dimensional junction, m; 0 for a
+  /// two-dimensional one, which is solved per metre of its length.
+  double length_m = 0;
   std::vector<Material> materials;
   std::optional<int> fill;
   SourcePosition fill_position;
@@ -68,6 +73,9 @@ struct JunctionDescription {
   std::optional<double> cell_m;
   SourcePosition cell_position;
   SourcePosition size_position;
+
+  /// 3 for a junction with a length, 2 for one per metre of length.
+  std::size_t dimension() const { return length_m > 0 ? 3 : 2; }
 };
 
 }  // namespace heatcap::section

@@ -54,11 +54,12 @@ bool multigrid_available() {
 
 SolverKind chosen_solver(SolverKind kind, const Lattice& nodes) {
   if (kind != SolverKind::automatic) return kind;
-  // A grid of one cell along the section (a layered wall) is one-dimensional:
-  // its LU is as cheap as a Cholesky factor.
-  const bool two_dimensional =
-      std::all_of(nodes.extent.begin(), nodes.extent.end(), [](std::size_t n) { return n > 2; });
-  return two_dimensional && reduced_order_available() ? SolverKind::reduced_order : SolverKind::supernodal_lu;
+  // A grid of one cell along the surfaces (a layered wall) is one-dimensional:
+  // its LU is as cheap as a Cholesky factor. (An axis the grid does not
+  // have holds one node.)
+  const bool one_dimensional =
+      std::any_of(nodes.extent.begin(), nodes.extent.end(), [](std::size_t n) { return n == 2; });
+  return !one_dimensional && reduced_order_available() ? SolverKind::reduced_order : SolverKind::supernodal_lu;
 }
 
 std::unique_ptr<SectionSolver> make_solver(SolverKind kind) {

@@ -14,7 +14,7 @@ namespace {
 
 TEST(NestedDissection, EveryNodeOnceInTheOrder) {
   for (const auto& [nx, ny] : {std::pair<std::size_t, std::size_t>{1, 1}, {2, 7}, {33, 5}, {64, 64}, {101, 3}}) {
-    std::vector<int> order = nested_dissection_order(Lattice{{nx, ny}});
+    std::vector<int> order = nested_dissection_order(Lattice{{nx, ny, 1}});
     ASSERT_EQ(nx * ny, order.size());
     std::sort(order.begin(), order.end());
     std::vector<int> expected(nx * ny);

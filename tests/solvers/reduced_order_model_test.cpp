@@ -213,7 +213,7 @@ TEST(ReducedOrderModel, TheDriverGivesTheLusResultsToTheirLastDigits) {
 
 #endif
 
-TEST(SolverChoice, TheReducedOrderModelForTwoDimensionalGridsWhereItIsBuilt) {
+TEST(SolverChoice, TheReducedOrderModelForGridsAlongTheSurfacesWhereItIsBuilt) {
   struct Choice {
     SolverKind asked;
     Lattice nodes;
@@ -221,11 +221,13 @@ TEST(SolverChoice, TheReducedOrderModelForTwoDimensionalGridsWhereItIsBuilt) {
   };
   const SolverKind model = reduced_order_available() ? SolverKind::reduced_order : SolverKind::supernodal_lu;
   const Choice choices[] = {
-      {SolverKind::automatic, {{251, 366}}, model},
-      {SolverKind::automatic, {{2, 366}}, SolverKind::supernodal_lu},
-      {SolverKind::automatic, {{251, 2}}, SolverKind::supernodal_lu},
-      {SolverKind::supernodal_lu, {{251, 366}}, SolverKind::supernodal_lu},
-      {SolverKind::reduced_order, {{2, 366}}, SolverKind::reduced_order},
+      {SolverKind::automatic, {{251, 366, 1}}, model},
+      {SolverKind::automatic, {{40, 50, 30}}, model},
+      {SolverKind::automatic, {{2, 366, 1}}, SolverKind::supernodal_lu},
+      {SolverKind::automatic, {{251, 2, 1}}, SolverKind::supernodal_lu},
+      {SolverKind::automatic, {{2, 50, 2}}, SolverKind::supernodal_lu},
+      {SolverKind::supernodal_lu, {{251, 366, 1}}, SolverKind::supernodal_lu},
+      {SolverKind::reduced_order, {{2, 366, 1}}, SolverKind::reduced_order},
   };
   for (const Choice& c : choices) {
     EXPECT_EQ(c.chosen, chosen_solver(c.asked, c.nodes)) << c.nodes.extent[0] << " × " << c.nodes.extent[1];
