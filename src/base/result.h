@@ -13,18 +13,23 @@ namespace heatcap {
 /// person who ran it. `usage` is a command line that asks for something
 /// impossible (exit status 2); `bad_input` is everything else that stops a
 /// run: a description, a folder or a file that cannot be used, a system
-/// that cannot be solved (exit status 1). The message names what it is
-/// about (a file, an option) and carries no program name. A fault in a
-/// text file also has its position, which `located` puts before the
-/// message.
+/// that cannot be solved (exit status 1); `out_of_memory` is a step whose
+/// memory ran out, or would, which a refinement takes as its end rather
+/// than as the run's (exit status 1, as bad input). The message names
+/// what it is about (a file, an option) and carries no program name. A
+/// fault in a text file also has its position, which `located` puts
+/// before the message.
 struct Problem {
-  enum class Kind { bad_input, usage } kind = Kind::bad_input;
+  enum class Kind { bad_input, usage, out_of_memory } kind = Kind::bad_input;
   std::string message;
   std::optional<SourcePosition> position;
 };
 
 inline Problem bad_input(std::string message) { return {Problem::Kind::bad_input, std::move(message), {}}; }
 inline Problem usage_problem(std::string message) { return {Problem::Kind::usage, std::move(message), {}}; }
+inline Problem out_of_memory_problem(std::string message) {
+  return {Problem::Kind::out_of_memory, std::move(message), {}};
+}
 /// A fault of a text file, at the word it lies at.
 inline Problem bad_input_at(SourcePosition position, std::string message) {
   return {Problem::Kind::bad_input, std::move(message), std::move(position)};

@@ -203,21 +203,17 @@ struct LevelRun {
   std::vector<Eigen::MatrixXcd> flows;
   JunctionSystem system;
   Eigen::MatrixXd steady;
-  std::string failure;
 };
 
-LevelRun solve_level(const Grid& grid, const JunctionDescription& d, const JunctionSettings& settings,
-                     BoundaryResistance resistance, bool steady_only) {
+Result<LevelRun> solve_level(const Grid& grid, const JunctionDescription& d, const JunctionSettings& settings,
+                             BoundaryResistance resistance, bool steady_only) {
   LevelRun run;
   const std::unique_ptr<SectionSolver> solver = make_solver(SolverKind::supernodal_lu);
   run.system =
       assemble_junction(grid, d.boundaries, d.environments.size(), resistance, solver->node_order(grid.nodes()));
   solver->prepare(run.system.system);
   Result<SteadySolution> steady = solver->solve_steady();
-  if (!steady) {
-    run.failure = steady.problem().message;
-    return run;
-  }
+  if (!steady) return steady.problem();
   run.steady = std::move(steady->temperatures);
   if (steady_only) return run;
   run.flows.resize(settings.periods_s.size());
@@ -231,13 +227,14 @@ LevelRun solve_level(const Grid& grid, const JunctionDescription& d, const Junct
   }
   std::atomic<std::size_t> next{0};
   std::mutex failure_lock;
+  std::optional<Problem> failure;
   auto work = [&](SectionSolver& own) {
     for (std::size_t n = next++; n < periodic.size(); n = next++) {
       const double period = settings.periods_s[periodic[n]];
       const Result<PeriodSolution> solved = own.solve_period(period);
       if (!solved) {
         const std::lock_guard<std::mutex> guard(failure_lock);
-        run.failure = solved.problem().message;
+        failure = solved.problem();
         return;
       }
       run.flows[periodic[n]] = junction_flows(run.system, period, solved->temperatures);
@@ -258,6 +255,7 @@ LevelRun solve_level(const Grid& grid, const JunctionDescription& d, const Junct
   }
   work(*solver);
   for (std::thread& thread : threads) thread.join();
+  if (failure) return *std::move(failure);
   return run;
 }
 
@@ -443,8 +441,9 @@ Result<JunctionResults> calculate_junction(const JunctionDescription& d, const J
   Grid grid = junction_grid(d, plan.check.outline, plan.spacing);
   LevelRun finest;
   for (;;) {
-    LevelRun run = solve_level(grid, d, settings, BoundaryResistance::flows, false);
-    if (!run.failure.empty()) return bad_input(run.failure);
+    Result<LevelRun> solved = solve_level(grid, d, settings, BoundaryResistance::flows, false);
+    if (!solved) return solved.problem();
+    LevelRun run = std::move(solved).value();
     JunctionLevel level;
     level.cells_x = grid.cells(kAlongAxis);
     level.cells_y = grid.cells(kThroughAxis);
@@ -527,8 +526,9 @@ Result<JunctionResults> calculate_junction(const JunctionDescription& d, const J
   LevelRun temperatures;
   const LevelRun* field = &finest;
   if (own_resistances) {
-    temperatures = solve_level(grid, d, settings, BoundaryResistance::temperatures, true);
-    if (!temperatures.failure.empty()) return bad_input(temperatures.failure);
+    Result<LevelRun> solved = solve_level(grid, d, settings, BoundaryResistance::temperatures, true);
+    if (!solved) return solved.problem();
+    temperatures = std::move(solved).value();
     field = &temperatures;
   }
   const Lattice nodes = grid.nodes();

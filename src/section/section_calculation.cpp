@@ -58,22 +58,25 @@ std::string out_of_memory(const Grid& grid, double needed, double left, SolverKi
 }
 
 /// The solver's failure for the person who ran it.
-std::string solver_failure(const std::string& failure) {
+Problem solver_failure(const Problem& problem) {
+  const std::string& failure = problem.message;
   const bool singular = failure.find("SINGULAR") != std::string::npos;
   if (singular) {
-    return "the section's system of equations cannot be solved: its matrix is singular, a part of the grid is "
-           "not joined to the rest by any conductance (a conductivity, a cell or a surface resistance is out of "
-           "range)";
+    return bad_input(
+        "the section's system of equations cannot be solved: its matrix is singular, a part of the grid is "
+        "not joined to the rest by any conductance (a conductivity, a cell or a surface resistance is out of "
+        "range)");
   }
-  if (failure.find("MEMORY") != std::string::npos || failure.find("memory") != std::string::npos) {
-    return "not enough memory: the memory ran out while factorising the section's matrix; a larger cell (--cell) "
-           "makes it fit";
+  if (problem.kind == Problem::Kind::out_of_memory) {
+    return out_of_memory_problem(
+        "not enough memory: the memory ran out while factorising the section's matrix; a larger cell (--cell) "
+        "makes it fit");
   }
   // An iterative solver, or a model's basis, that stops short says so itself.
   if (failure.find("did not converge") != std::string::npos || failure.find("broke down") != std::string::npos) {
-    return "the section's system of equations cannot be solved: " + failure;
+    return bad_input("the section's system of equations cannot be solved: " + failure);
   }
-  return "the section's system of equations cannot be solved: the factorisation failed (" + failure + ")";
+  return bad_input("the section's system of equations cannot be solved: the factorisation failed (" + failure + ")");
 }
 
 double shortest_period(const std::vector<double>& periods_s) {
@@ -92,9 +95,6 @@ struct GridRun {
   double balance_error = 0;
   /// The largest relative residual ‖A θ − load‖ / ‖load‖ of the solutions.
   double residual = 0;
-  std::string failure;
-  /// The failure is the memory's: a refinement stops there instead.
-  bool out_of_memory = false;
 };
 
 /// ‖A θ − load‖ / ‖load‖ for A = K + iωC, the largest over the
@@ -128,26 +128,21 @@ unsigned worker_count(const CalculationSettings& settings, std::size_t periodic,
   return static_cast<unsigned>(std::min<std::size_t>(workers, periodic));
 }
 
-GridRun solve_grid_within_memory(const Grid& grid, const SectionDescription& description,
-                                 const CalculationSettings& settings) {
+Result<GridRun> solve_grid_within_memory(const Grid& grid, const SectionDescription& description,
+                                         const CalculationSettings& settings) {
   GridRun run;
   // A solver cannot be stopped safely once its memory runs out: a grid
   // whose factors (or hierarchy) will not fit is refused before it starts.
   const SolverKind kind = chosen_solver(settings.solver, grid.nodes());
   const double estimate = estimated_period_bytes(grid.node_count(), kind);
   if (const double left = available_memory_bytes(); estimate > kUsableShare * left) {
-    run.failure = out_of_memory(grid, estimate, left, kind);
-    run.out_of_memory = true;
-    return run;
+    return out_of_memory_problem(out_of_memory(grid, estimate, left, kind));
   }
   const std::unique_ptr<SectionSolver> solver = make_solver(kind);
   run.system = assemble(grid, solved_surfaces(settings), solver->node_order(grid.nodes()));
   solver->prepare(run.system);
   Result<SteadySolution> steady = solver->solve_steady();
-  if (!steady) {
-    run.failure = solver_failure(steady.problem().message);
-    return run;
-  }
+  if (!steady) return solver_failure(steady.problem());
   run.steady = std::move(steady).value();
 
   run.periods.resize(settings.periods_s.size());
@@ -168,9 +163,10 @@ GridRun solve_grid_within_memory(const Grid& grid, const SectionDescription& des
   // the next period until none is left.
   std::atomic<std::size_t> next{0};
   std::mutex failure_lock;
-  auto fail = [&](std::string failure) {
+  std::optional<Problem> failure;
+  auto fail = [&](Problem problem) {
     const std::lock_guard<std::mutex> guard(failure_lock);
-    if (run.failure.empty()) run.failure = std::move(failure);
+    if (!failure) failure = std::move(problem);
     next = periodic.size();  // the others stop after their period
   };
   auto work = [&](SectionSolver& own) {
@@ -178,7 +174,7 @@ GridRun solve_grid_within_memory(const Grid& grid, const SectionDescription& des
       PeriodResult& result = run.periods[periodic[n]];
       const Result<PeriodSolution> solved = own.solve_period(result.period_s);
       if (!solved) {
-        fail(solver_failure(solved.problem().message));
+        fail(solver_failure(solved.problem()));
         return;
       }
       result.flows = flows_of(run.system, result.period_s, solved->temperatures);
@@ -190,9 +186,7 @@ GridRun solve_grid_within_memory(const Grid& grid, const SectionDescription& des
   const double per_worker = solver->period_memory_bytes() + kThreadBytes;
   const double left = available_memory_bytes();
   if (!periodic.empty() && per_worker > kUsableShare * left) {
-    run.failure = out_of_memory(grid, per_worker, left, kind);
-    run.out_of_memory = true;
-    return run;
+    return out_of_memory_problem(out_of_memory(grid, per_worker, left, kind));
   }
   const unsigned workers = solver->periods_in_parallel()
                                ? worker_count(settings, periodic.size(), std::floor(kUsableShare * left / per_worker))
@@ -205,34 +199,30 @@ GridRun solve_grid_within_memory(const Grid& grid, const SectionDescription& des
         own->prepare(run.system);
         work(*own);
       } catch (const std::bad_alloc&) {
-        fail(out_of_memory(grid, per_worker, left, kind));
+        fail(out_of_memory_problem(out_of_memory(grid, per_worker, left, kind)));
       }
     });
   }
   try {
     work(*solver);
   } catch (const std::bad_alloc&) {
-    fail(out_of_memory(grid, per_worker, left, kind));
+    fail(out_of_memory_problem(out_of_memory(grid, per_worker, left, kind)));
   }
   for (std::thread& thread : threads) thread.join();
-  if (!run.failure.empty()) {
-    run.out_of_memory = run.failure.rfind("not enough memory", 0) == 0;
-    return run;
-  }
+  if (failure) return *std::move(failure);
 
   for (PeriodResult& result : run.periods) result.solved = admittance_per_m2(result.flows, description.face_area_m2());
   return run;
 }
 
-GridRun solve_grid(const Grid& grid, const SectionDescription& description, const CalculationSettings& settings) {
+Result<GridRun> solve_grid(const Grid& grid, const SectionDescription& description,
+                           const CalculationSettings& settings) {
   try {
     return solve_grid_within_memory(grid, description, settings);
   } catch (const std::bad_alloc&) {
-    GridRun run;
     const SolverKind kind = chosen_solver(settings.solver, grid.nodes());
-    run.failure = out_of_memory(grid, estimated_period_bytes(grid.node_count(), kind), available_memory_bytes(), kind);
-    run.out_of_memory = true;
-    return run;
+    return out_of_memory_problem(
+        out_of_memory(grid, estimated_period_bytes(grid.node_count(), kind), available_memory_bytes(), kind));
   }
 }
 
@@ -346,8 +336,9 @@ Result<CalculationResults> calculate(const SectionDescription& description, cons
   results.cells_y = grid.cells(kThroughAxis);
   CalculationSettings grid_settings = settings;
   if (results.exact) grid_settings.periods_s = {0};  // only the steady field is wanted from the grid
-  GridRun run = solve_grid(grid, description, grid_settings);
-  if (!run.failure.empty()) return bad_input(run.failure);
+  Result<GridRun> solved = solve_grid(grid, description, grid_settings);
+  if (!solved) return solved.problem();
+  GridRun run = std::move(solved).value();
   if (results.exact) {
     if (settings.temperature_field) {
       results.field = steady_temperature_field(grid, run.system, run.steady, settings.theta1_C, settings.theta2_C);
@@ -410,14 +401,14 @@ Result<CalculationResults> calculate(const SectionDescription& description, cons
       stopped(*stop, next);
       break;
     }
-    GridRun finer = solve_grid(next, description, settings);
-    if (!finer.failure.empty()) {
-      if (!finer.out_of_memory) return bad_input(finer.failure);
+    Result<GridRun> finer = solve_grid(next, description, settings);
+    if (!finer) {
+      if (finer.problem().kind != Problem::Kind::out_of_memory) return finer.problem();
       stopped(RefinementEnd::memory, next);
       break;
     }
-    keep(next, finer);
-    if (plan.refine) take(next, finer);
+    keep(next, *finer);
+    if (plan.refine) take(next, *finer);
     current = std::move(next);
   }
   return results;

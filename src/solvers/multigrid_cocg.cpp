@@ -123,8 +123,8 @@ class MultigridCocg::Multigrid {
     if (matrix_ != nullptr) HYPRE_IJMatrixDestroy(matrix_);
   }
 
-  /// Builds the hierarchy of K + ωC; hypre's error, empty on success.
-  std::string build(const Eigen::SparseMatrix<double>& stiffness, const Eigen::VectorXd& capacity, double omega) {
+  /// Builds the hierarchy of K + ωC, or gives hypre's error.
+  Status build(const Eigen::SparseMatrix<double>& stiffness, const Eigen::VectorXd& capacity, double omega) {
     const auto n = static_cast<HYPRE_Int>(stiffness.rows());
     const HYPRE_BigInt last = n - 1;
     rows_.resize(static_cast<std::size_t>(n));
@@ -180,7 +180,7 @@ class MultigridCocg::Multigrid {
     const HYPRE_Int error = HYPRE_BoomerAMGSetup(amg_, parcsr_, in_vector_, out_vector_);
     HYPRE_ClearAllErrors();
     if (error != 0) {
-      return "hypre error " + std::to_string(error);
+      return bad_input("hypre error " + std::to_string(error));
     }
     return {};
   }
@@ -340,11 +340,12 @@ double MultigridCocg::period_memory_bytes() const {
   return 5 * 12 * non_zeros + (5 * 16 + 4 * 8 + 16 * loads) * nodes;
 }
 
-std::string MultigridCocg::built_multigrid(double omega, const std::string& period) {
+Status MultigridCocg::built_multigrid(double omega, const std::string& period) {
   multigrid_.reset();
   auto multigrid = std::make_unique<Multigrid>();
-  if (std::string error = multigrid->build(system_->stiffness, system_->capacity, omega); !error.empty()) {
-    return "the multigrid preconditioner could not be built for " + period + " (" + error + ")";
+  if (const Status built = multigrid->build(system_->stiffness, system_->capacity, omega); !built) {
+    return bad_input("the multigrid preconditioner could not be built for " + period + " (" + built.problem().message +
+                     ")");
   }
   multigrid_ = std::move(multigrid);
   return {};
@@ -352,8 +353,7 @@ std::string MultigridCocg::built_multigrid(double omega, const std::string& peri
 
 Result<SteadySolution> MultigridCocg::solve_steady() {
   const std::lock_guard<std::mutex> guard(hypre_lock());
-  if (std::string failure = built_multigrid(0, "the steady state"); !failure.empty())
-    return bad_input(std::move(failure));
+  if (Status built = built_multigrid(0, "the steady state"); !built) return built.problem();
   const Eigen::MatrixXd& loads = system_->loads;
   SteadySolution solution{Eigen::MatrixXd(loads.rows(), loads.cols())};
   last_iterations_ = 0;
@@ -372,7 +372,7 @@ Result<PeriodSolution> MultigridCocg::solve_period(double period_s) {
   const std::lock_guard<std::mutex> guard(hypre_lock());
   const double omega = angular_frequency(period_s);
   const std::string period = "the period of " + period_text(period_s) + " s";
-  if (std::string failure = built_multigrid(omega, period); !failure.empty()) return bad_input(std::move(failure));
+  if (Status built = built_multigrid(omega, period); !built) return built.problem();
   const Eigen::MatrixXd& loads = system_->loads;
   PeriodSolution solution{Eigen::MatrixXcd(loads.rows(), loads.cols())};
   last_iterations_ = 0;

@@ -75,9 +75,9 @@ class MultigridCocg : public SectionSolver {
  private:
   class Multigrid;
 
-  /// Builds the hierarchy of K + ωC for a period (named in the failure);
-  /// the failure, empty on success.
-  std::string built_multigrid(double omega, const std::string& period);
+  /// Builds the hierarchy of K + ωC for a period, or says why it could
+  /// not (naming the period).
+  Status built_multigrid(double omega, const std::string& period);
 
   MultigridCocgSettings settings_;
   const SectionSystem* system_ = nullptr;

@@ -57,7 +57,7 @@ std::vector<int> ReducedOrderModel::node_order(const Lattice& nodes) const {
 void ReducedOrderModel::prepare(const SectionSystem& system) {
   system_ = &system;
   factor_.reset();
-  failure_.clear();
+  failure_ = Status();
   factor_non_zeros_ = 0;
   basis_.resize(system.stiffness.rows(), 0);
   size_ = last_block_begin_ = last_block_size_ = 0;
@@ -76,7 +76,7 @@ double ReducedOrderModel::period_memory_bytes() const {
   return static_cast<double>(sizeof(std::complex<double>)) * static_cast<double>(system_->loads.size());
 }
 
-std::string ReducedOrderModel::factorised() {
+Status ReducedOrderModel::factorised() {
   if (factor_) return failure_;
   factor_ = std::make_unique<Factor>();
   auto& llt = factor_->llt;
@@ -85,21 +85,22 @@ std::string ReducedOrderModel::factorised() {
     llt.analyzePattern(system_->stiffness);
     if (llt.cholmod().status == CHOLMOD_OK) llt.factorize(system_->stiffness);
   } catch (const std::bad_alloc&) {
-    return failure_ = "the memory ran out while factorising the matrix";
+    return failure_ = out_of_memory_problem("the memory ran out while factorising the matrix");
   }
   const int status = llt.cholmod().status;
-  if (status == CHOLMOD_OUT_OF_MEMORY) return failure_ = "the memory ran out while factorising the matrix";
+  if (status == CHOLMOD_OUT_OF_MEMORY)
+    return failure_ = out_of_memory_problem("the memory ran out while factorising the matrix");
   if (status == CHOLMOD_NOT_POSDEF || (status == CHOLMOD_OK && llt.info() != Eigen::Success)) {
-    return failure_ = "the stiffness matrix is not positive definite: its Cholesky factorisation failed";
+    return failure_ = bad_input("the stiffness matrix is not positive definite: its Cholesky factorisation failed");
   }
   if (status != CHOLMOD_OK)
-    return failure_ = "CHOLMOD failed to factorise the matrix (status " + std::to_string(status) + ")";
+    return failure_ = bad_input("CHOLMOD failed to factorise the matrix (status " + std::to_string(status) + ")");
   factor_non_zeros_ = static_cast<std::size_t>(llt.cholmod().lnz);
   return failure_;
 }
 
 Result<SteadySolution> ReducedOrderModel::solve_steady() {
-  if (std::string failure = factorised(); !failure.empty()) return bad_input(std::move(failure));
+  if (Status factored = factorised(); !factored) return factored.problem();
   Eigen::MatrixXd temperatures = factor_->llt.solve(system_->loads);
   // One step of refinement: the factor's rounding grows with the contrast of
   // the conductivities (aluminium beside insulation).
@@ -211,7 +212,7 @@ Eigen::MatrixXcd ReducedOrderModel::Reduced::flows(double omega, const Eigen::Ma
 }
 
 Result<PeriodSolution> ReducedOrderModel::solve_period(double period_s) {
-  if (std::string failure = factorised(); !failure.empty()) return bad_input(std::move(failure));
+  if (Status factored = factorised(); !factored) return factored.problem();
   if (size_ == 0 && !invariant_) {
     last_block_size_ = append(factor_->llt.solve(system_->loads));
     invariant_ = last_block_size_ == 0;

@@ -4,7 +4,6 @@
 #include <Eigen/SparseCore>
 #include <cstddef>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "solvers/solver.h"
@@ -90,8 +89,8 @@ class ReducedOrderModel : public SectionSolver {
     Eigen::MatrixXcd flows(double omega, const Eigen::MatrixXcd& z) const;
   };
 
-  /// Factorises K unless done; the failure, empty on success.
-  std::string factorised();
+  /// Factorises K unless done, or says why it could not (again, once it failed).
+  Status factorised();
   /// Adds a K-orthonormalised block to the basis: the columns of block
   /// that are new to it. The number of columns added.
   Eigen::Index append(Eigen::MatrixXd block);
@@ -104,7 +103,7 @@ class ReducedOrderModel : public SectionSolver {
   const SectionSystem* system_ = nullptr;
   struct Factor;
   std::unique_ptr<Factor> factor_;
-  std::string failure_;
+  Status failure_;
   std::size_t factor_non_zeros_ = 0;
   Eigen::MatrixXd basis_;  // V in its first size_ columns, room for more
   Eigen::Index size_ = 0;

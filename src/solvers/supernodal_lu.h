@@ -42,9 +42,9 @@ class SupernodalLu : public SectionSolver {
   /// factorisation (measured: about 28 to 35 bytes).
   static constexpr double kBytesPerFactorNonZero = 40;
 
-  /// Factorises the matrix; the failure, empty on success.
+  /// Factorises the matrix, or says why it could not.
   template <typename Lu, typename Matrix>
-  static std::string factorised(Lu& lu, const Matrix& matrix);
+  static Status factorised(Lu& lu, const Matrix& matrix);
 
   const SectionSystem* system_ = nullptr;
   Eigen::SparseMatrix<std::complex<double>> matrix_;
@@ -55,15 +55,18 @@ class SupernodalLu : public SectionSolver {
 
 template <typename Ordering>
 template <typename Lu, typename Matrix>
-std::string SupernodalLu<Ordering>::factorised(Lu& lu, const Matrix& matrix) {
+Status SupernodalLu<Ordering>::factorised(Lu& lu, const Matrix& matrix) {
   // SparseLU may leave info() at an earlier value when its memory runs out.
   try {
     lu.factorize(matrix);
   } catch (const std::bad_alloc&) {
-    return "the memory ran out while factorising the matrix";
+    return out_of_memory_problem("the memory ran out while factorising the matrix");
   }
-  if (lu.info() != Eigen::Success) return lu.lastErrorMessage();
-  return {};
+  if (lu.info() == Eigen::Success) return {};
+  // SparseLU tells a memory that could not grow from a singular matrix by its message alone.
+  std::string failure = lu.lastErrorMessage();
+  if (failure.find("MEMORY") != std::string::npos) return out_of_memory_problem(std::move(failure));
+  return bad_input(std::move(failure));
 }
 
 template <typename Ordering>
@@ -85,7 +88,7 @@ Result<SteadySolution> SupernodalLu<Ordering>::solve_steady() {
   // The real factors keep the nodes' numbering whatever the periods' Ordering.
   Eigen::SparseLU<Eigen::SparseMatrix<double>, Eigen::NaturalOrdering<int>> lu;
   lu.analyzePattern(system_->stiffness);
-  if (std::string failure = factorised(lu, system_->stiffness); !failure.empty()) return bad_input(std::move(failure));
+  if (Status factored = factorised(lu, system_->stiffness); !factored) return factored.problem();
   steady_factor_non_zeros_ = factor_non_zeros_ = static_cast<std::size_t>(lu.nnzL() + lu.nnzU());
   return SteadySolution{lu.solve(system_->loads)};
 }
@@ -99,7 +102,7 @@ Result<PeriodSolution> SupernodalLu<Ordering>::solve_period(double period_s) {
   for (std::size_t column = 0; column < diagonal_.size(); ++column) {
     values[diagonal_[column]] += std::complex<double>(0, omega * system_->capacity[static_cast<Eigen::Index>(column)]);
   }
-  if (std::string failure = factorised(lu_, matrix_); !failure.empty()) return bad_input(std::move(failure));
+  if (Status factored = factorised(lu_, matrix_); !factored) return factored.problem();
   factor_non_zeros_ = static_cast<std::size_t>(lu_.nnzL() + lu_.nnzU());
   const Eigen::MatrixXcd loads = system_->loads.cast<std::complex<double>>();
   return PeriodSolution{lu_.solve(loads)};

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "base/result.h"
 #include "formats/period_list.h"
 
 namespace heatcap::section_program {
@@ -36,35 +37,31 @@ std::vector<std::string> split(const std::string& text, char separator) {
   }
 }
 
-struct UsageError {
-  std::string message;
-};
-
 /// Beyond 10 m²K/W a surface resistance is no longer a surface's: the
 /// wall's conductances vanish beside it and its matrices lose their digits.
 constexpr double kMostSurfaceResistance = 10;
 /// The temperature field's environments, °C, either way.
 constexpr double kMostTemperature = 1000;
 
-double surface_resistance(const std::string& option, const std::string& text) {
+Result<double> surface_resistance(const std::string& option, const std::string& text) {
   const std::optional<double> value = decimal(text);
   if (!value || *value < 0) {
-    throw UsageError{option + ": expected a surface resistance of 0 or more in m²K/W, got '" + text + "'"};
+    return usage_problem(option + ": expected a surface resistance of 0 or more in m²K/W, got '" + text + "'");
   }
   if (*value > kMostSurfaceResistance) {
-    throw UsageError{option + ": " + text + " m²K/W is more than the largest surface resistance, 10 m²K/W"};
+    return usage_problem(option + ": " + text + " m²K/W is more than the largest surface resistance, 10 m²K/W");
   }
   return *value;
 }
 
 /// "A,B" as two numbers.
-std::pair<double, double> pair_of(const std::string& option, const std::string& text, const char* what) {
+Result<std::pair<double, double>> pair_of(const std::string& option, const std::string& text, const char* what) {
   const std::vector<std::string> parts = split(text, ',');
   if (parts.size() == 2) {
     const std::optional<double> a = decimal(parts[0]), b = decimal(parts[1]);
-    if (a && b) return {*a, *b};
+    if (a && b) return std::pair{*a, *b};
   }
-  throw UsageError{option + ": expected " + what + ", got '" + text + "'"};
+  return usage_problem(option + ": expected " + what + ", got '" + text + "'");
 }
 
 constexpr const char* kDescription =
@@ -219,37 +216,54 @@ OptionsParse parse_options(int argc, const char* const* argv) {
       o.given.push_back(name);
     }
   }
-  try {
+  // The values the parser took as text, each checked and read; the first
+  // that is refused ends the reading.
+  const Status read = [&]() -> Status {
     // Checked here rather than by the parser, whose message would name
     // either of the two.
-    if (*rs_option && *rs1_option) throw UsageError{"--rs excludes --rs1 and --rs2"};
-    if (!rs.empty()) o.rs1_m2K_per_W = o.rs2_m2K_per_W = surface_resistance("--rs", rs);
-    if (!rs1.empty()) o.rs1_m2K_per_W = surface_resistance("--rs1", rs1);
-    if (!rs2.empty()) o.rs2_m2K_per_W = surface_resistance("--rs2", rs2);
+    if (*rs_option && *rs1_option) return usage_problem("--rs excludes --rs1 and --rs2");
+    if (!rs.empty()) {
+      const Result<double> both = surface_resistance("--rs", rs);
+      if (!both) return both.problem();
+      o.rs1_m2K_per_W = o.rs2_m2K_per_W = *both;
+    }
+    if (!rs1.empty()) {
+      const Result<double> side1 = surface_resistance("--rs1", rs1);
+      if (!side1) return side1.problem();
+      o.rs1_m2K_per_W = *side1;
+    }
+    if (!rs2.empty()) {
+      const Result<double> side2 = surface_resistance("--rs2", rs2);
+      if (!side2) return side2.problem();
+      o.rs2_m2K_per_W = *side2;
+    }
     if (!situation.empty()) {
       const std::vector<std::string> parts = split(situation, ',');
       if (parts.size() != 2)
-        throw UsageError{"--situation: expected two surface resistances R1,R2 in m²K/W, got '" + situation + "'"};
-      o.situation = dynamic::SurfaceResistances{surface_resistance("--situation", parts[0]),
-                                                surface_resistance("--situation", parts[1])};
+        return usage_problem("--situation: expected two surface resistances R1,R2 in m²K/W, got '" + situation + "'");
+      const Result<double> side1 = surface_resistance("--situation", parts[0]);
+      if (!side1) return side1.problem();
+      const Result<double> side2 = surface_resistance("--situation", parts[1]);
+      if (!side2) return side2.problem();
+      o.situation = dynamic::SurfaceResistances{*side1, *side2};
       o.situation_text = situation;
     }
     if (*periods_option) {
       PeriodsParse list = parse_periods(periods, "--periods");
-      if (!list.error.empty()) throw UsageError{list.error};
+      if (!list.error.empty()) return usage_problem(list.error);
       o.periods_s = std::move(list.periods_s);
     }
     if (*app.get_option("--cell")) {
       const std::optional<double> value = decimal(cell);
       if (!value || *value <= 0)
-        throw UsageError{"--cell: expected a cell size greater than 0 in m, got '" + cell + "'"};
+        return usage_problem("--cell: expected a cell size greater than 0 in m, got '" + cell + "'");
       o.cell_m = value;
       o.cell_text = cell;
     }
     if (*app.get_option("--accuracy")) {
       const std::optional<double> value = decimal(accuracy);
       if (!value || !(*value > 0 && *value < 1)) {
-        throw UsageError{"--accuracy: expected a relative error above 0 and below 1, got '" + accuracy + "'"};
+        return usage_problem("--accuracy: expected a relative error above 0 and below 1, got '" + accuracy + "'");
       }
       o.accuracy = value;
       o.accuracy_text = accuracy;
@@ -257,26 +271,31 @@ OptionsParse parse_options(int argc, const char* const* argv) {
     if (*app.get_option("--declare")) {
       const std::optional<double> value = decimal(declare);
       if (!value || *value < 0)
-        throw UsageError{"--declare: expected a period of 0 or more in h, got '" + declare + "'"};
+        return usage_problem("--declare: expected a period of 0 or more in h, got '" + declare + "'");
       o.declare_hours = *value;
       o.declare_text = declare;
     }
     if (*app.get_option("--temperatures")) {
-      std::tie(o.theta1_C, o.theta2_C) = pair_of("--temperatures", temperatures, "two temperatures A,B in °C");
+      const Result<std::pair<double, double>> theta =
+          pair_of("--temperatures", temperatures, "two temperatures A,B in °C");
+      if (!theta) return theta.problem();
+      std::tie(o.theta1_C, o.theta2_C) = *theta;
       if (!(std::abs(o.theta1_C) <= kMostTemperature && std::abs(o.theta2_C) <= kMostTemperature)) {
-        throw UsageError{"--temperatures: " + temperatures + " °C lies beyond -1000 to 1000 °C"};
+        return usage_problem("--temperatures: " + temperatures + " °C lies beyond -1000 to 1000 °C");
       }
     }
     for (const std::string& probe : probes) {
-      const auto [x, y] = pair_of("--probe", probe, "a point X,Y in m");
-      o.probes.push_back({x, y, probe});
+      const Result<std::pair<double, double>> point = pair_of("--probe", probe, "a point X,Y in m");
+      if (!point) return point.problem();
+      o.probes.push_back({point->first, point->second, probe});
     }
-    if (o.preview && o.svg_file.empty()) throw UsageError{"--preview draws the section: give --svg FILE for it"};
+    if (o.preview && o.svg_file.empty()) return usage_problem("--preview draws the section: give --svg FILE for it");
     if (*app.get_option("--threads")) {
       unsigned value = 0;
       const auto parsed = std::from_chars(threads.data(), threads.data() + threads.size(), value);
       if (threads.empty() || parsed.ec != std::errc() || parsed.ptr != threads.data() + threads.size() || value > 256) {
-        throw UsageError{"--threads: expected a number of threads from 0 (automatic) to 256, got '" + threads + "'"};
+        return usage_problem("--threads: expected a number of threads from 0 (automatic) to 256, got '" + threads +
+                             "'");
       }
       o.threads = value;
     }
@@ -285,22 +304,25 @@ OptionsParse parse_options(int argc, const char* const* argv) {
         o.solver = section::SolverKind::supernodal_lu;
       } else if (solver == "rom") {
         if (!section::reduced_order_available()) {
-          throw UsageError{
-              "--solver rom: this heatcap-section was built without CHOLMOD and has no reduced-order model"};
+          return usage_problem(
+              "--solver rom: this heatcap-section was built without CHOLMOD and has no reduced-order model");
         }
         o.solver = section::SolverKind::reduced_order;
       } else if (solver == "amg") {
         if (!section::multigrid_available()) {
-          throw UsageError{"--solver amg: this heatcap-section was built without hypre and has no multigrid solver"};
+          return usage_problem(
+              "--solver amg: this heatcap-section was built without hypre and has no multigrid solver");
         }
         o.solver = section::SolverKind::multigrid_cocg;
       } else if (solver != "auto") {
-        throw UsageError{"--solver: expected lu, rom, amg or auto, got '" + solver + "'"};
+        return usage_problem("--solver: expected lu, rom, amg or auto, got '" + solver + "'");
       }
     }
-  } catch (const UsageError& error) {
+    return {};
+  }();
+  if (!read) {
     parse.outcome = OptionsParse::Outcome::usage_error;
-    parse.text = error.message;
+    parse.text = read.problem().message;
   }
   return parse;
 }
