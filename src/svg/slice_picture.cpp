@@ -26,9 +26,10 @@ constexpr double kGapAcross = 130;
 /// Between panels one above the other: the texts under the upper one and
 /// the caption of the lower one.
 constexpr double kGapDown = 90;
-/// The room of the three panels at one scale, and of each at its own.
+/// The room of the three panels at one scale, and of each at its own (they
+/// then stand one above the other, so that a thin one takes the whole width).
 constexpr double kMostWidth = 880, kMostHeight = 620;
-constexpr double kOwnWidth = 420, kOwnHeight = 300;
+constexpr double kOwnHeight = 300;
 /// A panel thinner than this at the common scale gets a scale of its own.
 constexpr double kLeastSide = 80;
 
@@ -203,16 +204,21 @@ std::string slice_picture(const SlicePictureInput& input) {
   const bool one_scale = std::min({x, y, z}) * common >= kLeastSide;
   std::array<double, 3> scale{};
   for (std::size_t s = 0; s < 3; ++s) {
-    scale[s] = one_scale ? common : std::min(kOwnWidth / size_m[s][0], kOwnHeight / size_m[s][1]);
+    scale[s] = one_scale ? common : std::min(kMostWidth / size_m[s][0], kOwnHeight / size_m[s][1]);
   }
   auto width = [&](std::size_t s) { return size_m[s][0] * scale[s]; };
   auto height = [&](std::size_t s) { return size_m[s][1] * scale[s]; };
-  const std::array<Panel, 3> panels = {
-      Panel{kMargin, kTop, scale[0], width(0), height(0)},
-      Panel{kMargin + width(0) + kGapAcross, kTop, scale[1], width(1), height(1)},
-      Panel{kMargin, kTop + std::max(height(0), height(1)) + kGapDown, scale[2], width(2), height(2)}};
+  // At one scale the slice x stands beside the slice z (they share y) and
+  // the slice y under it (they share x); each at its own, one under another.
+  const Panel z_panel{kMargin, kTop, scale[0], width(0), height(0)};
+  const Panel x_panel = one_scale ? Panel{kMargin + width(0) + kGapAcross, kTop, scale[1], width(1), height(1)}
+                                  : Panel{kMargin, kTop + height(0) + kGapDown, scale[1], width(1), height(1)};
+  const double y_top =
+      one_scale ? kTop + std::max(height(0), height(1)) + kGapDown : x_panel.top + height(1) + kGapDown;
+  const std::array<Panel, 3> panels = {z_panel, x_panel, Panel{kMargin, y_top, scale[2], width(2), height(2)}};
 
-  const double bar_left = std::max(panels[1].left + panels[1].width, panels[2].left + panels[2].width) + kLabelRoom;
+  double bar_left = 0;
+  for (const Panel& panel : panels) bar_left = std::max(bar_left, panel.left + panel.width + kLabelRoom);
   const double bar_height = drawing::colour_scale_height(std::max(height(0), height(1)), levels.size() + 1);
   const double legend_top = panels[2].top + panels[2].height + 48;
   const double legend_height = static_cast<double>(input.materials.size()) * kLegendRow;

@@ -298,9 +298,13 @@ TEST(SlicePicture, AThinPlaneGivesEachSliceItsOwnScale) {
   const auto root = parsed(svg);
   ASSERT_TRUE(root);
   const auto slices = drawn_slices(*root);
+  // One above another, each as wide as the room allows or 300 px high.
   for (const char* name : {"z", "x", "y"}) {
-    EXPECT_GE(std::min(slices.at(name).width, slices.at(name).height), 25) << name;
+    EXPECT_GE(std::min(slices.at(name).width, slices.at(name).height), 50) << name;
   }
+  EXPECT_GT(slices.at("x").top, slices.at("z").top + slices.at("z").height);
+  EXPECT_GT(slices.at("y").top, slices.at("x").top + slices.at("x").height);
+  EXPECT_NEAR(300, slices.at("y").height, 0.01);
   // Each still to scale: the plane z's panel is 15 times as wide as high.
   EXPECT_NEAR(15, slices.at("z").width / slices.at("z").height, 0.01);
   EXPECT_NEAR(1, slices.at("y").width / slices.at("y").height, 0.01);
