@@ -102,10 +102,10 @@ void check_description(std::string_view text, const JunctionDescription& d) {
 }
 
 void check_geometry(const JunctionDescription& d, const JunctionCheck& check) {
-  for (const double length : check.face_length_m) {
+  for (const double length : check.face_area_m2) {
     if (!positive_finite(length)) fail("an environment without a face length");
   }
-  if (check.face_length_m.size() != d.environments.size()) fail("face lengths not of every environment");
+  if (check.face_area_m2.size() != d.environments.size()) fail("face lengths not of every environment");
   const double drawing = d.width_m * d.height_m;
   if (!(check.body_area_m2 >= 0) || check.body_area_m2 > drawing * (1 + 1e-12)) fail("a body larger than its drawing");
   if (check.body_area_m2 > 0) {
