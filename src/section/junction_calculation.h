@@ -154,7 +154,8 @@ struct JunctionLevel {
 struct JunctionResults {
   std::vector<double> periods_s;
   /// Per period, the flow matrix F of the finest grid (F_ab: from a into
-  /// the body for unit amplitude in b) and the estimated error of each element.
+  /// the body for unit amplitude in b; W/(m·K), W/K in three dimensions) and
+  /// the estimated error of each element.
   std::vector<Eigen::MatrixXcd> flows;
   std::vector<Eigen::MatrixXd> flow_errors;
   std::vector<FlankConstruction> flanks;
@@ -167,8 +168,8 @@ struct JunctionResults {
   bool within_tolerance = false;
   /// The tolerances the estimates were held against (those of the settings).
   double coefficient_tolerance = 0, psi_tolerance_W_per_mK = 0;
-  /// The steady flows from the environments at their temperatures, W/m,
-  /// and the balance error |Σ Φ| / max |Φ| (per unit source, the largest).
+  /// The steady flows from the environments at their temperatures, W/m
+  /// (W of the whole model in three dimensions), and the balance error |Σ Φ| / max |Φ| (per unit source, the largest).
   std::vector<double> heat_flows_W_per_m;
   double balance_error = 0;
   /// The finest grid and its steady field at the stated temperatures (with
