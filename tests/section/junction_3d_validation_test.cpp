@@ -21,18 +21,6 @@
 namespace heatcap::section {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
-
 JunctionDescription junction(const std::string& text) {
   const Result<JunctionDescription> read = read_junction_description(text);
   EXPECT_TRUE(read.ok()) << located("junction", read.problem());
@@ -159,7 +147,6 @@ TEST(Junction3dValidation, ExtrudedDrawingGivesItsFlowsTimesTheLengthAndNoPointT
 }
 
 TEST(Junction3dValidation, Iso10211CaseThreeFlowsSurfaceTemperaturesAndWeights) {
-  if (kSanitized) GTEST_SKIP() << "a grid of a million cells takes minutes under the sanitizers";
   if (!multigrid_available()) GTEST_SKIP() << "this build has no multigrid solver for a grid of a million cells";
   const JunctionDescription d = junction(testing::example_text("iso10211-case3.section"));
   JunctionSettings settings;
@@ -193,7 +180,6 @@ TEST(Junction3dValidation, Iso10211CaseThreeFlowsSurfaceTemperaturesAndWeights) 
 }
 
 TEST(Junction3dValidation, Iso10211CaseFourFlowAndHighestExteriorTemperature) {
-  if (kSanitized) GTEST_SKIP() << "a grid of a million cells takes minutes under the sanitizers";
   if (!multigrid_available()) GTEST_SKIP() << "this build has no multigrid solver for a grid of a million cells";
   const JunctionDescription d = junction(testing::example_text("iso10211-case4.section"));
   JunctionSettings settings;
