@@ -96,17 +96,21 @@ void check_description(std::string_view text, const JunctionDescription& d) {
         f.environment_a == f.environment_b) {
       fail("a flank without two known environments");
     }
-    if (!positive_finite(f.length_m) || f.axis > 1) fail("a flank without a length or a line");
+    const std::size_t axes = d.dimension();
+    if (!positive_finite(f.length_m) || f.axis >= axes || f.along() >= axes ||
+        f.second_axis.has_value() != (axes == 3)) {
+      fail("a flank without a length or a line");
+    }
   }
   if (d.cell_m && !positive_finite(*d.cell_m)) fail("a cell size out of range");
 }
 
 void check_geometry(const JunctionDescription& d, const JunctionCheck& check) {
-  for (const double length : check.face_length_m) {
+  for (const double length : check.face_area_m2) {
     if (!positive_finite(length)) fail("an environment without a face length");
   }
-  if (check.face_length_m.size() != d.environments.size()) fail("face lengths not of every environment");
-  const double drawing = d.width_m * d.height_m;
+  if (check.face_area_m2.size() != d.environments.size()) fail("face lengths not of every environment");
+  const double drawing = d.width_m * d.height_m * (d.dimension() == 3 ? d.length_m : 1);
   if (!(check.body_area_m2 >= 0) || check.body_area_m2 > drawing * (1 + 1e-12)) fail("a body larger than its drawing");
   if (check.body_area_m2 > 0) {
     double lightest = INFINITY, heaviest = 0;
@@ -208,6 +212,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   settings.periods_s = {0, 3600, 604800};
   settings.threads = 1;
   settings.cell_limit = heatcap::fuzz::kFuzzCellLimit;
+  settings.cell_limit_3d = heatcap::fuzz::kFuzzCellLimit;
   const JunctionPlan plan = plan_junction(d, settings);
   if (plan.check.error) {
     heatcap::fuzz::check_error(text, *plan.check.error);
@@ -215,6 +220,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   heatcap::fuzz::check_geometry(d, plan.check);
   if (plan.cells == 0) heatcap::fuzz::fail("a plan without cells");
-  if (plan.cells * 4 <= settings.cell_limit) heatcap::fuzz::check_calculation(d, plan, settings);
+  if (plan.cells * plan.halving_factor <= plan.cell_limit) heatcap::fuzz::check_calculation(d, plan, settings);
   return 0;
 }

@@ -4,7 +4,9 @@
 #include "assembly/stiffness_matrix.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <utility>
 
 namespace heatcap::section {
 namespace {
@@ -13,21 +15,25 @@ bool is_body(const Grid& grid, const LatticePoint& cell) {
   return grid.cell_material[grid.cells().flat(cell)] != JunctionPaint::kVoid;
 }
 
-/// Whether an exposed face lies on a boundary segment (whose ends are grid lines).
+/// Whether an exposed face lies on a boundary segment (a rectangle in three
+/// dimensions), whose edges are grid lines.
 bool on_segment(const Grid& grid, const ExposedFace& face, const JunctionBoundary& b) {
-  const std::size_t along = 1 - face.normal_axis;
   double extent_m = 0;
   for (const std::vector<double>& lines : grid.lines_m) {
     if (!lines.empty()) extent_m = std::max(extent_m, lines.back());
   }
   const double tolerance = 1e-9 * extent_m;
   if (b.normal_axis() != face.normal_axis) return false;
-  const double position = grid.lines_m[face.normal_axis][face.line];
-  const double segment = face.normal_axis == 0 ? b.x0_m : b.y0_m;
-  if (std::abs(position - segment) > tolerance) return false;
-  const double from = grid.lines_m[along][face.cell], to = grid.lines_m[along][face.cell + 1];
-  const double low = along == 0 ? b.x0_m : b.y0_m, high = along == 0 ? b.x1_m : b.y1_m;
-  return from >= low - tolerance && to <= high + tolerance;
+  const std::array<std::pair<double, double>, kAxes> edges = {std::pair{b.x0_m, b.x1_m}, std::pair{b.y0_m, b.y1_m},
+                                                              std::pair{b.z0_m, b.z1_m}};
+  const std::size_t normal = face.normal_axis;
+  if (std::abs(grid.lines_m[normal][face.at[normal]] - edges[normal].first) > tolerance) return false;
+  for (std::size_t axis = 0; axis < grid.dimension(); ++axis) {
+    if (axis == normal) continue;
+    const double from = grid.lines_m[axis][face.at[axis]], to = grid.lines_m[axis][face.at[axis] + 1];
+    if (from < edges[axis].first - tolerance || to > edges[axis].second + tolerance) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -36,10 +42,15 @@ std::vector<ExposedFace> exposed_faces(const Grid& grid) {
   std::vector<ExposedFace> faces;
   const Lattice nodes = grid.nodes();
   // The faces across each axis in turn: on a line of that axis, between the
-  // cell before it and the cell after it, spanning one cell of the other
-  // axis (a face of a drawing in the plane).
-  for (std::size_t normal = 0; normal < kPlaneAxes; ++normal) {
-    const std::size_t along = 1 - normal;
+  // cell before it and the cell after it, spanning one cell of each other
+  // axis of the grid.
+  const std::size_t dimension = grid.dimension();
+  for (std::size_t normal = 0; normal < dimension; ++normal) {
+    std::array<std::size_t, kAxes - 1> spanned{};
+    std::size_t spans = 0;
+    for (std::size_t axis = 0; axis < dimension; ++axis) {
+      if (axis != normal) spanned[spans++] = axis;
+    }
     Lattice faces_here = grid.cells();
     ++faces_here.extent[normal];
     for (std::size_t k = 0; k < faces_here.size(); ++k) {
@@ -47,12 +58,21 @@ std::vector<ExposedFace> exposed_faces(const Grid& grid) {
       const bool before = at[normal] > 0 && is_body(grid, Lattice::step(at, normal, -1));
       const bool after = at[normal] < grid.cells(normal) && is_body(grid, at);
       if (before == after) continue;
-      const std::vector<double>& spanned = grid.lines_m[along];
-      faces.push_back({normal,
-                       at[normal],
-                       at[along],
-                       {nodes.flat(at), nodes.flat(Lattice::step(at, along, 1))},
-                       spanned[at[along] + 1] - spanned[at[along]]});
+      ExposedFace face;
+      face.normal_axis = normal;
+      face.at = at;
+      face.corner_count = std::size_t{1} << spans;
+      face.area_m2 = 1;
+      for (std::size_t s = 0; s < spans; ++s) {
+        const std::vector<double>& lines = grid.lines_m[spanned[s]];
+        face.area_m2 *= lines[at[spanned[s]] + 1] - lines[at[spanned[s]]];
+      }
+      for (std::size_t corner = 0; corner < face.corner_count; ++corner) {
+        LatticePoint node = at;
+        for (std::size_t s = 0; s < spans; ++s) node[spanned[s]] += (corner >> s) & 1;
+        face.nodes[corner] = nodes.flat(node);
+      }
+      faces.push_back(face);
     }
   }
   return faces;
@@ -102,11 +122,11 @@ JunctionSystem assemble_junction(const Grid& grid, const std::vector<JunctionBou
   js.body_node = std::move(sums.in_body);
 
   // The boundaries' faces: conductances to the environments, and the
-  // lengths by which environments fix nodes.
+  // areas by which environments fix nodes.
   const std::vector<ExposedFace> faces = exposed_faces(grid);
   const FaceBoundaries on = face_boundaries(grid, faces, boundaries);
   std::vector<std::vector<double>> conductance(environments, std::vector<double>(n, 0.0));
-  std::vector<std::vector<double>> fixed_length(environments, std::vector<double>(n, 0.0));
+  std::vector<std::vector<double>> fixed_area(environments, std::vector<double>(n, 0.0));
   std::vector<char> fixed(n, 0);
   js.surface_nodes.assign(environments, {});
   for (std::size_t f = 0; f < faces.size(); ++f) {
@@ -114,12 +134,14 @@ JunctionSystem assemble_junction(const Grid& grid, const std::vector<JunctionBou
     const JunctionBoundary& b = boundaries[static_cast<std::size_t>(on.boundary_of_face[f])];
     const auto e = static_cast<std::size_t>(b.environment);
     const double rs = resistance == BoundaryResistance::flows ? b.rs_m2K_per_W : b.rs_for_temperatures();
-    for (const std::size_t node : faces[f].nodes) {
+    // Each corner takes an equal share of the face.
+    const auto corners = static_cast<double>(faces[f].corner_count);
+    for (const std::size_t node : faces[f].corners()) {
       js.surface_nodes[e].push_back(node);
       if (rs > 0) {
-        conductance[e][node] += faces[f].length_m / 2 / rs;
+        conductance[e][node] += faces[f].area_m2 / corners / rs;
       } else {
-        fixed_length[e][node] += faces[f].length_m / 2;
+        fixed_area[e][node] += faces[f].area_m2 / corners;
         fixed[node] = 1;
       }
     }
@@ -132,10 +154,9 @@ JunctionSystem assemble_junction(const Grid& grid, const std::vector<JunctionBou
   js.fixed_by.assign(n, {});
   for (std::size_t k = 0; k < n; ++k) {
     double total = 0;
-    for (std::size_t e = 0; e < environments; ++e) total += fixed_length[e][k];
+    for (std::size_t e = 0; e < environments; ++e) total += fixed_area[e][k];
     for (std::size_t e = 0; e < environments; ++e) {
-      if (fixed[k] && fixed_length[e][k] > 0)
-        js.fixed_by[k].emplace_back(static_cast<int>(e), fixed_length[e][k] / total);
+      if (fixed[k] && fixed_area[e][k] > 0) js.fixed_by[k].emplace_back(static_cast<int>(e), fixed_area[e][k] / total);
       if (conductance[e][k] > 0) js.surface[e].emplace_back(k, conductance[e][k]);
     }
   }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -13,15 +14,20 @@
 namespace heatcap::section {
 
 /// A face of a body cell that borders a void cell or the edge of the
-/// drawing: it lies on grid line `line` across `normal_axis` and spans
-/// cell `cell` along the other axis.
+/// drawing: it lies on grid line `at[normal_axis]` across `normal_axis` and
+/// spans, along each other axis of the grid, cell `at[axis]`. In a drawing
+/// in the plane it is a segment between two nodes, its area per metre of
+/// length its length; in three dimensions a rectangle with four corners.
 struct ExposedFace {
   std::size_t normal_axis = 0;
-  std::size_t line = 0;
-  std::size_t cell = 0;
-  /// The face's two end nodes (numbered as the Lattice grid.nodes()) and length, m.
-  std::array<std::size_t, 2> nodes{};
-  double length_m = 0;
+  LatticePoint at{};
+  /// The face's corner nodes (numbered as the Lattice grid.nodes()), the
+  /// first corner_count of them, and its area, m² (m²/m in two dimensions).
+  std::array<std::size_t, 4> nodes{};
+  std::size_t corner_count = 2;
+  double area_m2 = 0;
+
+  std::span<const std::size_t> corners() const { return {nodes.data(), corner_count}; }
 };
 
 std::vector<ExposedFace> exposed_faces(const Grid& grid);
@@ -50,13 +56,14 @@ enum class BoundaryResistance { flows, temperatures };
 /// of a section (SectionSystem's scheme) restricted to the body. A node
 /// that no body cell touches is not part of the body: its row and column
 /// are those of the identity and its loads 0. Each exposed face on a
-/// boundary ties its two end nodes to the boundary's environment:
+/// boundary ties its corner nodes (two in the plane, four in three
+/// dimensions) to the boundary's environment:
 ///
-/// - with a surface resistance Rs, each end node gets (half the face's
-///   length) / Rs of conductance to the environment;
-/// - with Rs 0, each end node is fixed. A node fixed by faces of several
+/// - with a surface resistance Rs, each corner node gets (its share of the
+///   face's area) / Rs of conductance to the environment;
+/// - with Rs 0, each corner node is fixed. A node fixed by faces of several
 ///   environments (the corner where two imposed temperatures meet) takes
-///   their mean weighted by the lengths of its half faces, for each
+///   their mean weighted by the areas of its shares of faces, for each
 ///   environment; fixing wins over a surface resistance at the same node.
 ///
 /// The heat flow from an environment into the body is formed per node:

@@ -14,10 +14,13 @@ struct Answers {
   double density_kg_per_m3 = 0;
   double rs_m2K_per_W = 0;
   double period_h = 24;
+  /// 2, or 3 for a three-dimensional calculation of this length, m.
+  int dimension = 2;
+  double length_m = 0;
 };
 
 /// One answer per line: the description, the result name, 2 (a
-/// two-dimensional calculation), then the numbers, each with a decimal
+/// two-dimensional calculation) or 3 and the length, then the numbers, each with a decimal
 /// point and as many digits as the single-precision number heatcap keeps
 /// needs.
 std::string answers_text(const Answers& answers);

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <numeric>
 #include <thread>
+#include <tuple>
 
 #include "assembly/junction_system.h"
 #include "dynamic/two_port.h"
@@ -29,35 +30,65 @@ std::string environment_name(const JunctionDescription& d, int e) {
   return "'" + d.environments[static_cast<std::size_t>(e)].name + "'";
 }
 
+/// A drawn thing's first and last edge along each axis, m.
+template <typename Drawn>
+std::array<std::pair<double, double>, kAxes> edges_of(const Drawn& d) {
+  return {std::pair{d.x0_m, d.x1_m}, std::pair{d.y0_m, d.y1_m}, std::pair{d.z0_m, d.z1_m}};
+}
+
 /// The environment and surface resistance of the boundary that holds the
-/// point of the face across `normal_axis` at `position`, `along` the other axis.
+/// point `at` of a face across `normal_axis`.
 std::optional<std::pair<int, double>> boundary_at(const JunctionDescription& d, std::size_t normal_axis,
-                                                  double position, double along) {
-  const double tolerance = 1e-9 * std::max(d.width_m, d.height_m);
+                                                  const std::array<double, kAxes>& at) {
+  const double tolerance = 1e-9 * std::max({d.width_m, d.height_m, d.length_m});
   for (const JunctionBoundary& b : d.boundaries) {
     if (b.normal_axis() != normal_axis) continue;
-    const double at = normal_axis == 0 ? b.x0_m : b.y0_m;
-    const double low = normal_axis == 0 ? b.y0_m : b.x0_m, high = normal_axis == 0 ? b.y1_m : b.x1_m;
-    if (std::abs(at - position) <= tolerance && along >= low - tolerance && along <= high + tolerance) {
-      return std::pair{b.environment, b.rs_m2K_per_W};
+    const auto edges = edges_of(b);
+    bool holds = std::abs(edges[normal_axis].first - at[normal_axis]) <= tolerance;
+    for (std::size_t axis = 0; axis < d.dimension() && holds; ++axis) {
+      if (axis == normal_axis) continue;
+      holds = at[axis] >= edges[axis].first - tolerance && at[axis] <= edges[axis].second + tolerance;
     }
+    if (holds) return std::pair{b.environment, b.rs_m2K_per_W};
   }
   return std::nullopt;
 }
 
+/// The axes on which a flank's line is fixed, with its positions on them.
+std::vector<std::pair<std::size_t, double>> fixed_axes(const JunctionFlank& flank) {
+  std::vector<std::pair<std::size_t, double>> fixed = {{flank.axis, flank.at_m}};
+  if (flank.second_axis) fixed.emplace_back(*flank.second_axis, flank.second_at_m);
+  return fixed;
+}
+
+/// The band of the outline that holds a position along an axis (the band
+/// after it where the position is a line).
+std::size_t band_at(const SectionOutline& outline, std::size_t axis, double position) {
+  const std::vector<double>& lines = outline.lines_m[axis];
+  std::size_t band = 0;
+  while (band + 2 < lines.size() && lines[band + 1] <= position) ++band;
+  return band;
+}
+
 std::optional<FlankConstruction> flank_of(const JunctionDescription& d, const SectionOutline& outline,
                                           const JunctionFlank& flank) {
-  // The line runs along `along` at `flank.at_m` across `flank.axis`.
-  const std::size_t across = flank.axis, along = 1 - flank.axis;
-  const std::vector<double>& lines = outline.lines_m[across];
+  // The line runs along `along` through the bands of its fixed positions.
+  const std::size_t along = flank.along();
   const std::vector<double>& steps = outline.lines_m[along];
-  std::size_t band = 0;
-  while (band + 2 < lines.size() && lines[band + 1] <= flank.at_m) ++band;
+  LatticePoint line_band{};
+  std::array<double, kAxes> point{};
+  for (const auto& [axis, at] : fixed_axes(flank)) {
+    line_band[axis] = band_at(outline, axis, at);
+    point[axis] = at;
+  }
   auto material = [&](std::size_t k) {
-    LatticePoint at{};
-    at[across] = band;
+    LatticePoint at = line_band;
     at[along] = k;
     return outline.material_at(at);
+  };
+  auto boundary_here = [&](double position) {
+    point[along] = position;
+    return boundary_at(d, along, point);
   };
   FlankConstruction result;
   std::size_t k = 0;
@@ -69,8 +100,8 @@ std::optional<FlankConstruction> flank_of(const JunctionDescription& d, const Se
     }
     std::size_t end = k;
     while (end < count && in_body(material(end))) ++end;
-    const auto low = boundary_at(d, along, steps[k], flank.at_m);
-    const auto high = boundary_at(d, along, steps[end], flank.at_m);
+    const auto low = boundary_here(steps[k]);
+    const auto high = boundary_here(steps[end]);
     if (low && high) {
       const bool forward = low->first == flank.environment_a && high->first == flank.environment_b;
       const bool backward = low->first == flank.environment_b && high->first == flank.environment_a;
@@ -103,17 +134,24 @@ std::optional<FlankConstruction> flank_of(const JunctionDescription& d, const Se
 }
 
 bool same_materials_across(const SectionOutline& outline, const JunctionFlank& flank) {
-  // A flank on a line of the outline must see one construction on both sides.
-  const std::size_t across = flank.axis, along = 1 - flank.axis;
-  const std::vector<double>& lines = outline.lines_m[across];
-  const double tolerance = 1e-9 * lines.back();
-  for (std::size_t m = 1; m + 1 < lines.size(); ++m) {
-    if (std::abs(lines[m] - flank.at_m) > tolerance) continue;
-    for (std::size_t k = 0; k < outline.bands(along); ++k) {
-      LatticePoint after{};
+  // A flank on a line of the outline must see one construction on both
+  // sides of it, along the whole of the line.
+  const std::size_t along = flank.along();
+  const std::vector<std::pair<std::size_t, double>> fixed = fixed_axes(flank);
+  for (const auto& [across, at] : fixed) {
+    const std::vector<double>& lines = outline.lines_m[across];
+    const double tolerance = 1e-9 * lines.back();
+    LatticePoint after{};
+    for (const auto& [other, other_at] : fixed) {
+      if (other != across) after[other] = band_at(outline, other, other_at);
+    }
+    for (std::size_t m = 1; m + 1 < lines.size(); ++m) {
+      if (std::abs(lines[m] - at) > tolerance) continue;
       after[across] = m;
-      after[along] = k;
-      if (outline.material_at(Lattice::step(after, across, -1)) != outline.material_at(after)) return false;
+      for (std::size_t k = 0; k < outline.bands(along); ++k) {
+        after[along] = k;
+        if (outline.material_at(Lattice::step(after, across, -1)) != outline.material_at(after)) return false;
+      }
     }
   }
   return true;
@@ -172,19 +210,26 @@ std::optional<Problem> untied_part(const JunctionDescription& d, const Grid& ban
         high[axis] = std::max(high[axis], bands.lines_m[axis][other[axis] + 1]);
       }
     }
-    const double x0 = low[kAlongAxis], x1 = high[kAlongAxis], y0 = low[kThroughAxis], y1 = high[kThroughAxis];
-    // The last rectangle over the first cell's centre, else the fill.
-    const double x = middle[kAlongAxis], y = middle[kThroughAxis];
+    // The last rectangle (box) over the first cell's centre, else the fill.
     SourcePosition painted = d.fill_position;
     for (auto p = d.paints.rbegin(); p != d.paints.rend(); ++p) {
-      if (p->x0_m <= x && x <= p->x1_m && p->y0_m <= y && y <= p->y1_m) {
+      const auto edges = edges_of(*p);
+      bool over = true;
+      for (std::size_t axis = 0; axis < dimension; ++axis) {
+        over = over && edges[axis].first <= middle[axis] && middle[axis] <= edges[axis].second;
+      }
+      if (over) {
         if (in_body(p->material)) painted = p->position;
         break;
       }
     }
-    return bad_input_at(painted, "the part of the body within x " + number_text(x0) + " to " + number_text(x1) +
-                                     " m, y " + number_text(y0) + " to " + number_text(y1) +
-                                     " m lies on no boundary: its temperatures are undetermined; tie one "
+    std::string extent;
+    for (std::size_t axis = 0; axis < dimension; ++axis) {
+      extent += std::string(axis ? ", " : "") + "xyz"[axis] + " " + number_text(low[axis]) + " to " +
+                number_text(high[axis]) + " m";
+    }
+    return bad_input_at(painted, "the part of the body within " + extent +
+                                     " lies on no boundary: its temperatures are undetermined; tie one "
                                      "of its faces to an environment or take it out with a void");
   }
   return std::nullopt;
@@ -198,6 +243,19 @@ double shortest_period(const std::vector<double>& periods_s) {
   return shortest;
 }
 
+/// The solver of a grid: an LU factorisation per period in the plane; in
+/// three dimensions, whose factorisations fill as the nodes to the power
+/// 4/3, conjugate gradients preconditioned by multigrid where the build has
+/// hypre, else CHOLMOD's Cholesky factorisation for the steady state alone
+/// where it has that, else the LU.
+SolverKind junction_solver(const Grid& grid, const JunctionSettings& settings, bool steady_only) {
+  if (grid.dimension() < 3) return SolverKind::supernodal_lu;
+  if (multigrid_available()) return SolverKind::multigrid_cocg;
+  const bool steady = steady_only || std::all_of(settings.periods_s.begin(), settings.periods_s.end(),
+                                                 [](double period) { return period == 0; });
+  return steady && reduced_order_available() ? SolverKind::reduced_order : SolverKind::supernodal_lu;
+}
+
 /// One grid's solutions: the flow matrices of the periods and the steady solution.
 struct LevelRun {
   std::vector<Eigen::MatrixXcd> flows;
@@ -208,7 +266,8 @@ struct LevelRun {
 Result<LevelRun> solve_level(const Grid& grid, const JunctionDescription& d, const JunctionSettings& settings,
                              BoundaryResistance resistance, bool steady_only) {
   LevelRun run;
-  const std::unique_ptr<SectionSolver> solver = make_solver(SolverKind::supernodal_lu);
+  const SolverKind kind = junction_solver(grid, settings, steady_only);
+  const std::unique_ptr<SectionSolver> solver = make_solver(kind);
   run.system =
       assemble_junction(grid, d.boundaries, d.environments.size(), resistance, solver->node_order(grid.nodes()));
   solver->prepare(run.system.system);
@@ -245,10 +304,11 @@ Result<LevelRun> solve_level(const Grid& grid, const JunctionDescription& d, con
   const double fit = std::floor(2.5 * 1024 * 1024 * 1024 / std::max(solver->period_memory_bytes(), 1.0));
   workers = static_cast<unsigned>(std::clamp(fit, 1.0, static_cast<double>(workers)));
   workers = static_cast<unsigned>(std::min<std::size_t>(workers, std::max<std::size_t>(periodic.size(), 1)));
+  if (!solver->periods_in_parallel()) workers = 1;
   std::vector<std::thread> threads;
   for (unsigned w = 1; w < workers; ++w) {
     threads.emplace_back([&] {
-      const std::unique_ptr<SectionSolver> own = make_solver(SolverKind::supernodal_lu);
+      const std::unique_ptr<SectionSolver> own = make_solver(kind);
       own->prepare(run.system.system);
       work(*own);
     });
@@ -259,7 +319,8 @@ Result<LevelRun> solve_level(const Grid& grid, const JunctionDescription& d, con
   return run;
 }
 
-/// The flank sums Σ l_j Y12,j of every pair with flanks, per period.
+/// The flank sums Σ l_j Y12,j of every pair with flanks, per period (in
+/// three dimensions Σ A_j Y12,j and the declared bridges' Σ ψ_k l_k).
 std::vector<std::vector<Complexd>> flank_sums(const JunctionDescription& d,
                                               const std::vector<FlankConstruction>& flanks,
                                               const std::vector<JunctionPsi>& pairs,
@@ -270,12 +331,31 @@ std::vector<std::vector<Complexd>> flank_sums(const JunctionDescription& d,
       for (const std::size_t f : pairs[p].flanks) {
         sums[p][t] += flanks[f].length_m * flank_transmittance(d, flanks[f], periods_s[t]);
       }
+      for (const std::size_t l : pairs[p].linear_bridges) {
+        sums[p][t] += d.linear_bridges[l].psi_W_per_mK * d.linear_bridges[l].length_m;
+      }
     }
   }
   return sums;
 }
 
 Complexd coupling(const Eigen::MatrixXcd& flows, int a, int b) { return -(flows(a, b) + flows(b, a)) / 2.0; }
+
+/// The lowest and highest surface temperature of every environment on a
+/// grid at the stated temperatures, °C; NaN for an environment without faces.
+std::pair<std::vector<double>, std::vector<double>> surface_extremes(const LevelRun& run,
+                                                                     const Eigen::VectorXd& theta) {
+  const std::size_t count = run.system.surface_nodes.size();
+  std::vector<double> lowest(count, std::numeric_limits<double>::quiet_NaN()), highest = lowest;
+  for (std::size_t e = 0; e < count; ++e) {
+    for (const std::size_t k : run.system.surface_nodes[e]) {
+      const double t = node_weights(run.system, run.steady, k).dot(theta);
+      if (!(t >= lowest[e])) lowest[e] = t;
+      if (!(t <= highest[e])) highest[e] = t;
+    }
+  }
+  return {lowest, highest};
+}
 
 }  // namespace
 
@@ -299,15 +379,15 @@ JunctionCheck check_junction(const JunctionDescription& d) {
     return check;
   }
   std::vector<char> has_faces(d.environments.size(), 0);
-  check.face_length_m.assign(d.environments.size(), 0.0);
-  check.boundary_face_length_m.assign(d.boundaries.size(), 0.0);
+  check.face_area_m2.assign(d.environments.size(), 0.0);
+  check.boundary_face_area_m2.assign(d.boundaries.size(), 0.0);
   for (std::size_t f = 0; f < faces.size(); ++f) {
     const int b = on.boundary_of_face[f];
     if (b < 0) continue;
     const auto e = static_cast<std::size_t>(d.boundaries[static_cast<std::size_t>(b)].environment);
     has_faces[e] = 1;
-    check.face_length_m[e] += faces[f].length_m;
-    check.boundary_face_length_m[static_cast<std::size_t>(b)] += faces[f].length_m;
+    check.face_area_m2[e] += faces[f].area_m2;
+    check.boundary_face_area_m2[static_cast<std::size_t>(b)] += faces[f].area_m2;
   }
   const Lattice band_cells = check.outline.band_cells();
   for (std::size_t k = 0; k < band_cells.size(); ++k) {
@@ -352,7 +432,10 @@ JunctionCheck check_junction(const JunctionDescription& d) {
     return check;
   }
   for (const JunctionFlank& flank : d.flanks) {
-    const std::string line = std::string(flank.axis == 0 ? "x = " : "y = ") + number_text(flank.at_m);
+    std::string line;
+    for (const auto& [axis, at] : fixed_axes(flank)) {
+      line += std::string(line.empty() ? "" : ", ") + "xyz"[axis] + " = " + number_text(at);
+    }
     if (!same_materials_across(check.outline, flank)) {
       check.error = bad_input_at(flank.position, "the flank line " + line +
                                                      " lies on an edge between different materials; move it "
@@ -388,6 +471,9 @@ JunctionPlan plan_junction(const JunctionDescription& d, const JunctionSettings&
   plan.check = check_junction(d);
   if (plan.check.error) return plan;
   const SectionOutline& outline = plan.check.outline;
+  const bool three_d = d.dimension() == 3;
+  plan.cell_limit = three_d ? settings.cell_limit_3d : settings.cell_limit;
+  plan.halving_factor = std::size_t{1} << d.dimension();
   double cell = 0;
   if (settings.cell_m) {
     plan.source = CellSource::command_line;
@@ -396,17 +482,21 @@ JunctionPlan plan_junction(const JunctionDescription& d, const JunctionSettings&
     plan.source = CellSource::description;
     cell = *d.cell_m;
   } else {
-    cell = std::min(d.width_m, d.height_m) / 40;
+    const double smallest = three_d ? std::min({d.width_m, d.height_m, d.length_m}) : std::min(d.width_m, d.height_m);
+    cell = smallest / 40;
     const double shortest = shortest_period(settings.periods_s);
     if (shortest > 0) {
       for (const Material& m : d.materials) cell = std::min(cell, penetration_depth(m, shortest) / 2);
     }
     // The grid and two halvings of it within the limit; a drawing whose
     // edges alone give more cells keeps the cell of its larger side, and
-    // the run reports the grid beyond the limit.
-    const double largest = std::max(d.width_m, d.height_m);
-    while (cell < largest && cell_count(outline, uniform_spacing(outline, cell)) > settings.cell_limit / 16) {
-      cell = std::min(cell * 1.25, largest);
+    // the run reports the grid beyond the limit. A three-dimensional grid
+    // is coarsened in finer steps: its cells grow as the cube of the steps.
+    const double largest = std::max({d.width_m, d.height_m, d.length_m});
+    const std::size_t most = plan.cell_limit / (plan.halving_factor * plan.halving_factor);
+    const double step = three_d ? 1.05 : 1.25;
+    while (cell < largest && cell_count(outline, uniform_spacing(outline, cell)) > most) {
+      cell = std::min(cell * step, largest);
     }
   }
   plan.spacing = uniform_spacing(outline, cell);
@@ -422,19 +512,33 @@ Result<JunctionResults> calculate_junction(const JunctionDescription& d, const J
   results.psi_tolerance_W_per_mK = settings.psi_tolerance_W_per_mK;
   results.flanks = plan.check.flanks;
   const auto count = static_cast<Eigen::Index>(d.environments.size());
-  // The pairs with flanks, in the order of their first flank.
-  for (std::size_t f = 0; f < results.flanks.size(); ++f) {
-    int a = results.flanks[f].environment_a, b = results.flanks[f].environment_b;
+  // The pairs with flanks, in the order of their first flank, then those
+  // with linear bridges alone.
+  auto pair_of = [&results](int a, int b) {
     if (a > b) std::swap(a, b);
     auto pair = std::find_if(results.psi.begin(), results.psi.end(),
                              [&](const JunctionPsi& p) { return p.environment_a == a && p.environment_b == b; });
     if (pair == results.psi.end()) {
-      results.psi.push_back({a, b, {}, {}});
+      results.psi.push_back({a, b, {}, {}, {}});
       pair = results.psi.end() - 1;
     }
-    pair->flanks.push_back(f);
+    return pair;
+  };
+  for (std::size_t f = 0; f < results.flanks.size(); ++f) {
+    pair_of(results.flanks[f].environment_a, results.flanks[f].environment_b)->flanks.push_back(f);
+  }
+  for (std::size_t l = 0; l < d.linear_bridges.size(); ++l) {
+    pair_of(d.linear_bridges[l].environment_a, d.linear_bridges[l].environment_b)->linear_bridges.push_back(l);
   }
   const std::vector<std::vector<Complexd>> sums = flank_sums(d, results.flanks, results.psi, settings.periods_s);
+
+  Eigen::VectorXd theta(count);
+  for (Eigen::Index e = 0; e < count; ++e) theta[e] = d.environments[static_cast<std::size_t>(e)].theta_C;
+  // The surface temperatures, with the surface resistances for them: where
+  // those are the flows', every grid's own give their series and errors.
+  const bool own_resistances = std::any_of(d.boundaries.begin(), d.boundaries.end(), [](const JunctionBoundary& b) {
+    return b.rs_temperature_m2K_per_W.has_value();
+  });
 
   // Solve, halve, estimate, until within the tolerances or the limit.
   std::vector<std::vector<Eigen::MatrixXcd>> history;
@@ -447,15 +551,17 @@ Result<JunctionResults> calculate_junction(const JunctionDescription& d, const J
     JunctionLevel level;
     level.cells_x = grid.cells(kAlongAxis);
     level.cells_y = grid.cells(kThroughAxis);
+    level.cells_z = grid.cells(kLengthAxis);
     level.steady = run.flows[0].real();
     for (std::size_t p = 0; p < results.psi.size(); ++p) {
       level.steady_psi.push_back(
           (coupling(run.flows[0], results.psi[p].environment_a, results.psi[p].environment_b) - sums[p][0]).real());
     }
+    if (!own_resistances) std::tie(level.lowest_C, level.highest_C) = surface_extremes(run, theta);
     results.levels.push_back(level);
     history.push_back(run.flows);
     finest = std::move(run);
-    const bool affordable = grid.cell_count() * 4 <= settings.cell_limit && history.size() < kMostLevels;
+    const bool affordable = grid.cell_count() * plan.halving_factor <= plan.cell_limit && history.size() < kMostLevels;
     if (history.size() >= 2) {
       // Estimate every element and ψ.
       results.within_tolerance = true;
@@ -476,7 +582,8 @@ Result<JunctionResults> calculate_junction(const JunctionDescription& d, const J
             if (error > settings.coefficient_tolerance * scale) results.within_tolerance = false;
           }
         }
-        for (std::size_t p = 0; p < results.psi.size(); ++p) {
+        // χ of a three-dimensional junction is a steady value.
+        for (std::size_t p = 0; p < results.psi.size() && (t == 0 || d.dimension() == 2); ++p) {
           std::vector<Complexd> series;
           series.reserve(history.size());
           for (const auto& flows : history) {
@@ -489,7 +596,7 @@ Result<JunctionResults> calculate_junction(const JunctionDescription& d, const J
       const bool three_wanted = history.size() < 3 && affordable;
       if ((results.within_tolerance && !three_wanted) || !affordable) break;
     } else if (!affordable) {
-      return bad_input("the grid cannot be halved within the limit of " + std::to_string(settings.cell_limit) +
+      return bad_input("the grid cannot be halved within the limit of " + std::to_string(plan.cell_limit) +
                        " cells to estimate its error");
     }
     grid = halved(grid);
@@ -509,8 +616,6 @@ Result<JunctionResults> calculate_junction(const JunctionDescription& d, const J
     }
   }
   const Eigen::MatrixXd steady = results.flows[0].real();
-  Eigen::VectorXd theta(count);
-  for (Eigen::Index e = 0; e < count; ++e) theta[e] = d.environments[static_cast<std::size_t>(e)].theta_C;
   const Eigen::VectorXd phi = steady * theta;
   results.heat_flows_W_per_m.assign(phi.data(), phi.data() + phi.size());
   double worst = 0;
@@ -519,10 +624,6 @@ Result<JunctionResults> calculate_junction(const JunctionDescription& d, const J
   }
   results.balance_error = worst;
 
-  // The surface temperatures, with the surface resistances for them.
-  const bool own_resistances = std::any_of(d.boundaries.begin(), d.boundaries.end(), [](const JunctionBoundary& b) {
-    return b.rs_temperature_m2K_per_W.has_value();
-  });
   LevelRun temperatures;
   const LevelRun* field = &finest;
   if (own_resistances) {
@@ -551,12 +652,22 @@ Result<JunctionResults> calculate_junction(const JunctionDescription& d, const J
     auto point = [&](std::size_t k) {
       const Eigen::VectorXd g = node_weights(field->system, field->steady, k);
       const LatticePoint at = nodes.point(k);
+      const double z = grid.dimension() == 3 ? grid.lines_m[kLengthAxis][at[kLengthAxis]] : 0;
       return SurfacePoint{results.node_C[k], grid.lines_m[kAlongAxis][at[kAlongAxis]],
-                          grid.lines_m[kThroughAxis][at[kThroughAxis]],
+                          grid.lines_m[kThroughAxis][at[kThroughAxis]], z,
                           std::vector<double>(g.data(), g.data() + g.size())};
     };
     surface.lowest = point(low);
     surface.highest = point(high);
+    if (!own_resistances && results.levels.size() >= 2) {
+      std::vector<Complexd> lows, highs;
+      for (const JunctionLevel& level : results.levels) {
+        lows.emplace_back(level.lowest_C[e]);
+        highs.emplace_back(level.highest_C[e]);
+      }
+      surface.lowest_error_K = estimated_error(lows);
+      surface.highest_error_K = estimated_error(highs);
+    }
     const double span = theta[static_cast<Eigen::Index>(e)] - theta[coldest];
     if (static_cast<Eigen::Index>(e) != coldest && span != 0) {
       surface.f_rsi = (surface.lowest.theta_C - theta[coldest]) / span;

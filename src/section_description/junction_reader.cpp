@@ -1,6 +1,7 @@
 #include "section_description/junction_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -53,6 +54,11 @@ struct Fault {
 class JunctionReader {
  public:
   JunctionDescription read(std::string_view text) {
+    // A size of three numbers makes the junction three-dimensional, which
+    // decides how the other statements' numbers are read wherever it stands.
+    for_each_line(text, [this](int, const std::vector<Word>& words) {
+      if (!words.empty() && words[0].text == "size" && words.size() >= 4) three_d_ = true;
+    });
     end_of_file_ = for_each_line(text, [this](int line, const std::vector<Word>& words) { statement(line, words); });
     finish();
     return std::move(description_);
@@ -69,7 +75,8 @@ class JunctionReader {
       description_.size_position = here(0);
       description_.width_m = number(1, {"the width W", "m", Sign::positive});
       description_.height_m = number(2, {"the height H", "m", Sign::positive});
-      no_more(3);
+      if (three_d_) description_.length_m = number(3, {"the length L", "m", Sign::positive});
+      no_more(three_d_ ? 4 : 3);
     } else if (keyword == "material") {
       material();
     } else if (keyword == "fill") {
@@ -78,8 +85,16 @@ class JunctionReader {
       fill_name_ = name_at(1, "a material name");
       fill_name_at_ = here(1);
       no_more(2);
-    } else if (keyword == "rect" || keyword == "void") {
+    } else if (keyword == "rect" || keyword == "box" || keyword == "void") {
+      if (keyword == "rect" && three_d_) {
+        fault(here(0), "a three-dimensional junction (size W H L) is painted with 'box MATERIAL x0 x1 y0 y1 z0 z1'");
+      }
+      if (keyword == "box" && !three_d_) {
+        fault(here(0), "'box' paints a three-dimensional junction (size W H L); a drawing of 'size W H' takes 'rect'");
+      }
       paint(keyword == "void");
+    } else if (keyword == "linear") {
+      linear_bridge();
     } else if (keyword == "environment") {
       environment();
     } else if (keyword == "boundary") {
@@ -95,6 +110,9 @@ class JunctionReader {
       fault(here(0), shown(keyword) +
                          " describes a wall; a junction (a description with 'environment' statements) "
                          "is drawn with 'size W H', rectangles and voids");
+    } else if (three_d_) {
+      fault(here(0), "unknown statement " + shown(keyword) +
+                         ": expected size, material, fill, box, void, environment, boundary, flank, linear or cell");
     } else {
       fault(here(0), "unknown statement " + shown(keyword) +
                          ": expected size, material, fill, rect, void, environment, boundary, flank or cell");
@@ -132,13 +150,25 @@ class JunctionReader {
     p.x1_m = number(first + 1, {"x1", "m", Sign::any});
     p.y0_m = number(first + 2, {"y0", "m", Sign::any});
     p.y1_m = number(first + 3, {"y1", "m", Sign::any});
-    no_more(first + 4);
-    if (!(p.x1_m > p.x0_m)) fault(here(first + 1), "the rectangle is empty: x1 is not greater than x0");
-    if (!(p.y1_m > p.y0_m)) fault(here(first + 3), "the rectangle is empty: y1 is not greater than y0");
+    if (three_d_) {
+      p.z0_m = number(first + 4, {"z0", "m", Sign::any});
+      p.z1_m = number(first + 5, {"z1", "m", Sign::any});
+    }
+    no_more(first + (three_d_ ? 6 : 4));
+    const char* shape = three_d_ ? "box" : "rectangle";
+    if (!(p.x1_m > p.x0_m))
+      fault(here(first + 1), std::string("the ") + shape + " is empty: x1 is not greater than x0");
+    if (!(p.y1_m > p.y0_m))
+      fault(here(first + 3), std::string("the ") + shape + " is empty: y1 is not greater than y0");
+    if (three_d_ && !(p.z1_m > p.z0_m)) fault(here(first + 5), "the box is empty: z1 is not greater than z0");
     coordinates_.push_back({p.x0_m, here(first), 0});
     coordinates_.push_back({p.x1_m, here(first + 1), 0});
     coordinates_.push_back({p.y0_m, here(first + 2), 1});
     coordinates_.push_back({p.y1_m, here(first + 3), 1});
+    if (three_d_) {
+      coordinates_.push_back({p.z0_m, here(first + 4), 2});
+      coordinates_.push_back({p.z1_m, here(first + 5), 2});
+    }
     if (!is_void) paint_references_.push_back({std::string(word(1)), here(1), index});
   }
 
@@ -164,9 +194,13 @@ class JunctionReader {
     name_at(1, "an environment name");
     const Quantity rs{"the surface resistance", "m²K/W", Sign::not_negative};
     b.rs_m2K_per_W = number(2, rs);
-    // Six words after the keyword: one resistance; seven or more: two, so
-    // that a word too many is the one reported.
+    // Six words after the keyword (eight in three dimensions): one
+    // resistance; one more: two, so that a word too many is the one reported.
     std::size_t first = 3;
+    if (three_d_) {
+      boundary_rectangle(b);
+      return;
+    }
     if (words_->size() >= 8) {
       b.rs_temperature_m2K_per_W =
           number(3, {"the surface resistance for the temperatures", "m²K/W", Sign::not_negative});
@@ -192,11 +226,62 @@ class JunctionReader {
     environment_references_.push_back({std::string(word(1)), here(1), index});
   }
 
+  /// A three-dimensional boundary: the rectangle between two corners, one
+  /// coordinate equal at both.
+  void boundary_rectangle(JunctionBoundary b) {
+    const std::size_t index = description_.boundaries.size() - 1;
+    std::size_t first = 3;
+    if (words_->size() >= 10) {
+      b.rs_temperature_m2K_per_W =
+          number(3, {"the surface resistance for the temperatures", "m²K/W", Sign::not_negative});
+      first = 4;
+    }
+    std::array<double*, 6> corners = {&b.x0_m, &b.y0_m, &b.z0_m, &b.x1_m, &b.y1_m, &b.z1_m};
+    const char* names[] = {"x0", "y0", "z0", "x1", "y1", "z1"};
+    for (std::size_t k = 0; k < corners.size(); ++k) {
+      *corners[k] = number(first + k, {names[k], "m", Sign::any});
+      coordinates_.push_back({*corners[k], here(first + k), k % 3});
+    }
+    no_more(first + 6);
+    int equal = 0;
+    for (std::size_t axis = 0; axis < 3; ++axis) equal += *corners[axis] == *corners[axis + 3] ? 1 : 0;
+    if (equal == 0) {
+      fault(here(first), "the boundary rectangle is not axis-parallel: no coordinate is the same at both corners");
+    }
+    if (equal > 1) fault(here(first), "the boundary rectangle has no area: its corners differ along one axis at most");
+    if (b.x0_m > b.x1_m) std::swap(b.x0_m, b.x1_m);
+    if (b.y0_m > b.y1_m) std::swap(b.y0_m, b.y1_m);
+    if (b.z0_m > b.z1_m) std::swap(b.z0_m, b.z1_m);
+    description_.boundaries[index] = b;
+    environment_references_.push_back({std::string(word(1)), here(1), index});
+  }
+
+  void linear_bridge() {
+    if (!three_d_) {
+      fault(here(0),
+            "'linear' declares a linear thermal bridge for the point transmittance of a three-dimensional "
+            "junction (size W H L)");
+    }
+    JunctionLinearBridge l;
+    l.position = here(0);
+    name_at(1, "an environment name");
+    name_at(2, "an environment name");
+    l.psi_W_per_mK = number(3, {"the linear thermal transmittance", "W/(m·K)", Sign::any});
+    l.length_m = number(4, {"the bridge's length", "m", Sign::positive});
+    no_more(5);
+    description_.linear_bridges.push_back(l);
+    linear_names_.push_back({std::string(word(1)), here(1), std::string(word(2)), here(2)});
+  }
+
   void flank() {
     JunctionFlank f;
     f.position = here(0);
     name_at(1, "an environment name");
     name_at(2, "an environment name");
+    if (three_d_) {
+      flank_line_3d(f);
+      return;
+    }
     f.length_m = number(3, {"the flank's length", "m", Sign::positive});
     if (words_->size() <= 4) fault(after_last(), "expected 'x X' or 'y Y': the line along which the flank runs");
     if (word(4) != "x" && word(4) != "y") fault(here(4), "expected 'x' or 'y', got " + shown(word(4)));
@@ -204,6 +289,35 @@ class JunctionReader {
     f.at_m = number(5, {f.axis == 0 ? "X" : "Y", "m", Sign::any});
     no_more(6);
     coordinates_.push_back({f.at_m, here(5), f.axis});
+    description_.flanks.push_back(f);
+    flank_names_.push_back({std::string(word(1)), here(1), std::string(word(2)), here(2)});
+  }
+
+  /// A three-dimensional flank: its area, and the line through it fixed on
+  /// two axes (`x X z Z`), along which its layers are read.
+  void flank_line_3d(JunctionFlank f) {
+    f.length_m = number(3, {"the flank's area", "m²", Sign::positive});
+    std::array<std::size_t, 2> axes{};
+    std::array<double, 2> at{};
+    for (std::size_t k = 0; k < 2; ++k) {
+      const std::size_t word_index = 4 + 2 * k;
+      const char* expected = "expected two of 'x X', 'y Y' and 'z Z': the line through the flank";
+      if (words_->size() <= word_index) fault(after_last(), expected);
+      const std::string_view name = word(word_index);
+      if (name != "x" && name != "y" && name != "z")
+        fault(here(word_index), "expected 'x', 'y' or 'z', got " + shown(name));
+      axes[k] = name == "x" ? 0 : name == "y" ? 1 : 2;
+      if (k == 1 && axes[1] == axes[0])
+        fault(here(word_index), "the line through the flank is fixed on two different axes");
+      const char* value_names[] = {"X", "Y", "Z"};
+      at[k] = number(word_index + 1, {value_names[axes[k]], "m", Sign::any});
+      coordinates_.push_back({at[k], here(word_index + 1), axes[k]});
+    }
+    no_more(8);
+    f.axis = axes[0];
+    f.at_m = at[0];
+    f.second_axis = axes[1];
+    f.second_at_m = at[1];
     description_.flanks.push_back(f);
     flank_names_.push_back({std::string(word(1)), here(1), std::string(word(2)), here(2)});
   }
@@ -229,17 +343,31 @@ class JunctionReader {
               "a flank lies between two different environments; " + shown(flank_names_[k].b) + " is named twice");
       }
     }
+    for (std::size_t k = 0; k < linear_names_.size(); ++k) {
+      JunctionLinearBridge& l = description_.linear_bridges[k];
+      l.environment_a = environment_index(linear_names_[k].a, linear_names_[k].a_at);
+      l.environment_b = environment_index(linear_names_[k].b, linear_names_[k].b_at);
+      if (l.environment_a == l.environment_b) {
+        fault(linear_names_[k].b_at, "a linear thermal bridge lies between two different environments; " +
+                                         shown(linear_names_[k].b) + " is named twice");
+      }
+    }
     if (description_.environments.size() < 2) {
       fault(description_.environments.empty() ? end_of_file_ : description_.environments[0].position,
             "a junction needs at least two environments");
     }
     // Coordinates within a billionth of the drawing of its edges lie on them.
     for (const Coordinate& c : coordinates_) {
-      const double extent = c.axis == 0 ? description_.width_m : description_.height_m;
+      const double extent = c.axis == 0   ? description_.width_m
+                            : c.axis == 1 ? description_.height_m
+                                          : description_.length_m;
       const double tolerance = 1e-9 * extent;
       if (c.value < -tolerance || c.value > extent + tolerance) {
         fault(c.position, "the point lies outside the drawing: " + number_text(c.value) + " m is not within 0 to " +
-                              number_text(extent) + " m along " + (c.axis == 0 ? "x" : "y"));
+                              number_text(extent) + " m along " +
+                              (c.axis == 0   ? "x"
+                               : c.axis == 1 ? "y"
+                                             : "z"));
       }
     }
   }
@@ -342,6 +470,8 @@ class JunctionReader {
   std::vector<NameReference> paint_references_;
   std::vector<NameReference> environment_references_;
   std::vector<FlankNames> flank_names_;
+  std::vector<FlankNames> linear_names_;
+  bool three_d_ = false;
   std::vector<Coordinate> coordinates_;
 };
 

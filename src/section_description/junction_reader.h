@@ -24,6 +24,16 @@ bool is_junction_description(std::string_view text);
 ///   flank ENV_A ENV_B LENGTH x X | y Y  a flanking element for ψ
 ///   cell H                            largest cell edge of the grid, m
 ///
+/// and, in a three-dimensional junction (`size W H L`, 0 ≤ z ≤ L),
+///
+///   box MATERIAL x0 x1 y0 y1 z0 z1    in place of rect
+///   void x0 x1 y0 y1 z0 z1
+///   boundary ENV RS [RS_T] x0 y0 z0 x1 y1 z1  an axis-parallel rectangle
+///   flank ENV_A ENV_B AREA x X z Z    a plane flanking element for χ, its
+///                                     layers along the line x = X, z = Z
+///                                     (any two of x, y and z)
+///   linear ENV_A ENV_B PSI LENGTH     a linear thermal bridge for χ
+///
 /// The reader checks the statements and their references; what depends on
 /// the body's faces is checked with the grid's outline (check_junction).
 /// The result is the description or the first fault, at its position.

@@ -113,8 +113,8 @@ TEST(JunctionGeometry, FlanksTakeTheLayersFromTheirFirstEnvironmentToTheirSecond
   EXPECT_EQ(0.04, down.rs_a_m2K_per_W);
   EXPECT_DOUBLE_EQ(1 / (0.04 + 0.2 / 1 + 0.3 / 0.5 + 0.13), down.u_W_per_m2K);
   // a's faces: the bottom edge; b's: the top edge left of the void and the void's floor.
-  EXPECT_DOUBLE_EQ(1.0, check.face_length_m[0]);
-  EXPECT_DOUBLE_EQ(1.0, check.face_length_m[1]);
+  EXPECT_DOUBLE_EQ(1.0, check.face_area_m2[0]);
+  EXPECT_DOUBLE_EQ(1.0, check.face_area_m2[1]);
   EXPECT_DOUBLE_EQ(1 - 0.4 * 0.5, check.body_area_m2);
   EXPECT_DOUBLE_EQ(0.3 * 2000 + 0.5 * 1000, check.body_mass_kg);
 }

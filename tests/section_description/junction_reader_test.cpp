@@ -113,7 +113,7 @@ TEST(JunctionReader, SizeFillAndCellFaults) {
       {edited({{1, "size 1,5 1"}}),
        "j.section:1:6: expected the width W in m, got '1,5' (the decimal separator is a point)"},
       {edited({{1, "size 1e999 1"}}), "j.section:1:6: '1e999' is not a finite number"},
-      {edited({{1, "size 1 1 1"}}), "j.section:1:10: unexpected '1' after the 'size' statement"},
+      {edited({{1, "size 1 1 1 1"}}), "j.section:1:12: unexpected '1' after the 'size' statement"},
       {edited({{1, "# no size"}}), "j.section:8:1: missing 'size W H': the extent of the drawing, in m"},
       {added("size 1 1\n"), "j.section:8:1: a second 'size' statement (the first is on line 1)"},
       {edited({{3, "fill"}}), "j.section:3:5: expected a material name"},
@@ -216,6 +216,106 @@ TEST(JunctionReader, FlankFaults) {
       {added("flank a c 1 x 0.5\n"), "j.section:8:9: unknown environment 'c' (defined: a, b)"},
       {added("flank a a 1 x 0.5\n"),
        "j.section:8:9: a flank lies between two different environments; 'a' is named twice"},
+  });
+}
+
+/// A good three-dimensional junction: a cube of one material between two
+/// environments on its faces y = 0 and y = 1.
+const std::vector<std::string> kGood3d = {
+    "size 1 1 2",                   // 1
+    "material m 1 1000 1000",       // 2
+    "box m 0 1 0 1 0 2",            // 3
+    "environment a 20",             // 4
+    "environment b 0",              // 5
+    "boundary a 0.13 0 0 0 1 0 2",  // 6
+    "boundary b 0.04 0 1 0 1 1 2",  // 7
+};
+
+std::string added_3d(const std::string& lines) {
+  std::string text;
+  for (const std::string& line : kGood3d) text += line + "\n";
+  return text + lines;
+}
+
+TEST(JunctionReader, TakesTheStatementsOfAThreeDimensionalJunction) {
+  const Result<JunctionDescription> read =
+      read_junction_description(added_3d("void 0.2 0.4 0.5 1 1.5 2\n"
+                                         "boundary a 0.13 0.25 0.2 0.5 1.5 0.4 1 1.5\n"
+                                         "flank a b 2 x 0.9 z 0.5\n"
+                                         "linear a b 0.35 1.5\n"));
+  ASSERT_TRUE(read.ok()) << located("j.section", read.problem());
+  const JunctionDescription& d = read.value();
+  EXPECT_EQ(3U, d.dimension());
+  EXPECT_EQ(2, d.length_m);
+  ASSERT_EQ(2U, d.paints.size());
+  EXPECT_EQ(0, d.paints[0].material);
+  EXPECT_EQ(2, d.paints[0].z1_m);
+  EXPECT_EQ(JunctionPaint::kVoid, d.paints[1].material);
+  EXPECT_EQ(1.5, d.paints[1].z0_m);
+  ASSERT_EQ(3U, d.boundaries.size());
+  EXPECT_EQ(1U, d.boundaries[0].normal_axis());
+  EXPECT_EQ(2, d.boundaries[1].z1_m);
+  // The rectangle z = 1.5 with two resistances, its corners in order.
+  const JunctionBoundary& ceiling = d.boundaries[2];
+  EXPECT_EQ(2U, ceiling.normal_axis());
+  EXPECT_EQ(0.25, ceiling.rs_for_temperatures());
+  EXPECT_EQ(0.2, ceiling.x0_m);
+  EXPECT_EQ(0.4, ceiling.x1_m);
+  EXPECT_EQ(1.5, ceiling.z0_m);
+  EXPECT_EQ(1.5, ceiling.z1_m);
+  ASSERT_EQ(1U, d.flanks.size());
+  EXPECT_EQ(0U, d.flanks[0].axis);
+  EXPECT_EQ(2U, d.flanks[0].second_axis.value_or(9));
+  EXPECT_EQ(0.5, d.flanks[0].second_at_m);
+  EXPECT_EQ(1U, d.flanks[0].along());
+  ASSERT_EQ(1U, d.linear_bridges.size());
+  EXPECT_EQ(0.35, d.linear_bridges[0].psi_W_per_mK);
+  EXPECT_EQ(1.5, d.linear_bridges[0].length_m);
+  EXPECT_EQ(1, d.linear_bridges[0].environment_b);
+  // A size written after the statements makes them three-dimensional too.
+  EXPECT_TRUE(read_junction_description("material m 1 1 1\nbox m 0 1 0 1 0 1\nenvironment a 1\nenvironment b 0\n"
+                                        "boundary a 0 0 0 0 1 0 1\nboundary b 0 0 1 0 1 1 1\nsize 1 1 1\n")
+                  .ok());
+}
+
+TEST(JunctionReader, ThreeDimensionalFaults) {
+  expect_refused({
+      {added_3d("rect m 0 1 0 1\n"),
+       "j.section:8:1: a three-dimensional junction (size W H L) is painted with 'box MATERIAL x0 x1 y0 y1 z0 z1'"},
+      {added("box m 0 1 0 1 0 1\n"),
+       "j.section:8:1: 'box' paints a three-dimensional junction (size W H L); a drawing of 'size W H' takes 'rect'"},
+      {added_3d("box m 0 1 0 1 0\n"), "j.section:8:16: expected z1 in m"},
+      {added_3d("box m 0 1 0 1 1 1\n"), "j.section:8:17: the box is empty: z1 is not greater than z0"},
+      {added_3d("void 0 1 0 1 0 3\n"),
+       "j.section:8:16: the point lies outside the drawing: 3 m is not within 0 to 2 m along z"},
+      {added_3d("void 0 1 0 1 0 1 1\n"), "j.section:8:18: unexpected '1' after the 'void' statement"},
+      {added_3d("boundary a 0.13 0 0 0 1 1 2\n"),
+       "j.section:8:17: the boundary rectangle is not axis-parallel: no coordinate is the same at both corners"},
+      {added_3d("boundary a 0.13 0 0 0 1 0 0\n"),
+       "j.section:8:17: the boundary rectangle has no area: its corners differ along one axis at most"},
+      {added_3d("boundary a 0.13 0 0 0 1 0\n"), "j.section:8:26: expected z1 in m"},
+      {added_3d("boundary a 0.13 0.25 0 0 0 1 0 2 9\n"),
+       "j.section:8:34: unexpected '9' after the 'boundary' statement"},
+      {added_3d("flank a b 1 x 0.5\n"),
+       "j.section:8:18: expected two of 'x X', 'y Y' and 'z Z': the line through the flank"},
+      {added_3d("flank a b 1 x 0.5 x 0.2\n"),
+       "j.section:8:19: the line through the flank is fixed on two different axes"},
+      {added_3d("flank a b 1 x 0.5 w 0.2\n"), "j.section:8:19: expected 'x', 'y' or 'z', got 'w'"},
+      {added_3d("flank a b 0 x 0.5 z 1\n"), "j.section:8:11: the flank's area must be greater than 0 m², got 0"},
+      {added_3d("flank a b 1 x 0.5 z 3\n"),
+       "j.section:8:21: the point lies outside the drawing: 3 m is not within 0 to 2 m along z"},
+      {added("linear a b 0.1 1\n"),
+       "j.section:8:1: 'linear' declares a linear thermal bridge for the point transmittance of a three-dimensional "
+       "junction (size W H L)"},
+      {added_3d("linear a b 0.1\n"), "j.section:8:15: expected the bridge's length in m"},
+      {added_3d("linear a b x 1\n"), "j.section:8:12: expected the linear thermal transmittance in W/(m·K), got 'x'"},
+      {added_3d("linear a b 0.1 1 2\n"), "j.section:8:18: unexpected '2' after the 'linear' statement"},
+      {added_3d("linear a c 0.1 1\n"), "j.section:8:10: unknown environment 'c' (defined: a, b)"},
+      {added_3d("linear b b 0.1 1\n"),
+       "j.section:8:10: a linear thermal bridge lies between two different environments; 'b' is named twice"},
+      {added_3d("  walls 1\n"),
+       "j.section:8:3: unknown statement 'walls': expected size, material, fill, box, void, environment, boundary, "
+       "flank, linear or cell"},
   });
 }
 

@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <array>
 #include <filesystem>
+#include <utility>
 
 namespace heatcap::section_program {
 
@@ -20,6 +22,19 @@ FolderDescription folder_written_from(const std::string& file) {
   folder.dimension = 2;
   folder.length_m = 1;
   return folder;
+}
+
+/// A three-dimensional boundary rectangle in words: the plane it lies in
+/// and its extent along the two other axes ("z = 1.2 m, x 0.3 to 1.3 m, y 0.9 to 1.9 m").
+std::string boundary_rectangle_text(const section::JunctionBoundary& b) {
+  const std::array<std::pair<double, double>, 3> edges = {std::pair{b.x0_m, b.x1_m}, std::pair{b.y0_m, b.y1_m},
+                                                          std::pair{b.z0_m, b.z1_m}};
+  const std::size_t normal = b.normal_axis();
+  std::string text = fmt::format("{} = {} m", "xyz"[normal], edges[normal].first);
+  for (std::size_t axis = 0; axis < 3; ++axis) {
+    if (axis != normal) text += fmt::format(", {} {} to {} m", "xyz"[axis], edges[axis].first, edges[axis].second);
+  }
+  return text;
 }
 
 }  // namespace
@@ -80,8 +95,8 @@ double junction_surface_resistance(const section::JunctionDescription& descripti
   double length = 0, sum = 0;
   for (std::size_t b = 0; b < description.boundaries.size(); ++b) {
     if (description.boundaries[b].environment != environment) continue;
-    length += check.boundary_face_length_m[b];
-    sum += check.boundary_face_length_m[b] * description.boundaries[b].rs_m2K_per_W;
+    length += check.boundary_face_area_m2[b];
+    sum += check.boundary_face_area_m2[b] * description.boundaries[b].rs_m2K_per_W;
   }
   return length > 0 ? sum / length : 0;
 }
@@ -89,8 +104,13 @@ double junction_surface_resistance(const section::JunctionDescription& descripti
 FolderDescription junction_folder_of_run(const std::string& file, const section::JunctionDescription& description,
                                          const section::JunctionCheck& check, const std::vector<double>& periods_s) {
   FolderDescription folder = folder_written_from(file);
-  folder.width_m = check.face_length_m[0];
-  folder.thickness_m = check.body_area_m2 / folder.width_m;
+  // In three dimensions the width is the first environment's face area
+  // over the junction's length.
+  const bool three_d = description.dimension() == 3;
+  folder.dimension = static_cast<int>(description.dimension());
+  if (three_d) folder.length_m = description.length_m;
+  folder.width_m = three_d ? check.face_area_m2[0] / description.length_m : check.face_area_m2[0];
+  folder.thickness_m = check.body_area_m2 / check.face_area_m2[0];
   folder.mean_density_kg_per_m3 = check.body_mass_kg / check.body_area_m2;
   folder.kind = SectionKind::junction_grid;
   for (const double period : periods_s) folder.periods_s.push_back(static_cast<long>(period));
@@ -98,6 +118,10 @@ FolderDescription junction_folder_of_run(const std::string& file, const section:
     std::string face;
     for (const section::JunctionBoundary& b : description.boundaries) {
       if (b.environment != e) continue;
+      if (three_d) {
+        face += (face.empty() ? "" : "; ") + boundary_rectangle_text(b);
+        continue;
+      }
       face += (face.empty() ? "" : "; ") + (b.normal_axis() == 0
                                                 ? fmt::format("x = {} m, y {} to {} m", b.x0_m, b.y0_m, b.y1_m)
                                                 : fmt::format("y = {} m, x {} to {} m", b.y0_m, b.x0_m, b.x1_m));

@@ -27,18 +27,20 @@ namespace fs = std::filesystem;
 
 /// heatcap's folder of a junction of two environments: the matrices per m
 /// of the first environment's faces, the equivalent thickness of the body
-/// over that length, its mean density.
+/// over that length, its mean density. A three-dimensional junction's
+/// matrices are those of the whole model, W/K, its width the first
+/// environment's face area over the junction's length.
 void add_heatcap_folder(FileSet& files, const fs::path& folder, const std::string& file,
                         const section::JunctionDescription& d, const section::JunctionCheck& check,
                         const section::JunctionResults& results, double declare_hours) {
-  const double width = check.face_length_m[0];
+  const double area = check.face_area_m2[0];
   MatrixSet matrices;
   for (std::size_t t = 0; t < results.periods_s.size(); ++t) {
     const Eigen::MatrixXcd& f = results.flows[t];
     const section::SectionFlows flows{f(0, 0), f(1, 0), f(0, 1), f(1, 1)};
     const auto period_s = static_cast<std::int32_t>(results.periods_s[t]);
     matrices.entries.push_back(
-        {period_s, matrix_file_name(period_s), section_conductances(section::admittance_per_m2(flows, width), width)});
+        {period_s, matrix_file_name(period_s), section_conductances(section::admittance_per_m2(flows, area), area)});
   }
   add_matrix_folder(files, folder, matrices);
   const FolderDescription described = junction_folder_of_run(file, d, check, results.periods_s);
@@ -46,14 +48,21 @@ void add_heatcap_folder(FileSet& files, const fs::path& folder, const std::strin
   Answers answers;
   // What heatcap prints of the folder: a junction, and what its width is;
   // the grid where the 60 characters leave room for it.
+  const bool three_d = d.dimension() == 3;
   std::string what =
-      fmt::format("{}, junction per m of the faces to {}", fs::path(file).filename().string(), d.environments[0].name);
-  const std::string grid = fmt::format(" ({} x {} cells)", results.grid.cells(section::kAlongAxis),
-                                       results.grid.cells(section::kThroughAxis));
+      three_d ? fmt::format("{}, 3D junction, faces to {}", fs::path(file).filename().string(), d.environments[0].name)
+              : fmt::format("{}, junction per m of the faces to {}", fs::path(file).filename().string(),
+                            d.environments[0].name);
+  std::string grid =
+      fmt::format(" ({} x {}", results.grid.cells(section::kAlongAxis), results.grid.cells(section::kThroughAxis));
+  if (three_d) grid += fmt::format(" x {}", results.grid.cells(section::kLengthAxis));
+  grid += " cells)";
   if (what.size() + grid.size() <= 60) what += grid;
   answers.description = description_line(what);
   answers.result_name = result_name_for(file);
   answers.width_m = described.width_m;
+  answers.dimension = described.dimension;
+  answers.length_m = described.length_m;
   answers.thickness_m = described.thickness_m;
   answers.density_kg_per_m3 = described.mean_density_kg_per_m3;
   // heatcap takes one surface resistance for both sides: the mean of the two.
@@ -128,10 +137,10 @@ Result<std::string> run_junction(const SectionOptions& options, const std::strin
   if (options.accuracy) settings.coefficient_tolerance = *options.accuracy;
   const section::JunctionPlan plan = section::plan_junction(d, settings);
   if (plan.check.error) return bad_input(located(file, *plan.check.error));
-  if (plan.cells * 4 > settings.cell_limit) {
+  if (plan.cells * plan.halving_factor > plan.cell_limit) {
     const std::string what =
         fmt::format("a grid of {} cells, whose halving for the error estimate has {}, more than the limit of {} cells",
-                    plan.cells, 4 * plan.cells, settings.cell_limit);
+                    plan.cells, plan.halving_factor * plan.cells, plan.cell_limit);
     if (plan.source == section::CellSource::command_line)
       return bad_input(fmt::format("--cell {} gives {}", options.cell_text, what));
     if (plan.source == section::CellSource::description) {
@@ -169,21 +178,26 @@ Result<std::string> run_junction(const SectionOptions& options, const std::strin
   const fs::path folder(options.out_dir);
   FileSet files;
   files.add(folder / "coupling.csv", coupling_csv(d, results));
-  if (!results.psi.empty()) files.add(folder / "psi.csv", psi_csv(d, results));
+  const char* psi_file = d.dimension() == 3 ? "chi.csv" : "psi.csv";
+  if (!results.psi.empty()) files.add(folder / psi_file, psi_csv(d, results));
   files.add(folder / "surface.csv", surface_csv(d, results));
   if (two) add_heatcap_folder(files, folder, file, d, plan.check, results, declare_hours);
-  if (!options.svg_file.empty())
-    files.add(options.svg_file, svg::section_picture(junction_picture(file, d, plan.check, results)));
+  // A three-dimensional junction has no picture yet: --svg is noted.
+  const bool picture = !options.svg_file.empty() && d.dimension() == 2;
+  if (picture) files.add(options.svg_file, svg::section_picture(junction_picture(file, d, plan.check, results)));
   files.make_folder(folder);
   if (const Status written = file_system.write_set(files); !written) return written.problem();
 
   std::string console = junction_text(file, d, results);
   console += "\n";
   for (const std::string& note : notes.value()) console += "note: " + note + "\n";
-  console += "wrote " + (folder / "coupling.csv").string() + (results.psi.empty() ? "" : ", psi.csv") +
+  if (!options.svg_file.empty() && !picture) {
+    console += "note: --svg is not used: a three-dimensional junction is not drawn\n";
+  }
+  console += "wrote " + (folder / "coupling.csv").string() + (results.psi.empty() ? "" : std::string(", ") + psi_file) +
              ", surface.csv" +
              (two ? fmt::format(", PERIODS, {} matrix files and answers.txt", results.periods_s.size()) : "") +
-             (options.svg_file.empty() ? "" : "; picture " + options.svg_file) + "\n";
+             (picture ? "; picture " + options.svg_file : "") + "\n";
   if (two) console += "run heatcap on them: " + heatcap_command(options.out_dir, heatcap) + "\n";
   return console;
 }

@@ -20,7 +20,8 @@ std::string junction_text(const std::string& file, const section::JunctionDescri
 /// per K of amplitude in j, W/(m·K), with its estimated error.
 std::string coupling_csv(const section::JunctionDescription& d, const section::JunctionResults& results);
 
-/// psi.csv: per period and pair with flanks, ψ and its estimated error.
+/// psi.csv: per period and pair with flanks, ψ and its estimated error; in
+/// three dimensions chi.csv, χ of the steady state.
 std::string psi_csv(const section::JunctionDescription& d, const section::JunctionResults& results);
 
 /// surface.csv: per environment its lowest and highest surface temperature,

@@ -2,6 +2,7 @@
 // geometry at their lines with nothing written, the files of a run, and
 // heatcap and heatcap-dyn on the folder of a junction of two environments.
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -281,6 +282,88 @@ TEST_F(JunctionRun, PictureDrawsTheEnvironmentsAndTheLowestSurfacePoints) {
     EXPECT_NE(std::string::npos, svg.find(part)) << part;
   }
   EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
+}
+
+/// kBrick made three-dimensional: 0.5 m long along z.
+const std::string kBrickBox =
+    "size 0.25 0.365 0.5\nmaterial brick 0.45 1600 1000\nbox brick 0 0.25 0 0.365 0 0.5\nenvironment one 20\n"
+    "environment two 0\nboundary one 0.13 0 0 0 0.25 0 0.5\nboundary two 0.13 0 0.365 0 0.25 0.365 0.5\n"
+    "flank one two 0.0625 x 0.1 z 0.2\ncell 0.05\n";
+
+TEST_F(JunctionRun, TheFolderOfAThreeDimensionalJunctionHoldsTheWholeModel) {
+  write_file(dir / "box.section", kBrickBox);
+  const ProgramRun made =
+      run(kSection, {"box.section", "--out", "out", "--periods", "0,86400", "--accuracy", "0.01", "--svg", "j.svg"},
+          dir, {});
+  ASSERT_EQ(0, made.status) << made.err;
+  EXPECT_FALSE(fs::exists(dir / "j.svg"));
+  EXPECT_NE(std::string::npos, made.out.find("note: --svg is not used: a three-dimensional junction is not drawn"));
+  // χ of the plain box against a flank of half its area: U A / 2, W/K.
+  const double u = 1 / (0.13 + 0.365 / 0.45 + 0.13);
+  EXPECT_NE(std::string::npos, made.out.find(fmt::format("chi one - two: {:.4f} ± ", u * 0.0625))) << made.out;
+  EXPECT_NE(std::string::npos, made.out.find("flank of 1 layer: U 0.93361 W/(m²K) over 0.0625 m²")) << made.out;
+  for (const char* name : {"coupling.csv", "chi.csv", "surface.csv", "PERIODS", "0.ILW", "86400.ILW", "answers.txt"}) {
+    EXPECT_TRUE(fs::exists(dir / "out" / name)) << name;
+  }
+  EXPECT_FALSE(fs::exists(dir / "out" / "psi.csv"));
+  EXPECT_EQ(0U, read_file(dir / "out" / "coupling.csv")
+                    .find("period_s,environment_i,environment_j,L_re_W_per_K,L_im_W_per_K,estimated_error_W_per_K\n"));
+  const std::string chi = read_file(dir / "out" / "chi.csv");
+  EXPECT_EQ(0U, chi.find("period_s,environment_a,environment_b,chi_re_W_per_K,chi_im_W_per_K,"
+                         "estimated_error_W_per_K\n0,one,two,"))
+      << chi;
+  EXPECT_EQ(std::string::npos, chi.find("\n86400,")) << "χ is a steady value";
+  EXPECT_EQ(0U,
+            read_file(dir / "out" / "surface.csv").find("environment,point,theta_C,x_m,y_m,z_m,g_one,g_two,f_Rsi\n"));
+
+  const Result<FolderDescription> json =
+      parse_folder_description(read_file(dir / "out" / "folder.json"), "folder.json");
+  ASSERT_TRUE(json) << json.problem().message;
+  const FolderDescription& folder = json.value();
+  EXPECT_EQ(3, folder.dimension);
+  EXPECT_DOUBLE_EQ(0.5, folder.length_m);
+  EXPECT_DOUBLE_EQ(0.25, folder.width_m);
+  EXPECT_DOUBLE_EQ(0.365, folder.thickness_m);
+  ASSERT_EQ(2U, folder.environments.size());
+  EXPECT_EQ("y = 0 m, x 0 to 0.25 m, z 0 to 0.5 m", folder.environments[0].face);
+  EXPECT_EQ(
+      "box.section, 3D junction, faces to one (20 x 32 x 40 cells)\nbox\n3\n0.5\n0.25\n0.365\n1600.0\n0.13\n24.0\n",
+      read_file(dir / "out" / "answers.txt"));
+
+  // heatcap takes the whole model's matrices with the length: the brick's
+  // conductivity and specific heat come back.
+  const ProgramRun heatcap = run(kHeatcap, {}, dir / "out", dir / "out" / "answers.txt");
+  ASSERT_EQ(0, heatcap.status) << heatcap.err;
+  EXPECT_NEAR(0.45, number_after(heatcap.out, "aequivalente Waermeleitfaehigkeit:"), 0.00045);
+  EXPECT_NEAR(1.0, number_after(heatcap.out, "aequivalente Waermekapazitaet:"), 0.001);
+}
+
+TEST_F(JunctionRun, FaultsOfAThreeDimensionalGeometryAreReportedAtTheirLines) {
+  const std::string head =
+      "size 1 1 1\nmaterial m 1 1000 1000\nbox m 0 1 0 1 0 1\nenvironment a 20\nenvironment b 0\n"
+      "boundary a 0 0 0 0 1 0 1\n";
+  struct Case {
+    std::string lines;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"boundary b 0 0 1 0 1 1 1\nboundary b 0 0.5 0.2 0.2 0.5 0.8 0.6\n",
+       "j.section:8:1: no exposed face of the body lies on the segment"},
+      {"boundary b 0 0 1 0 1 1 1\nboundary b 0.1 0 0 0 0.5 0 1\n",
+       "j.section:8:1: the segment lies on faces that the boundary on line 6 already holds"},
+      {"void 0 1 0.4 0.6 0 1\nboundary b 0 0 0.4 0 1 0.4 1\n",
+       "j.section:3:1: the part of the body within x 0 to 1 m, y 0.6 to 1 m, z 0 to 1 m lies on no boundary: its "
+       "temperatures are undetermined; tie one of its faces to an environment or take it out with a void"},
+      {"boundary b 0 0 1 0 1 1 1\nflank a b 1 x 0.5 y 0.5\n",
+       "j.section:8:1: the flank line x = 0.5, y = 0.5 does not cross the body from a face to 'a' to a face to 'b'"},
+  };
+  for (const Case& c : cases) {
+    write_file(dir / "j.section", head + c.lines);
+    const ProgramRun done = run(kSection, {"j.section", "--out", "out", "--periods", "0"}, dir, {});
+    EXPECT_EQ(1, done.status) << c.lines;
+    EXPECT_EQ("heatcap-section: " + c.message + "\n", done.err) << c.lines;
+    EXPECT_FALSE(fs::exists(dir / "out")) << c.lines;
+  }
 }
 
 }  // namespace
