@@ -182,18 +182,19 @@ Result<std::string> run_junction(const SectionOptions& options, const std::strin
   if (!results.psi.empty()) files.add(folder / psi_file, psi_csv(d, results));
   files.add(folder / "surface.csv", surface_csv(d, results));
   if (two) add_heatcap_folder(files, folder, file, d, plan.check, results, declare_hours);
-  // A three-dimensional junction has no picture yet: --svg is noted.
-  const bool picture = !options.svg_file.empty() && d.dimension() == 2;
-  if (picture) files.add(options.svg_file, svg::section_picture(junction_picture(file, d, plan.check, results)));
+  // A plane junction is drawn whole, a three-dimensional one as three slices.
+  const bool picture = !options.svg_file.empty();
+  if (picture) {
+    files.add(options.svg_file, d.dimension() == 2
+                                    ? svg::section_picture(junction_picture(file, d, plan.check, results))
+                                    : svg::slice_picture(junction_slices(file, d, results)));
+  }
   files.make_folder(folder);
   if (const Status written = file_system.write_set(files); !written) return written.problem();
 
   std::string console = junction_text(file, d, results);
   console += "\n";
   for (const std::string& note : notes.value()) console += "note: " + note + "\n";
-  if (!options.svg_file.empty() && !picture) {
-    console += "note: --svg is not used: a three-dimensional junction is not drawn\n";
-  }
   console += "wrote " + (folder / "coupling.csv").string() + (results.psi.empty() ? "" : std::string(", ") + psi_file) +
              ", surface.csv" +
              (two ? fmt::format(", PERIODS, {} matrix files and answers.txt", results.periods_s.size()) : "") +

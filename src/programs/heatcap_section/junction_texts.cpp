@@ -1,12 +1,14 @@
 #include "programs/heatcap_section/junction_texts.h"
 
 #include <fmt/format.h>
-#include "programs/heatcap_section/outline_picture.h"
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 
 #include "programs/heatcap_section/console_texts.h"
+#include "programs/heatcap_section/outline_picture.h"
+#include "programs/heatcap_section/slice_field.h"
 
 namespace heatcap::section_program {
 namespace {
@@ -235,6 +237,29 @@ svg::SectionPictureInput junction_picture(const std::string& file, const section
   for (const section::JunctionSurface& s : r.surfaces) {
     input.marks.push_back({s.lowest.x_m, s.lowest.y_m, s.lowest.theta_C, name_of(d, s.environment)});
   }
+  return input;
+}
+
+svg::SlicePictureInput junction_slices(const std::string& file, const section::JunctionDescription& d,
+                                       const section::JunctionResults& r) {
+  svg::SlicePictureInput input = slice_picture_input(r.grid, r.node_C);
+  input.title = std::filesystem::path(file).filename().string();
+  std::string flows;
+  for (std::size_t e = 0; e < d.environments.size(); ++e) {
+    input.environment_C.push_back(d.environments[e].theta_C);
+    flows += fmt::format("{}Φ {} {:.4g} W", e == 0 ? "" : ", ", d.environments[e].name, r.heat_flows_W_per_m[e]);
+  }
+  input.heat_flow_text = flows;
+  // The slices pass through the lowest surface temperature of the rooms:
+  // the coldest environment's own faces are no risk of condensation.
+  const double coldest_C = *std::min_element(input.environment_C.begin(), input.environment_C.end());
+  const section::SurfacePoint* critical = nullptr;
+  for (const section::JunctionSurface& s : r.surfaces) {
+    input.marks.push_back({s.lowest.x_m, s.lowest.y_m, s.lowest.z_m, s.lowest.theta_C, name_of(d, s.environment)});
+    const bool room = d.environments[static_cast<std::size_t>(s.environment)].theta_C > coldest_C;
+    if (room && (critical == nullptr || s.lowest.theta_C < critical->theta_C)) critical = &s.lowest;
+  }
+  if (critical != nullptr) input.point_m = std::array<double, 3>{critical->x_m, critical->y_m, critical->z_m};
   return input;
 }
 

@@ -5,6 +5,7 @@
 #include "section/junction_calculation.h"
 #include "section_description/junction_description.h"
 #include "svg/section_picture.h"
+#include "svg/slice_picture.h"
 
 namespace heatcap::section_program {
 
@@ -30,5 +31,11 @@ std::string surface_csv(const section::JunctionDescription& d, const section::Ju
 
 svg::SectionPictureInput junction_picture(const std::string& file, const section::JunctionDescription& d,
                                           const section::JunctionCheck& check, const section::JunctionResults& results);
+
+/// The picture of a three-dimensional junction: three slices through the
+/// lowest surface temperature of all environments, each environment's
+/// lowest marked, the steady heat flows under the title.
+svg::SlicePictureInput junction_slices(const std::string& file, const section::JunctionDescription& d,
+                                       const section::JunctionResults& results);
 
 }  // namespace heatcap::section_program

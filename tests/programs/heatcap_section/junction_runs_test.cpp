@@ -296,8 +296,14 @@ TEST_F(JunctionRun, TheFolderOfAThreeDimensionalJunctionHoldsTheWholeModel) {
       run(kSection, {"box.section", "--out", "out", "--periods", "0,86400", "--accuracy", "0.01", "--svg", "j.svg"},
           dir, {});
   ASSERT_EQ(0, made.status) << made.err;
-  EXPECT_FALSE(fs::exists(dir / "j.svg"));
-  EXPECT_NE(std::string::npos, made.out.find("note: --svg is not used: a three-dimensional junction is not drawn"));
+  // The picture: three slices through the coldest surface point, marked.
+  const std::string svg = read_file(dir / "j.svg");
+  for (const char* part : {"data-normal=\"z\"", "data-normal=\"x\"", "data-normal=\"y\"", "class=\"isotherms\"",
+                           "data-environment=\"two\"", "Φ one "}) {
+    EXPECT_NE(std::string::npos, svg.find(part)) << part;
+  }
+  EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
+  EXPECT_NE(std::string::npos, made.out.find("; picture j.svg")) << made.out;
   // χ of the plain box against a flank of half its area: U A / 2, W/K.
   const double u = 1 / (0.13 + 0.365 / 0.45 + 0.13);
   EXPECT_NE(std::string::npos, made.out.find(fmt::format("chi one - two: {:.4f} ± ", u * 0.0625))) << made.out;

@@ -1,4 +1,4 @@
-#include "flows_and_field/slice_field.h"
+#include "programs/heatcap_section/slice_field.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ TEST(SlicePictureInput, CarriesTheGridsLinesNodesAndCellsInThePicturesNumbering)
     node_C.push_back(field(grid.lines_m[0][p[0]], grid.lines_m[1][p[1]], grid.lines_m[2][p[2]]));
   }
 
-  const svg::SlicePictureInput input = slice_picture_input(grid, node_C);
+  const svg::SlicePictureInput input = section_program::slice_picture_input(grid, node_C);
   for (std::size_t axis = 0; axis < kAxes; ++axis) EXPECT_EQ(grid.lines_m[axis], input.lines_m[axis]);
   ASSERT_EQ(2U, input.materials.size());
   EXPECT_EQ("s", input.materials[1].name);

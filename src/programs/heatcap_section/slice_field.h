@@ -5,7 +5,7 @@
 #include "grid/grid.h"
 #include "svg/slice_picture.h"
 
-namespace heatcap::section {
+namespace heatcap::section_program {
 
 /// The slice picture's input of a three-dimensional grid's steady field:
 /// the grid's lines per axis, the temperature of every node (°C, numbered
@@ -14,6 +14,6 @@ namespace heatcap::section {
 /// and conductivities. The title, the point of the slices, the
 /// environments' temperatures, the marks and the heat flow are the
 /// caller's to add. The grid has three axes.
-svg::SlicePictureInput slice_picture_input(const Grid& grid, const std::vector<double>& node_C);
+svg::SlicePictureInput slice_picture_input(const section::Grid& grid, const std::vector<double>& node_C);
 
-}  // namespace heatcap::section
+}  // namespace heatcap::section_program
