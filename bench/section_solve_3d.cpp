@@ -1,7 +1,7 @@
 // The section solvers on a three-dimensional grid of a representative
 // section, one solver per process, so that its peak memory is its own.
 //
-//   heatcap_section_solve_3d CELLS [--periods N] [--solver lu|rom|amg] [--reach R]
+//   heatcap_section_solve_3d CELLS [--periods N] [--solver lu|rom|amg] [--reach R] [--recycled N]
 //
 // The section: a perforated clay block 250 mm wide (x), 250 mm thick (y:
 // 15 mm plaster, 220 mm clay, 15 mm plaster) and 250 mm long (z), with
@@ -11,8 +11,9 @@
 // a grid of CELLS cells along every axis (a multiple of 50) has exactly
 // CELLS³ cells. Solves the steady state and N − 1 periods (default 20
 // entries, 1 h to 4 weeks) and prints the lines of heatcap_section_solve:
-// one per period and the summary line. --reach: the multigrid solver's
-// hierarchy_reach (1: a hierarchy per period).
+// one per period and the summary line. --reach and --recycled: the
+// multigrid solver's hierarchy_reach (1: a hierarchy per period) and
+// recycled_vectors (0: every load from zero).
 
 #include <cstdio>
 #include <cstdlib>
@@ -89,7 +90,7 @@ Result<SectionDescription> block() {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s CELLS [--periods N] [--solver lu|rom|amg] [--reach R]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s CELLS [--periods N] [--solver lu|rom|amg] [--reach R] [--recycled N]\n", argv[0]);
     return 2;
   }
   const int cells = std::atoi(argv[1]);
@@ -99,11 +100,13 @@ int main(int argc, char** argv) {
   }
   int count = 20;
   std::string solver = "lu";
-  double reach = 2;
+  double reach = 0;    // 0: the solver's own
+  long recycled = -1;  // -1: the solver's own
   for (int i = 2; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--periods") == 0) count = std::atoi(argv[i + 1]);
     if (std::strcmp(argv[i], "--solver") == 0) solver = argv[i + 1];
     if (std::strcmp(argv[i], "--reach") == 0) reach = std::atof(argv[i + 1]);
+    if (std::strcmp(argv[i], "--recycled") == 0) recycled = std::atol(argv[i + 1]);
   }
   const Result<SectionDescription> d = block();
   if (!d) {
@@ -132,7 +135,8 @@ int main(int argc, char** argv) {
   if (solver == "amg") {
 #ifdef HEATCAP_HAVE_HYPRE
     MultigridCocgSettings settings;
-    settings.hierarchy_reach = reach;
+    if (reach > 0) settings.hierarchy_reach = reach;
+    if (recycled >= 0) settings.recycled_vectors = recycled;
     MultigridCocg multigrid(settings);
     const int status = solve(multigrid, "natural");
     std::printf("hierarchies %d\n", multigrid.hierarchies_built());

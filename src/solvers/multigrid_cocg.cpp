@@ -373,7 +373,9 @@ double MultigridCocg::period_memory_bytes() const {
   const auto nodes = static_cast<double>(system_->stiffness.rows());
   const auto non_zeros = static_cast<double>(system_->stiffness.nonZeros());
   const auto loads = static_cast<double>(system_->loads.cols());
-  return 5 * 12 * non_zeros + (5 * 16 + 4 * 8 + 16 * loads) * nodes;
+  // In three dimensions also the earlier solutions that loads start from.
+  const double recycled = recycling() ? 8 * static_cast<double>(settings_.recycled_vectors) : 0;
+  return 5 * 12 * non_zeros + (5 * 16 + 4 * 8 + 16 * loads + recycled) * nodes;
 }
 
 std::string MultigridCocg::built_multigrid(double omega, const std::string& period) {

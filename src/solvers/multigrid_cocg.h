@@ -51,9 +51,17 @@ struct MultigridCocgSettings {
 /// iteration in real arithmetic: conjugate gradients on K, preconditioned by
 /// multigrid on K.
 ///
-/// The iterations start from zero and stop when the recurrence's residual
-/// is below the tolerance and the true residual, computed then, confirms it;
-/// otherwise they restart from the true residual. A load that does not get
+/// On a three-dimensional grid (a node with more than four neighbours) the
+/// hierarchy takes the settings of seven-point couplings, one hierarchy
+/// serves the periods within settings.hierarchy_reach of its ω₀, and each
+/// load starts from the Galerkin solution on the earlier solutions (see
+/// MultigridCocgSettings); a two-dimensional grid builds a hierarchy per
+/// period and starts every load from zero.
+///
+/// The iterations start from zero (or that start) and stop when the
+/// recurrence's residual is below the tolerance and the true residual,
+/// computed then, confirms it; otherwise they restart from the true
+/// residual. A load that does not get
 /// there within the most iterations, whose recurrence breaks down, or whose
 /// true residual stops falling from one restart to the next fails with the
 /// period and the residual reached.
