@@ -173,9 +173,12 @@ class MultigridCocg::Multigrid {
     HYPRE_BoomerAMGSetInterpType(amg_, 6);    // extended+i
     HYPRE_BoomerAMGSetPMaxElmts(amg_, 4);
     if (three_dimensional) {
-      // Seven-point couplings: a threshold of 0.5 keeps the coarse levels
-      // sparse, and one level of aggressive coarsening (multipass
-      // interpolation from the first) halves the hierarchy's memory.
+      // Seven-point couplings: the usual threshold of 0.5 for them, and one
+      // level of aggressive coarsening (multipass interpolation from the
+      // first), which cuts the hierarchy and with it every cycle: on the
+      // 50³ block of bench/section-solvers-3d a quarter less time and
+      // memory for 43 iterations at most instead of 34; two levels took
+      // 54 iterations and more time.
       HYPRE_BoomerAMGSetStrongThreshold(amg_, 0.5);
       HYPRE_BoomerAMGSetAggNumLevels(amg_, 1);
       HYPRE_BoomerAMGSetAggInterpType(amg_, 4);
