@@ -4,6 +4,9 @@
 #include <HYPRE_parcsr_ls.h>
 #include <mpi.h>
 
+#include <Eigen/LU>
+
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdlib>
@@ -123,8 +126,10 @@ class MultigridCocg::Multigrid {
     if (matrix_ != nullptr) HYPRE_IJMatrixDestroy(matrix_);
   }
 
-  /// Builds the hierarchy of K + ωC, or gives hypre's error.
-  Status build(const Eigen::SparseMatrix<double>& stiffness, const Eigen::VectorXd& capacity, double omega) {
+  /// Builds the hierarchy of K + ωC with the settings of a two- or
+  /// three-dimensional grid, or gives hypre's error.
+  Status build(const Eigen::SparseMatrix<double>& stiffness, const Eigen::VectorXd& capacity, double omega,
+               bool three_dimensional) {
     const auto n = static_cast<HYPRE_Int>(stiffness.rows());
     const HYPRE_BigInt last = n - 1;
     rows_.resize(static_cast<std::size_t>(n));
@@ -167,7 +172,19 @@ class MultigridCocg::Multigrid {
     HYPRE_BoomerAMGSetCoarsenType(amg_, 10);  // HMIS
     HYPRE_BoomerAMGSetInterpType(amg_, 6);    // extended+i
     HYPRE_BoomerAMGSetPMaxElmts(amg_, 4);
-    HYPRE_BoomerAMGSetStrongThreshold(amg_, 0.25);
+    if (three_dimensional) {
+      // Seven-point couplings: the usual threshold of 0.5 for them, and one
+      // level of aggressive coarsening (multipass interpolation from the
+      // first), which cuts the hierarchy and with it every cycle: on the
+      // 50³ block of bench/section-solvers-3d a quarter less time and
+      // memory for 43 iterations at most instead of 34; two levels took
+      // 54 iterations and more time.
+      HYPRE_BoomerAMGSetStrongThreshold(amg_, 0.5);
+      HYPRE_BoomerAMGSetAggNumLevels(amg_, 1);
+      HYPRE_BoomerAMGSetAggInterpType(amg_, 4);
+    } else {
+      HYPRE_BoomerAMGSetStrongThreshold(amg_, 0.25);
+    }
     // One forward Gauss–Seidel sweep on the way down and one backward on the way up
     // (ℓ1-weighted): a symmetric cycle at half the sweeps of symmetric Gauss–Seidel
     // at both; Gaussian elimination on the coarsest level.
@@ -219,10 +236,10 @@ class MultigridCocg::Multigrid {
 
 namespace {
 
-/// A θ = b by preconditioned COCG from θ = 0 (in real arithmetic: conjugate
-/// gradients), A = K + iω diag(C). Stops at the tolerance of the true
-/// residual; restarts from the true residual when the recurrence's has
-/// drifted below it.
+/// A θ = b by preconditioned COCG (in real arithmetic: conjugate
+/// gradients), A = K + iω diag(C), from the θ given (of the load's size)
+/// or from zero. Stops at the tolerance of the true residual; restarts
+/// from the true residual when the recurrence's has drifted below it.
 template <typename Vector, typename Preconditioner>
 Iterated iterate(const Eigen::SparseMatrix<double>& stiffness, const Eigen::VectorXd& capacity, double omega,
                  const Vector& load, Preconditioner& preconditioner, const MultigridCocgSettings& settings,
@@ -240,17 +257,28 @@ Iterated iterate(const Eigen::SparseMatrix<double>& stiffness, const Eigen::Vect
     }
   };
   Iterated result;
-  solution = Vector::Zero(n);
   const double load_norm = load.norm();
   if (load_norm == 0) {
+    solution = Vector::Zero(n);
     result.converged = true;
     return result;
   }
   Vector r = load, z, p, q;
+  double restarted_at = 1;  // the true residual at the last restart, the start's at first
+  if (solution.size() == n) {
+    times_a(solution, q);
+    r = load - q;
+    restarted_at = result.residual = r.norm() / load_norm;
+    if (result.residual < settings.tolerance) {
+      result.converged = true;
+      return result;
+    }
+  } else {
+    solution = Vector::Zero(n);
+  }
   preconditioner.apply(r, z);
   p = z;
   Scalar rho = unconjugated(r, z);
-  double restarted_at = 1;  // the true residual at the last restart, the start's at first
   while (result.iterations < settings.most_iterations) {
     times_a(p, q);
     const Scalar mu = unconjugated(p, q);
@@ -325,6 +353,17 @@ std::vector<int> MultigridCocg::node_order(const Lattice& nodes) const {
 void MultigridCocg::prepare(const SectionSystem& system) {
   start_mpi();
   system_ = &system;
+  three_dimensional_ = false;
+  const Eigen::SparseMatrix<double>& k = system.stiffness;
+  for (Eigen::Index column = 0; column < k.outerSize() && !three_dimensional_; ++column) {
+    three_dimensional_ = k.outerIndexPtr()[column + 1] - k.outerIndexPtr()[column] > 5;
+  }
+  built_omega_ = last_omega_ = 0;
+  hierarchies_built_ = 0;
+  recycled_.resize(three_dimensional_ ? k.rows() : 0, 0);
+  recycled_size_ = 0;
+  recycled_stiffness_.resize(0, 0);
+  recycled_capacity_.resize(0, 0);
   const std::lock_guard<std::mutex> guard(hypre_lock());
   multigrid_.reset();
 }
@@ -337,32 +376,95 @@ double MultigridCocg::period_memory_bytes() const {
   const auto nodes = static_cast<double>(system_->stiffness.rows());
   const auto non_zeros = static_cast<double>(system_->stiffness.nonZeros());
   const auto loads = static_cast<double>(system_->loads.cols());
-  return 5 * 12 * non_zeros + (5 * 16 + 4 * 8 + 16 * loads) * nodes;
+  // In three dimensions also the earlier solutions that loads start from.
+  const double recycled = recycling() ? 8 * static_cast<double>(settings_.recycled_vectors) : 0;
+  return 5 * 12 * non_zeros + (5 * 16 + 4 * 8 + 16 * loads + recycled) * nodes;
 }
 
 Status MultigridCocg::built_multigrid(double omega, const std::string& period) {
   multigrid_.reset();
   auto multigrid = std::make_unique<Multigrid>();
-  if (const Status built = multigrid->build(system_->stiffness, system_->capacity, omega); !built) {
+  if (const Status built = multigrid->build(system_->stiffness, system_->capacity, omega, three_dimensional_); !built) {
     return bad_input("the multigrid preconditioner could not be built for " + period + " (" + built.problem().message +
                      ")");
   }
   multigrid_ = std::move(multigrid);
+  built_omega_ = omega;
+  ++hierarchies_built_;
   return {};
+}
+
+bool MultigridCocg::recycling() const { return three_dimensional_ && settings_.recycled_vectors > 0; }
+
+Eigen::VectorXcd MultigridCocg::recycled_start(double omega, const Eigen::Ref<const Eigen::VectorXd>& load) const {
+  const Eigen::Index m = recycled_size_;
+  if (m == 0) return {};
+  const auto w = recycled_.leftCols(m);
+  const Eigen::MatrixXcd reduced = recycled_stiffness_.topLeftCorner(m, m).cast<std::complex<double>>() +
+                                   std::complex<double>(0, omega) * recycled_capacity_.topLeftCorner(m, m);
+  const Eigen::VectorXcd y = reduced.partialPivLu().solve((w.transpose() * load).cast<std::complex<double>>());
+  Eigen::VectorXcd start(load.size());
+  start.real() = w * y.real();
+  start.imag() = w * y.imag();
+  return start;
+}
+
+void MultigridCocg::recycle(const Eigen::Ref<const Eigen::VectorXd>& solved) {
+  const Eigen::Index m = recycled_size_;
+  if (m >= settings_.recycled_vectors) return;
+  const double before = solved.norm();
+  if (before == 0) return;
+  Eigen::VectorXd v = solved;
+  // Classical Gram–Schmidt against the space, twice.
+  for (int pass = 0; pass < 2 && m > 0; ++pass) {
+    const Eigen::VectorXd h = recycled_.leftCols(m).transpose() * v;
+    v.noalias() -= recycled_.leftCols(m) * h;
+  }
+  const double norm = v.norm();
+  if (!(norm > 1e-8 * before)) return;  // already (nearly) in the space
+  v /= norm;
+  if (recycled_.cols() == m) recycled_.conservativeResize(Eigen::NoChange, settings_.recycled_vectors);
+  recycled_.col(m) = v;
+  const Eigen::VectorXd kv = system_->stiffness * v, cv = system_->capacity.cwiseProduct(v);
+  const Eigen::Index size = m + 1;
+  recycled_stiffness_.conservativeResize(size, size);
+  recycled_capacity_.conservativeResize(size, size);
+  const Eigen::VectorXd ks = recycled_.leftCols(size).transpose() * kv, cs = recycled_.leftCols(size).transpose() * cv;
+  recycled_stiffness_.col(m) = ks;
+  recycled_stiffness_.row(m) = ks.transpose();
+  recycled_capacity_.col(m) = cs;
+  recycled_capacity_.row(m) = cs.transpose();
+  recycled_size_ = size;
+}
+
+Status MultigridCocg::multigrid_for_period(double omega, const std::string& period) {
+  const double reach = three_dimensional_ ? std::max(1.0, settings_.hierarchy_reach) : 1.0;
+  const double previous = last_omega_;
+  last_omega_ = omega;
+  if (multigrid_ && built_omega_ > 0 && omega >= built_omega_ / reach && omega <= built_omega_ * reach) return {};
+  // Periods usually come from the shortest to the longest, ω falling: the
+  // new hierarchy then sits a factor below ω and reaches the next periods
+  // down to ω / reach²; for ω rising, a factor above.
+  const bool rising = previous > 0 && omega > previous;
+  return built_multigrid(rising ? omega * reach : omega / reach, period);
 }
 
 Result<SteadySolution> MultigridCocg::solve_steady() {
   const std::lock_guard<std::mutex> guard(hypre_lock());
-  if (Status built = built_multigrid(0, "the steady state"); !built) return built.problem();
+  if (!multigrid_ || built_omega_ != 0) {
+    if (Status built = built_multigrid(0, "the steady state"); !built) return built.problem();
+  }
   const Eigen::MatrixXd& loads = system_->loads;
   SteadySolution solution{Eigen::MatrixXd(loads.rows(), loads.cols())};
   last_iterations_ = 0;
   for (Eigen::Index load = 0; load < loads.cols(); ++load) {
     Eigen::VectorXd temperatures;
+    if (recycling()) temperatures = recycled_start(0.0, loads.col(load)).real();
     const Iterated done = iterate(system_->stiffness, system_->capacity, 0.0, Eigen::VectorXd(loads.col(load)),
                                   *multigrid_, settings_, temperatures);
     last_iterations_ = std::max(last_iterations_, done.iterations);
     if (!done.converged) return bad_input(not_converged(done, "the steady state", settings_.tolerance));
+    if (recycling()) recycle(temperatures);
     solution.temperatures.col(load) = temperatures;
   }
   return solution;
@@ -372,17 +474,22 @@ Result<PeriodSolution> MultigridCocg::solve_period(double period_s) {
   const std::lock_guard<std::mutex> guard(hypre_lock());
   const double omega = angular_frequency(period_s);
   const std::string period = "the period of " + period_text(period_s) + " s";
-  if (Status built = built_multigrid(omega, period); !built) return built.problem();
+  if (Status built = multigrid_for_period(omega, period); !built) return built.problem();
   const Eigen::MatrixXd& loads = system_->loads;
   PeriodSolution solution{Eigen::MatrixXcd(loads.rows(), loads.cols())};
   last_iterations_ = 0;
   for (Eigen::Index load = 0; load < loads.cols(); ++load) {
     Eigen::VectorXcd temperatures;
+    if (recycling()) temperatures = recycled_start(omega, loads.col(load));
     const Iterated done =
         iterate(system_->stiffness, system_->capacity, omega,
                 Eigen::VectorXcd(loads.col(load).cast<std::complex<double>>()), *multigrid_, settings_, temperatures);
     last_iterations_ = std::max(last_iterations_, done.iterations);
     if (!done.converged) return bad_input(not_converged(done, period, settings_.tolerance));
+    if (recycling()) {
+      recycle(temperatures.real());
+      recycle(temperatures.imag());
+    }
     solution.temperatures.col(load) = temperatures;
   }
   return solution;

@@ -20,6 +20,21 @@ struct MultigridCocgSettings {
   double tolerance = 1e-11;
   /// The most iterations per load before the solve counts as not converged.
   int most_iterations = 500;
+  /// On a three-dimensional grid the hierarchy built for one ω₀
+  /// preconditions every period whose ω lies within this factor of ω₀:
+  /// for ω = t·ω₀ the field of values of the preconditioned matrix lies on
+  /// the segment from 1 to it, whose spread (1 + t²)/t rises only from 2 at
+  /// t = 1 to 2.5 at t = 2 or 1/2, while a hierarchy costs as much as a
+  /// dozen iterations there. 1 builds one per period, as on every
+  /// two-dimensional grid.
+  double hierarchy_reach = 2;
+  /// On a three-dimensional grid every load starts from the Galerkin
+  /// solution on the space of the loads solved before (the real and
+  /// imaginary parts of their temperatures, orthonormalised), up to this
+  /// many vectors: the periods' fields span few directions, so later
+  /// periods start a few digits closer to their solution. 0 starts every
+  /// load from zero, as on every two-dimensional grid.
+  Eigen::Index recycled_vectors = 48;
 };
 
 /// An iterative solver for grids too large to factorise: for every period
@@ -36,9 +51,17 @@ struct MultigridCocgSettings {
 /// iteration in real arithmetic: conjugate gradients on K, preconditioned by
 /// multigrid on K.
 ///
-/// The iterations start from zero and stop when the recurrence's residual
-/// is below the tolerance and the true residual, computed then, confirms it;
-/// otherwise they restart from the true residual. A load that does not get
+/// On a three-dimensional grid (a node with more than four neighbours) the
+/// hierarchy takes the settings of seven-point couplings, one hierarchy
+/// serves the periods within settings.hierarchy_reach of its ω₀, and each
+/// load starts from the Galerkin solution on the earlier solutions (see
+/// MultigridCocgSettings); a two-dimensional grid builds a hierarchy per
+/// period and starts every load from zero.
+///
+/// The iterations start from zero (or that start) and stop when the
+/// recurrence's residual is below the tolerance and the true residual,
+/// computed then, confirms it; otherwise they restart from the true
+/// residual. A load that does not get
 /// there within the most iterations, whose recurrence breaks down, or whose
 /// true residual stops falling from one restart to the next fails with the
 /// period and the residual reached.
@@ -71,6 +94,8 @@ class MultigridCocg : public SectionSolver {
 
   /// The most iterations a load of the last solve took.
   int last_iterations() const { return last_iterations_; }
+  /// The multigrid hierarchies built since prepare().
+  int hierarchies_built() const { return hierarchies_built_; }
 
  private:
   class Multigrid;
@@ -78,11 +103,32 @@ class MultigridCocg : public SectionSolver {
   /// Builds the hierarchy of K + ωC for a period, or says why it could
   /// not (naming the period).
   Status built_multigrid(double omega, const std::string& period);
+  /// The hierarchy for a period of ω: the one there is if it reaches ω,
+  /// else a new one; or why it could not be built.
+  Status multigrid_for_period(double omega, const std::string& period);
+  /// Whether loads start from the space of earlier solutions.
+  bool recycling() const;
+  /// The Galerkin solution of a load for ω on that space; empty while it has none.
+  Eigen::VectorXcd recycled_start(double omega, const Eigen::Ref<const Eigen::VectorXd>& load) const;
+  /// Adds what a solution has outside the space to it, while there is room.
+  void recycle(const Eigen::Ref<const Eigen::VectorXd>& solved);
 
   MultigridCocgSettings settings_;
   const SectionSystem* system_ = nullptr;
   std::unique_ptr<Multigrid> multigrid_;
+  /// Whether some node has more than four neighbours: the grid is
+  /// three-dimensional, whose settings differ.
+  bool three_dimensional_ = false;
+  /// The ω₀ of the hierarchy there is (0: K's, or none), and the ω of the
+  /// last period solved (0 before the first).
+  double built_omega_ = 0, last_omega_ = 0;
   int last_iterations_ = 0;
+  int hierarchies_built_ = 0;
+  // The space of earlier solutions W (orthonormal, its first recycled_size_
+  // columns), WᵀKW and WᵀCW.
+  Eigen::MatrixXd recycled_;
+  Eigen::Index recycled_size_ = 0;
+  Eigen::MatrixXd recycled_stiffness_, recycled_capacity_;
 };
 
 }  // namespace heatcap::section

@@ -41,6 +41,14 @@ std::string period_text(double period_s) {
   return text.str();
 }
 
+/// Whether some node has more than four neighbours: a three-dimensional grid.
+bool three_dimensional(const Eigen::SparseMatrix<double>& k) {
+  for (Eigen::Index column = 0; column < k.outerSize(); ++column) {
+    if (k.outerIndexPtr()[column + 1] - k.outerIndexPtr()[column] > 5) return true;
+  }
+  return false;
+}
+
 double largest_magnitude(const Eigen::MatrixXcd& m) { return m.size() == 0 ? 0 : m.cwiseAbs().maxCoeff(); }
 
 }  // namespace
@@ -81,6 +89,15 @@ Status ReducedOrderModel::factorised() {
   factor_ = std::make_unique<Factor>();
   auto& llt = factor_->llt;
   llt.cholmod().print = 0;  // a failure is returned with its reason, not printed
+  if (three_dimensional(system_->stiffness)) {
+    // On a three-dimensional grid minimum degree leaves several times the
+    // fill of nested dissection; CHOLMOD would order by both and keep the
+    // better. METIS's nested dissection alone saves the first's time. (The
+    // two-dimensional grids keep CHOLMOD's own choice, and their results.)
+    llt.cholmod().nmethods = 1;
+    llt.cholmod().method[0].ordering = CHOLMOD_METIS;
+    llt.cholmod().postorder = 1;
+  }
   try {
     llt.analyzePattern(system_->stiffness);
     if (llt.cholmod().status == CHOLMOD_OK) llt.factorize(system_->stiffness);

@@ -21,7 +21,9 @@ enum class SolverKind {
   /// build with hypre.
   multigrid_cocg,
   /// The reduced-order model for two-dimensional grids where the build has
-  /// it, the LU otherwise.
+  /// it; multigrid for three-dimensional ones where the build has hypre,
+  /// else the reduced-order model if its factor fits the memory; the LU
+  /// for one-dimensional grids and otherwise.
   automatic,
 };
 
@@ -31,7 +33,25 @@ bool reduced_order_available();
 /// Whether this build has the multigrid solver (it was built with hypre).
 bool multigrid_available();
 
-/// The solver that a kind means for a grid's nodes: automatic resolved.
+/// The non-zeros of the Cholesky factor of K on a grid's nodes, estimated
+/// from a nested dissection of the node lattice (each separator a dense
+/// triangle coupled to the box's faces), scaled to the fill that CHOLMOD's
+/// ordering leaves on the grids of bench/section-solvers-3d.
+double cholesky_factor_non_zeros(const Lattice& nodes);
+
+/// The peak memory in bytes of the reduced-order model on a grid's nodes:
+/// the factor, its basis of a few hundred vectors and the system.
+double reduced_order_memory_bytes(const Lattice& nodes);
+
+/// The solver that a kind means for a grid's nodes, automatic resolved for
+/// memory_bytes of memory: on a three-dimensional grid multigrid where the
+/// build has it, else the reduced-order model if reduced_order_memory_bytes()
+/// fits into it, else the LU. Two-dimensional grids take the reduced-order
+/// model whatever their size, one-dimensional ones the LU.
+SolverKind chosen_solver(SolverKind kind, const Lattice& nodes, double memory_bytes);
+
+/// As above for the memory this machine has available now (MemAvailable
+/// of /proc/meminfo, else its physical memory).
 SolverKind chosen_solver(SolverKind kind, const Lattice& nodes);
 
 /// A solver of that kind (automatic: as for a two-dimensional grid). A

@@ -222,7 +222,7 @@ TEST(SolverChoice, TheReducedOrderModelForGridsAlongTheSurfacesWhereItIsBuilt) {
   const SolverKind model = reduced_order_available() ? SolverKind::reduced_order : SolverKind::supernodal_lu;
   const Choice choices[] = {
       {SolverKind::automatic, {{251, 366, 1}}, model},
-      {SolverKind::automatic, {{40, 50, 30}}, model},
+      {SolverKind::automatic, {{40, 50, 30}}, multigrid_available() ? SolverKind::multigrid_cocg : model},
       {SolverKind::automatic, {{2, 366, 1}}, SolverKind::supernodal_lu},
       {SolverKind::automatic, {{251, 2, 1}}, SolverKind::supernodal_lu},
       {SolverKind::automatic, {{2, 50, 2}}, SolverKind::supernodal_lu},

@@ -296,10 +296,10 @@ TEST_F(JunctionRun, TheFolderOfAThreeDimensionalJunctionHoldsTheWholeModel) {
       run(kSection, {"box.section", "--out", "out", "--periods", "0,86400", "--accuracy", "0.01", "--svg", "j.svg"},
           dir, {});
   ASSERT_EQ(0, made.status) << made.err;
-  // The picture: three slices through the coldest surface point, marked.
+  // The picture: three slices through the room's lowest surface point, marked.
   const std::string svg = read_file(dir / "j.svg");
   for (const char* part : {"data-normal=\"z\"", "data-normal=\"x\"", "data-normal=\"y\"", "class=\"isotherms\"",
-                           "data-environment=\"two\"", "Φ one "}) {
+                           "data-environment=\"one\"", "Φ one "}) {
     EXPECT_NE(std::string::npos, svg.find(part)) << part;
   }
   EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
