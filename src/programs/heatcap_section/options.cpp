@@ -192,7 +192,8 @@ OptionsParse parse_options(int argc, const char* const* argv) {
   app.add_option("--solver", solver,
                  "lu: an LU factorisation per period; rom: one Cholesky factorisation and a reduced-order model of "
                  "all periods; amg: conjugate gradients preconditioned by algebraic multigrid, for grids too large to "
-                 "factorise; auto (default): rom for two-dimensional grids where this build has it, else lu")
+                 "factorise; petsc: the same on PETSc, spread over the processes of mpirun; auto (default): rom for "
+                 "two-dimensional grids where this build has it, else lu")
       ->type_name("S");
   app.footer(kFooter);
   app.set_version_flag("--version", std::string("heatcap-section ") + HEATCAP_VERSION);
@@ -294,8 +295,13 @@ OptionsParse parse_options(int argc, const char* const* argv) {
           throw UsageError{"--solver amg: this heatcap-section was built without hypre and has no multigrid solver"};
         }
         o.solver = section::SolverKind::multigrid_cocg;
+      } else if (solver == "petsc") {
+        if (!section::petsc_available()) {
+          throw UsageError{"--solver petsc: this heatcap-section was built without PETSc and has no PETSc solver"};
+        }
+        o.solver = section::SolverKind::petsc_cocg;
       } else if (solver != "auto") {
-        throw UsageError{"--solver: expected lu, rom, amg or auto, got '" + solver + "'"};
+        throw UsageError{"--solver: expected lu, rom, amg, petsc or auto, got '" + solver + "'"};
       }
     }
   } catch (const UsageError& error) {
