@@ -65,11 +65,4 @@ int world_rank() {
   return rank;
 }
 
-int world_size() {
-  start_mpi();
-  int size = 1;
-  MPI_Comm_size(MPI_COMM_WORLD, &size);
-  return size;
-}
-
 }  // namespace heatcap::section

@@ -10,10 +10,8 @@ namespace heatcap::section {
 /// program started itself is left to it. Built only with MPI.
 void start_mpi();
 
-/// The rank of this process in MPI's world and the number of processes
-/// there; MPI is started if it is not yet.
+/// The rank of this process in MPI's world; MPI is started if it is not yet.
 int world_rank();
-int world_size();
 
 /// Keeps the leak checker away from what MPI and the libraries on it
 /// allocate while they start and stop: Open MPI keeps some of it for the
