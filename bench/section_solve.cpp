@@ -71,7 +71,7 @@
 #include "solvers/multigrid_cocg.h"
 #endif
 #ifdef HEATCAP_HAVE_PETSC
-#include "solvers/petsc_cocg.h"
+#include "solvers/petsc_krylov.h"
 #endif
 
 namespace {
@@ -286,10 +286,10 @@ int main(int argc, char** argv) {
 #ifdef HEATCAP_HAVE_PETSC
     order = "natural";
     // Under mpirun every process solves its share; the first reports.
-    if (solving_process_rank(SolverKind::petsc_cocg) != 0 && std::freopen("/dev/null", "w", stdout) == nullptr) {
+    if (solving_process_rank(SolverKind::petsc_krylov) != 0 && std::freopen("/dev/null", "w", stdout) == nullptr) {
       return 1;
     }
-    return solve(PetscCocg());
+    return solve(PetscKrylov());
 #else
     std::fprintf(stderr, "built without PETSc: no PETSc solver\n");
     return 2;

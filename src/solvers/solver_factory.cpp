@@ -11,7 +11,7 @@
 #endif
 #ifdef HEATCAP_HAVE_PETSC
 #include "solvers/mpi_processes.h"
-#include "solvers/petsc_cocg.h"
+#include "solvers/petsc_krylov.h"
 #endif
 
 namespace heatcap::section {
@@ -64,11 +64,11 @@ bool petsc_available() {
 #endif
 }
 
-bool iterative(SolverKind kind) { return kind == SolverKind::multigrid_cocg || kind == SolverKind::petsc_cocg; }
+bool iterative(SolverKind kind) { return kind == SolverKind::multigrid_cocg || kind == SolverKind::petsc_krylov; }
 
 int solving_process_rank(SolverKind kind) {
 #ifdef HEATCAP_HAVE_PETSC
-  if (kind == SolverKind::petsc_cocg) return world_rank();
+  if (kind == SolverKind::petsc_krylov) return world_rank();
 #else
   (void)kind;
 #endif
@@ -92,9 +92,9 @@ std::unique_ptr<SectionSolver> make_solver(SolverKind kind) {
     return std::make_unique<Unavailable>("this build has no multigrid solver (it was built without hypre)");
 #endif
   }
-  if (kind == SolverKind::petsc_cocg) {
+  if (kind == SolverKind::petsc_krylov) {
 #ifdef HEATCAP_HAVE_PETSC
-    return std::make_unique<PetscCocg>();
+    return std::make_unique<PetscKrylov>();
 #else
     return std::make_unique<Unavailable>("this build has no PETSc solver (it was built without PETSc)");
 #endif

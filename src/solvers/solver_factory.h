@@ -20,10 +20,10 @@ enum class SolverKind {
   /// multigrid (MultigridCocg), for grids too large to factorise; only in a
   /// build with hypre.
   multigrid_cocg,
-  /// Conjugate orthogonal conjugate gradients preconditioned by algebraic
-  /// multigrid on PETSc (PetscCocg), spread over the processes of an MPI
-  /// launcher; only in a build with PETSc.
-  petsc_cocg,
+  /// GMRES (conjugate gradients for the steady state) preconditioned by
+  /// algebraic multigrid on PETSc (PetscKrylov), spread over the processes
+  /// of an MPI launcher; only in a build with PETSc.
+  petsc_krylov,
   /// The reduced-order model for two-dimensional grids where the build has
   /// it, the LU otherwise.
   automatic,
@@ -43,9 +43,9 @@ bool petsc_available();
 bool iterative(SolverKind kind);
 
 /// The rank of this process among the processes that solve together with
-/// a solver of that kind: for the PETSc solver MPI's (MPI and PETSc are
-/// started here; 0 without a launcher), 0 for every other kind, which
-/// solves the whole system in each process and never starts MPI here.
+/// a solver of that kind: for the PETSc solver MPI's (MPI is started
+/// here; 0 without a launcher), 0 for every other kind, which solves the
+/// whole system in each process and never starts MPI here.
 int solving_process_rank(SolverKind kind);
 
 /// The solver that a kind means for a grid's nodes: automatic resolved.

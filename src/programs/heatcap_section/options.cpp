@@ -192,7 +192,8 @@ OptionsParse parse_options(int argc, const char* const* argv) {
   app.add_option("--solver", solver,
                  "lu: an LU factorisation per period; rom: one Cholesky factorisation and a reduced-order model of "
                  "all periods; amg: conjugate gradients preconditioned by algebraic multigrid, for grids too large to "
-                 "factorise; petsc: the same on PETSc, spread over the processes of mpirun; auto (default): rom for "
+                 "factorise; petsc: Krylov iterations preconditioned by algebraic multigrid on PETSc, spread over the "
+                 "processes of mpirun; auto (default): rom for "
                  "two-dimensional grids where this build has it, else lu")
       ->type_name("S");
   app.footer(kFooter);
@@ -299,7 +300,7 @@ OptionsParse parse_options(int argc, const char* const* argv) {
         if (!section::petsc_available()) {
           throw UsageError{"--solver petsc: this heatcap-section was built without PETSc and has no PETSc solver"};
         }
-        o.solver = section::SolverKind::petsc_cocg;
+        o.solver = section::SolverKind::petsc_krylov;
       } else if (solver != "auto") {
         throw UsageError{"--solver: expected lu, rom, amg, petsc or auto, got '" + solver + "'"};
       }

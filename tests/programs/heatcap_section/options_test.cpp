@@ -165,7 +165,7 @@ TEST(SectionOptions, EverySolverByItsNameWhereTheBuildHasIt) {
        "--solver rom: this heatcap-section was built without CHOLMOD and has no reduced-order model"},
       {"amg", section::SolverKind::multigrid_cocg, section::multigrid_available(),
        "--solver amg: this heatcap-section was built without hypre and has no multigrid solver"},
-      {"petsc", section::SolverKind::petsc_cocg, section::petsc_available(),
+      {"petsc", section::SolverKind::petsc_krylov, section::petsc_available(),
        "--solver petsc: this heatcap-section was built without PETSc and has no PETSc solver"},
   };
   EXPECT_EQ(section::SolverKind::automatic, parsed({"w"}).options.solver);

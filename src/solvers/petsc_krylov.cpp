@@ -1,4 +1,4 @@
-#include "solvers/petsc_cocg.h"
+#include "solvers/petsc_krylov.h"
 
 #include <mpi.h>
 #include <petscksp.h>
@@ -72,9 +72,9 @@ std::string iterations_text(int iterations) { return std::to_string(iterations) 
 /// PETSc's matrices of A = K + iωC and of the preconditioning K + ωC over
 /// MPI's world, each process holding the rows of its share, the vectors of
 /// one load and the Krylov solver with its multigrid preconditioner.
-class PetscCocg::Krylov {
+class PetscKrylov::Krylov {
  public:
-  explicit Krylov(const PetscCocgSettings& settings) : settings_(settings) {}
+  explicit Krylov(const PetscKrylovSettings& settings) : settings_(settings) {}
   Krylov(const Krylov&) = delete;
   Krylov& operator=(const Krylov&) = delete;
   ~Krylov() {
@@ -271,7 +271,7 @@ class PetscCocg::Krylov {
     return done;
   }
 
-  const PetscCocgSettings& settings_;
+  const PetscKrylovSettings& settings_;
   const Eigen::SparseMatrix<double>* stiffness_ = nullptr;
   const Eigen::VectorXd* capacity_ = nullptr;
   PetscInt first_ = 0, end_ = 0;
@@ -281,27 +281,27 @@ class PetscCocg::Krylov {
   KSP ksp_ = nullptr;
 };
 
-PetscCocg::PetscCocg(PetscCocgSettings settings) : settings_(settings) {}
+PetscKrylov::PetscKrylov(PetscKrylovSettings settings) : settings_(settings) {}
 
-PetscCocg::~PetscCocg() {
+PetscKrylov::~PetscKrylov() {
   const std::lock_guard<std::mutex> guard(petsc_lock());
   krylov_.reset();
 }
 
-std::vector<int> PetscCocg::node_order(const Lattice& nodes) const {
+std::vector<int> PetscKrylov::node_order(const Lattice& nodes) const {
   std::vector<int> position(nodes.size());
   std::iota(position.begin(), position.end(), 0);
   return position;
 }
 
-void PetscCocg::prepare(const SectionSystem& system) {
+void PetscKrylov::prepare(const SectionSystem& system) {
   start_petsc();
   const std::lock_guard<std::mutex> guard(petsc_lock());
   system_ = &system;
   krylov_.reset();
 }
 
-double PetscCocg::period_memory_bytes() const {
+double PetscKrylov::period_memory_bytes() const {
   // This process's share of the two matrices (a complex value and a column
   // index a non-zero, the preconditioning one as large) and of the
   // hierarchy, measured at about 3 times a matrix; the iteration's complex
@@ -313,7 +313,7 @@ double PetscCocg::period_memory_bytes() const {
   return share * (5 * 20 * non_zeros + 8 * 16 * nodes) + (16 + 16 * loads) * nodes;
 }
 
-Result<Eigen::MatrixXcd> PetscCocg::solved(double omega, const std::string& period) {
+Result<Eigen::MatrixXcd> PetscKrylov::solved(double omega, const std::string& period) {
   if (krylov_ == nullptr) {
     auto krylov = std::make_unique<Krylov>(settings_);
     if (std::string error = krylov->make(*system_); !error.empty()) {
@@ -336,14 +336,14 @@ Result<Eigen::MatrixXcd> PetscCocg::solved(double omega, const std::string& peri
   return temperatures;
 }
 
-Result<SteadySolution> PetscCocg::solve_steady() {
+Result<SteadySolution> PetscKrylov::solve_steady() {
   const std::lock_guard<std::mutex> guard(petsc_lock());
   Result<Eigen::MatrixXcd> temperatures = solved(0, period_name(0));
   if (!temperatures) return temperatures.problem();
   return SteadySolution{temperatures->real()};
 }
 
-Result<PeriodSolution> PetscCocg::solve_period(double period_s) {
+Result<PeriodSolution> PetscKrylov::solve_period(double period_s) {
   const std::lock_guard<std::mutex> guard(petsc_lock());
   Result<Eigen::MatrixXcd> temperatures = solved(angular_frequency(period_s), period_name(period_s));
   if (!temperatures) return temperatures.problem();

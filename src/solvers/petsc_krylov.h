@@ -8,8 +8,8 @@
 
 namespace heatcap::section {
 
-/// When the iterations of PetscCocg stop.
-struct PetscCocgSettings {
+/// When the iterations of PetscKrylov stop.
+struct PetscKrylovSettings {
   /// A load is solved once its relative residual ‖b − Aθ‖₂ / ‖b‖₂ is below
   /// this: the tolerance of MultigridCocg, for the same reasons.
   double tolerance = 1e-11;
@@ -19,18 +19,20 @@ struct PetscCocgSettings {
 
 /// An iterative solver spread over the processes of an MPI launcher: the
 /// complex-symmetric system (K + iωC) θ = b of every period by PETSc's
-/// conjugate gradients with the unconjugated bilinear form (COCG), one
-/// load at a time, preconditioned by PETSc's smoothed-aggregation algebraic
-/// multigrid (GAMG) of the real symmetric positive definite K + ωC, held in
-/// complex storage; the steady state by conjugate gradients on K. As in
-/// MultigridCocg, the preconditioned matrix's field of values lies on the
-/// segment from 1 to i, so every period takes about the iterations of the
-/// steady state. The residual that stops the iterations is the true one,
-/// ‖b − Aθ‖₂, and the solution is confirmed by computing it afresh; a
-/// recurrence that drifted below it restarts from the solution reached.
-/// A load that does not get there within the most iterations, whose
-/// iterations break down, or whose restarts stop halving the residual
-/// fails with the period and the residual reached.
+/// right-preconditioned GMRES, one load at a time, preconditioned by
+/// PETSc's smoothed-aggregation algebraic multigrid (GAMG) of the real
+/// symmetric positive definite K + ωC, held in complex storage; the steady
+/// state by conjugate gradients on K. As in MultigridCocg, the
+/// preconditioned matrix's field of values lies on the segment from 1 to i,
+/// so every period takes about the iterations of the steady state. (COCG,
+/// PETSc's conjugate gradients with the unconjugated form, would be the
+/// short recurrence, but PETSc breaks it off; see set_method.) The residual
+/// that stops the iterations is the true one, ‖b − Aθ‖₂, and the solution
+/// is confirmed by computing it afresh; iterations whose own residual ran
+/// below it restart from the solution reached. A load that does not get
+/// there within the most iterations, whose iterations break down, or whose
+/// restarts stop halving the residual fails with the period and the
+/// residual reached.
 ///
 /// Every process of the launcher runs the whole program and assembles the
 /// same system; the matrices and vectors are PETSc's on MPI's world, each
@@ -40,19 +42,19 @@ struct PetscCocgSettings {
 /// Without a launcher the process is a world of one. Every process must
 /// therefore ask for the same solves in the same order. The first solver of
 /// a process starts MPI (see start_mpi) and PETSc, which is finalised at
-/// exit. PETSc keeps global state: every call of every PetscCocg of a
+/// exit. PETSc keeps global state: every call of every PetscKrylov of a
 /// process is serialised, and one solver solves the periods one after
 /// another (periods_in_parallel() is false), which also keeps the
 /// processes' collective calls in one order. Options of PETSc's with the
-/// prefix "section_" (e.g. -section_ksp_type gmres, -section_pc_type jacobi
+/// prefix "section_" (e.g. -section_ksp_type tfqmr, -section_pc_type jacobi
 /// in PETSC_OPTIONS) replace the method for measurements. Built only with
 /// PETSc (HEATCAP_HAVE_PETSC).
-class PetscCocg : public SectionSolver {
+class PetscKrylov : public SectionSolver {
  public:
-  explicit PetscCocg(PetscCocgSettings settings = {});
-  ~PetscCocg() override;
-  PetscCocg(const PetscCocg&) = delete;
-  PetscCocg& operator=(const PetscCocg&) = delete;
+  explicit PetscKrylov(PetscKrylovSettings settings = {});
+  ~PetscKrylov() override;
+  PetscKrylov(const PetscKrylov&) = delete;
+  PetscKrylov& operator=(const PetscKrylov&) = delete;
 
   /// The nodes row by row: the processes' shares are ranges of rows.
   std::vector<int> node_order(const Lattice& nodes) const override;
@@ -76,7 +78,7 @@ class PetscCocg : public SectionSolver {
   /// steady state), column by column, or why a load failed.
   Result<Eigen::MatrixXcd> solved(double omega, const std::string& period);
 
-  PetscCocgSettings settings_;
+  PetscKrylovSettings settings_;
   const SectionSystem* system_ = nullptr;
   std::unique_ptr<Krylov> krylov_;
   int last_iterations_ = 0;

@@ -8,7 +8,7 @@
 #include "solvers/supernodal_lu.h"
 #include "support/section_fixtures.h"
 #ifdef HEATCAP_HAVE_PETSC
-#include "solvers/petsc_cocg.h"
+#include "solvers/petsc_krylov.h"
 #endif
 
 namespace heatcap::section {
@@ -41,11 +41,11 @@ double largest(const Eigen::MatrixXcd& m) { return m.cwiseAbs().maxCoeff(); }
 struct SolvedBoth {
   Grid grid;
   SectionSystem petsc_system, lu_system;
-  PetscCocg petsc;
+  PetscKrylov petsc;
   SupernodalLu<> lu;
 
   SolvedBoth(const std::string& text, std::optional<double> cell_m, SurfaceResistances surfaces,
-             PetscCocgSettings settings = {})
+             PetscKrylovSettings settings = {})
       : grid(testing::planned_grid(testing::described(text), cell_m)), petsc(settings) {
     petsc_system = assemble(grid, surfaces, petsc.node_order(grid.nodes()));
     lu_system = assemble(grid, surfaces, lu.node_order(grid.nodes()));
@@ -54,7 +54,7 @@ struct SolvedBoth {
   }
 };
 
-TEST(PetscCocg, TheTemperaturesAndFlowsOfEveryPeriodAgreeWithTheLu) {
+TEST(PetscKrylov, TheTemperaturesAndFlowsOfEveryPeriodAgreeWithTheLu) {
   struct Case {
     const char* name;
     std::string text;
@@ -89,7 +89,7 @@ TEST(PetscCocg, TheTemperaturesAndFlowsOfEveryPeriodAgreeWithTheLu) {
   }
 }
 
-TEST(PetscCocg, ALoadNotSolvedWithinTheIterationsIsAFailureThatNamesThePeriodAndTheResidual) {
+TEST(PetscKrylov, ALoadNotSolvedWithinTheIterationsIsAFailureThatNamesThePeriodAndTheResidual) {
   struct Case {
     double period_s;
     const char* named;
@@ -118,11 +118,11 @@ TEST(PetscCocg, ALoadNotSolvedWithinTheIterationsIsAFailureThatNamesThePeriodAnd
   }
 }
 
-TEST(PetscCocg, ServesThePeriodsWithOneSolverBesideTheMultigridSolverOfTheSameProcess) {
+TEST(PetscKrylov, ServesThePeriodsWithOneSolverBesideTheMultigridSolverOfTheSameProcess) {
   // The periods one after another; hypre's solver, which starts the same
   // MPI, solves beside it and both give the LU's flows.
-  EXPECT_FALSE(PetscCocg().periods_in_parallel());
-  EXPECT_EQ(0, solving_process_rank(SolverKind::petsc_cocg));
+  EXPECT_FALSE(PetscKrylov().periods_in_parallel());
+  EXPECT_EQ(0, solving_process_rank(SolverKind::petsc_krylov));
   if (!multigrid_available()) return;
   SolvedBoth both(testing::kSmallBlock, 0.002, {0.13, 0.13});
   const std::unique_ptr<SectionSolver> multigrid = make_solver(SolverKind::multigrid_cocg);
@@ -136,9 +136,9 @@ TEST(PetscCocg, ServesThePeriodsWithOneSolverBesideTheMultigridSolverOfTheSamePr
 
 #else
 
-TEST(PetscCocg, ABuildWithoutPetscRefusesItsKindWithTheReason) {
+TEST(PetscKrylov, ABuildWithoutPetscRefusesItsKindWithTheReason) {
   EXPECT_FALSE(petsc_available());
-  const std::unique_ptr<SectionSolver> solver = make_solver(SolverKind::petsc_cocg);
+  const std::unique_ptr<SectionSolver> solver = make_solver(SolverKind::petsc_krylov);
   const Result<SteadySolution> solved = solver->solve_steady();
   ASSERT_FALSE(solved.ok());
   EXPECT_EQ("this build has no PETSc solver (it was built without PETSc)", solved.problem().message);
