@@ -1,7 +1,7 @@
 // The section solver's cost on one grid, stage by stage, for a chosen
 // elimination order; and the export of the same system for other solvers.
 //
-//   heatcap_section_solve DESCRIPTION CELL_M [--periods N] [--order ORDER] [--solver rom|amg] [--export DIR]
+//   heatcap_section_solve DESCRIPTION CELL_M [--periods N] [--order ORDER] [--solver rom|amg|petsc] [--export DIR]
 //
 // Solves the steady state and N − 1 periods (default 20 entries in all,
 // 1 h to 4 weeks) on a grid of cells no larger than CELL_M, one thread,
@@ -20,6 +20,11 @@
 // --solver amg: conjugate gradients preconditioned by algebraic multigrid
 // (order "natural", factors 0; iterations: the most that a load of any
 // entry took, and each period's line gives its own). Built only with hypre.
+//
+// --solver petsc: conjugate gradients (steady) and GMRES (periods) on PETSc,
+// preconditioned by its algebraic multigrid (iterations as for amg); under
+// mpirun spread over its processes, the first reporting. Built only with
+// PETSc.
 //
 // ORDER: nested-dissection (the program's solver, from its factory), colamd
 // or amd (Eigen's orderings of the assembled pattern) or natural (row by
@@ -57,6 +62,7 @@
 #include "grid/grid.h"
 #include "section_description/description_reader.h"
 #include "section_run.h"
+#include "solvers/solver_factory.h"
 #include "solvers/supernodal_lu.h"
 #include "stopwatch.h"
 #ifdef HEATCAP_HAVE_CHOLMOD
@@ -64,6 +70,9 @@
 #endif
 #ifdef HEATCAP_HAVE_HYPRE
 #include "solvers/multigrid_cocg.h"
+#endif
+#ifdef HEATCAP_HAVE_PETSC
+#include "solvers/petsc_krylov.h"
 #endif
 
 namespace {
@@ -112,7 +121,7 @@ class OrderedLu : public SupernodalLu<Ordering> {
 int main(int argc, char** argv) {
   if (argc < 3) {
     std::fprintf(stderr,
-                 "usage: %s DESCRIPTION CELL_M [--periods N] [--order ORDER] [--solver rom|amg] [--export DIR]\n",
+                 "usage: %s DESCRIPTION CELL_M [--periods N] [--order ORDER] [--solver rom|amg|petsc] [--export DIR]\n",
                  argv[0]);
     return 2;
   }
@@ -165,6 +174,19 @@ int main(int argc, char** argv) {
     return solve(MultigridCocg());
 #else
     std::fprintf(stderr, "built without hypre: no multigrid solver\n");
+    return 2;
+#endif
+  }
+  if (solver == "petsc") {
+#ifdef HEATCAP_HAVE_PETSC
+    order = "natural";
+    // Under mpirun every process solves its share; the first reports.
+    if (solving_process_rank(SolverKind::petsc_krylov) != 0 && std::freopen("/dev/null", "w", stdout) == nullptr) {
+      return 1;
+    }
+    return solve(PetscKrylov());
+#else
+    std::fprintf(stderr, "built without PETSc: no PETSc solver\n");
     return 2;
 #endif
   }

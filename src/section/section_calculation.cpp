@@ -45,7 +45,7 @@ constexpr double kMultigridBytesPerNode = 800;
 /// hierarchy and vectors, which need no factors.
 double estimated_period_bytes(std::size_t nodes, SolverKind kind) {
   const double n = static_cast<double>(nodes);
-  if (kind == SolverKind::multigrid_cocg) return kMultigridBytesPerNode * n;
+  if (iterative(kind)) return kMultigridBytesPerNode * n;
   return kFillPerNodeLog * n * std::log2(std::max(n, 2.0)) * kBytesPerComplexNonZero;
 }
 
@@ -54,7 +54,7 @@ std::string out_of_memory(const Grid& grid, double needed, double left, SolverKi
       "not enough memory: the grid of {} x {} cells needs about {} for the {} of one period, and {} are "
       "available to the run; a larger cell (--cell) or a coarser description makes it fit",
       grid.cells(kAlongAxis), grid.cells(kThroughAxis), gigabytes(needed),
-      kind == SolverKind::multigrid_cocg ? "multigrid hierarchy" : "factors", gigabytes(left));
+      iterative(kind) ? "multigrid hierarchy" : "factors", gigabytes(left));
 }
 
 /// The solver's failure for the person who ran it.

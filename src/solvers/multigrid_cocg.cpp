@@ -11,34 +11,14 @@
 #include <complex>
 #include <cstdlib>
 #include <mutex>
-#include <new>
 #include <numeric>
-#include <sstream>
 #include <utility>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define HEATCAP_LEAK_CHECKED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define HEATCAP_LEAK_CHECKED 1
-#endif
-#endif
-#ifdef HEATCAP_LEAK_CHECKED
-#include <sanitizer/lsan_interface.h>
-#endif
+#include "solvers/iteration_failure.h"
+#include "solvers/mpi_processes.h"
 
 namespace heatcap::section {
 namespace {
-
-/// Keeps the leak checker away from what MPI allocates while it starts and
-/// stops: Open MPI keeps some of it for the life of the process and loses
-/// the rest when it unloads its components, neither of which is a leak of
-/// this program. Nothing where no leak checker runs.
-struct MpiAllocations {
-#ifdef HEATCAP_LEAK_CHECKED
-  __lsan::ScopedDisabler disabled;
-#endif
-};
 
 /// Every call into hypre, which keeps global state, one at a time.
 std::mutex& hypre_lock() {
@@ -46,50 +26,17 @@ std::mutex& hypre_lock() {
   return lock;
 }
 
-void finalise_mpi() {
-  HYPRE_Finalize();
-  [[maybe_unused]] const MpiAllocations quiet;
-  MPI_Finalize();
-}
+void finalise_hypre() { HYPRE_Finalize(); }
 
-/// Starts MPI and hypre once per process. A program started without a
-/// launcher (mpirun) becomes a singleton MPI process; Open MPI would start
-/// a daemon for it, to spawn processes later, unless told that it never
-/// will: the daemon outlives a short run and costs a part of a second.
-/// Under a launcher the setting is not read. MPI that the program started
-/// itself is left to it.
-void start_mpi() {
+/// Starts MPI (see start_mpi) and hypre once per process; hypre is
+/// finalised at exit, before MPI.
+void start_hypre() {
   static std::once_flag once;
   std::call_once(once, [] {
-    int running = 0;
-    MPI_Initialized(&running);
-    if (running == 0) {
-      setenv("OMPI_MCA_ess_singleton_isolated", "1", 0);  // before MPI starts a thread
-      int provided = 0;
-      {
-        [[maybe_unused]] const MpiAllocations quiet;
-        MPI_Init_thread(nullptr, nullptr, MPI_THREAD_SERIALIZED, &provided);
-      }
-      HYPRE_Init();
-      std::atexit(finalise_mpi);
-    } else {
-      HYPRE_Init();
-    }
+    start_mpi();
+    HYPRE_Init();
+    std::atexit(finalise_hypre);
   });
-}
-
-/// A period in s as written: whole seconds without decimals.
-std::string period_text(double period_s) {
-  std::ostringstream text;
-  text << period_s;
-  return text.str();
-}
-
-std::string residual_text(double residual) {
-  std::ostringstream text;
-  text.precision(2);
-  text << residual;
-  return text.str();
 }
 
 /// The bilinear form of COCG, xᵀy without conjugation (for real vectors the
@@ -331,8 +278,7 @@ std::string not_converged(const Iterated& done, const std::string& period, doubl
   const std::string how = done.broke_down ? "broke down after " + iterations
                           : done.stalled  ? "stalled after " + iterations
                                           : "did not converge within " + iterations;
-  return "the iterative solver " + how + " for " + period + ": relative residual " + residual_text(done.residual) +
-         " reached, " + residual_text(tolerance) + " asked";
+  return iteration_failure(how, period, done.residual, tolerance);
 }
 
 }  // namespace
@@ -351,7 +297,7 @@ std::vector<int> MultigridCocg::node_order(const Lattice& nodes) const {
 }
 
 void MultigridCocg::prepare(const SectionSystem& system) {
-  start_mpi();
+  start_hypre();
   system_ = &system;
   three_dimensional_ = false;
   const Eigen::SparseMatrix<double>& k = system.stiffness;
@@ -452,7 +398,7 @@ Status MultigridCocg::multigrid_for_period(double omega, const std::string& peri
 Result<SteadySolution> MultigridCocg::solve_steady() {
   const std::lock_guard<std::mutex> guard(hypre_lock());
   if (!multigrid_ || built_omega_ != 0) {
-    if (Status built = built_multigrid(0, "the steady state"); !built) return built.problem();
+    if (Status built = built_multigrid(0, period_name(0)); !built) return built.problem();
   }
   const Eigen::MatrixXd& loads = system_->loads;
   SteadySolution solution{Eigen::MatrixXd(loads.rows(), loads.cols())};
@@ -463,7 +409,7 @@ Result<SteadySolution> MultigridCocg::solve_steady() {
     const Iterated done = iterate(system_->stiffness, system_->capacity, 0.0, Eigen::VectorXd(loads.col(load)),
                                   *multigrid_, settings_, temperatures);
     last_iterations_ = std::max(last_iterations_, done.iterations);
-    if (!done.converged) return bad_input(not_converged(done, "the steady state", settings_.tolerance));
+    if (!done.converged) return bad_input(not_converged(done, period_name(0), settings_.tolerance));
     if (recycling()) recycle(temperatures);
     solution.temperatures.col(load) = temperatures;
   }
@@ -473,7 +419,7 @@ Result<SteadySolution> MultigridCocg::solve_steady() {
 Result<PeriodSolution> MultigridCocg::solve_period(double period_s) {
   const std::lock_guard<std::mutex> guard(hypre_lock());
   const double omega = angular_frequency(period_s);
-  const std::string period = "the period of " + period_text(period_s) + " s";
+  const std::string period = period_name(period_s);
   if (Status built = multigrid_for_period(omega, period); !built) return built.problem();
   const Eigen::MatrixXd& loads = system_->loads;
   PeriodSolution solution{Eigen::MatrixXcd(loads.rows(), loads.cols())};

@@ -16,11 +16,15 @@
 #ifdef HEATCAP_HAVE_HYPRE
 #include "solvers/multigrid_cocg.h"
 #endif
+#ifdef HEATCAP_HAVE_PETSC
+#include "solvers/mpi_processes.h"
+#include "solvers/petsc_krylov.h"
+#endif
 
 namespace heatcap::section {
 namespace {
 
-#if !defined(HEATCAP_HAVE_CHOLMOD) || !defined(HEATCAP_HAVE_HYPRE)
+#if !defined(HEATCAP_HAVE_CHOLMOD) || !defined(HEATCAP_HAVE_HYPRE) || !defined(HEATCAP_HAVE_PETSC)
 /// What stands for a solver that this build lacks: it solves nothing and
 /// says why.
 class Unavailable : public SectionSolver {
@@ -144,6 +148,25 @@ double reduced_order_memory_bytes(const Lattice& nodes) {
   return kFactorBytes * cholesky_factor_non_zeros(nodes) + (8 * kBasisColumns + kSystemBytesPerNode) * count;
 }
 
+bool petsc_available() {
+#ifdef HEATCAP_HAVE_PETSC
+  return true;
+#else
+  return false;
+#endif
+}
+
+bool iterative(SolverKind kind) { return kind == SolverKind::multigrid_cocg || kind == SolverKind::petsc_krylov; }
+
+int solving_process_rank(SolverKind kind) {
+#ifdef HEATCAP_HAVE_PETSC
+  if (kind == SolverKind::petsc_krylov) return world_rank();
+#else
+  (void)kind;
+#endif
+  return 0;
+}
+
 SolverKind chosen_solver(SolverKind kind, const Lattice& nodes, double memory_bytes) {
   if (kind != SolverKind::automatic) return kind;
   // A grid of one cell along the surfaces (a layered wall) is one-dimensional:
@@ -178,6 +201,13 @@ std::unique_ptr<SectionSolver> make_solver(SolverKind kind) {
     return std::make_unique<MultigridCocg>();
 #else
     return std::make_unique<Unavailable>("this build has no multigrid solver (it was built without hypre)");
+#endif
+  }
+  if (kind == SolverKind::petsc_krylov) {
+#ifdef HEATCAP_HAVE_PETSC
+    return std::make_unique<PetscKrylov>();
+#else
+    return std::make_unique<Unavailable>("this build has no PETSc solver (it was built without PETSc)");
 #endif
   }
   if (kind == SolverKind::supernodal_lu || (kind == SolverKind::automatic && !reduced_order_available())) {

@@ -20,6 +20,10 @@ enum class SolverKind {
   /// multigrid (MultigridCocg), for grids too large to factorise; only in a
   /// build with hypre.
   multigrid_cocg,
+  /// GMRES (conjugate gradients for the steady state) preconditioned by
+  /// algebraic multigrid on PETSc (PetscKrylov), spread over the processes
+  /// of an MPI launcher; only in a build with PETSc.
+  petsc_krylov,
   /// The reduced-order model for two-dimensional grids where the build has
   /// it; multigrid for three-dimensional ones where the build has hypre,
   /// else the reduced-order model if its factor fits the memory; the LU
@@ -32,6 +36,19 @@ bool reduced_order_available();
 
 /// Whether this build has the multigrid solver (it was built with hypre).
 bool multigrid_available();
+
+/// Whether this build has the PETSc solver (it was built with PETSc).
+bool petsc_available();
+
+/// Whether a kind iterates rather than factorises: its memory grows with
+/// the nodes alone, without fill.
+bool iterative(SolverKind kind);
+
+/// The rank of this process among the processes that solve together with
+/// a solver of that kind: for the PETSc solver MPI's (MPI is started
+/// here; 0 without a launcher), 0 for every other kind, which solves the
+/// whole system in each process and never starts MPI here.
+int solving_process_rank(SolverKind kind);
 
 /// The non-zeros of the Cholesky factor of K on a grid's nodes, estimated
 /// from a nested dissection of the node lattice (each separator a dense

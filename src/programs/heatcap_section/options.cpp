@@ -189,7 +189,9 @@ OptionsParse parse_options(int argc, const char* const* argv) {
   app.add_option("--solver", solver,
                  "lu: an LU factorisation per period; rom: one Cholesky factorisation and a reduced-order model of "
                  "all periods; amg: conjugate gradients preconditioned by algebraic multigrid, for grids too large to "
-                 "factorise; auto (default): rom for two-dimensional grids where this build has it, else lu")
+                 "factorise; petsc: Krylov iterations preconditioned by algebraic multigrid on PETSc, spread over the "
+                 "processes of mpirun; auto (default): rom for "
+                 "two-dimensional grids where this build has it, else lu")
       ->type_name("S");
   app.footer(kFooter);
   app.set_version_flag("--version", std::string("heatcap-section ") + HEATCAP_VERSION);
@@ -314,8 +316,13 @@ OptionsParse parse_options(int argc, const char* const* argv) {
               "--solver amg: this heatcap-section was built without hypre and has no multigrid solver");
         }
         o.solver = section::SolverKind::multigrid_cocg;
+      } else if (solver == "petsc") {
+        if (!section::petsc_available()) {
+          return usage_problem("--solver petsc: this heatcap-section was built without PETSc and has no PETSc solver");
+        }
+        o.solver = section::SolverKind::petsc_krylov;
       } else if (solver != "auto") {
-        return usage_problem("--solver: expected lu, rom, amg or auto, got '" + solver + "'");
+        return usage_problem("--solver: expected lu, rom, amg, petsc or auto, got '" + solver + "'");
       }
     }
     return {};

@@ -51,7 +51,7 @@ struct SectionOptions {
   /// Draw the section and its grid to --svg and print its summary, without
   /// solving it.
   bool preview = false;
-  /// --solver: lu, rom, amg or auto (the reduced-order model for two-dimensional grids where it is built).
+  /// --solver: lu, rom, amg, petsc or auto (the reduced-order model for two-dimensional grids where it is built).
   section::SolverKind solver = section::SolverKind::automatic;
   /// The options given, by their long names ("--rs"), each once in the
   /// order first given: a junction refuses or notes those it does not use.

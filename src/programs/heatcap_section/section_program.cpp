@@ -29,6 +29,7 @@
 #include "programs/heatcap_section/junction_program.h"
 #include "programs/heatcap_section/options.h"
 #include "programs/heatcap_section/outline_picture.h"
+#include "programs/heatcap_section/process_share.h"
 #include "programs/heatcap_section/report_input.h"
 #include "section/section_calculation.h"
 #include "section/solution_checks.h"
@@ -302,6 +303,27 @@ Status run(const SectionOptions& options, const std::string& command, FileSystem
   return {};
 }
 
+/// The run of a parsed command line to its exit status, its messages on
+/// `out` and `err`.
+int finished_run(const SectionOptions& options, int argc, const char* const* argv, FileSystem& files, std::ostream& out,
+                 std::ostream& err, const std::string& heatcap) {
+  Status done;
+  try {
+    done = run(options, html_report::command_line(argc, argv), files, out, heatcap);
+  } catch (const std::bad_alloc&) {
+    err << "heatcap-section: " << options.file
+        << ": not enough memory: the memory ran out before the run was done; nothing is written\n";
+    return kBadInput;
+  }
+  if (done) return kSuccess;
+  if (done.problem().kind == Problem::Kind::usage) {
+    err << "heatcap-section: " << done.problem().message << "\nRun heatcap-section --help for the options.\n";
+    return kUsageError;
+  }
+  err << "heatcap-section: " << done.problem().message << "\n";
+  return kBadInput;
+}
+
 }  // namespace
 
 int run_section_program(int argc, const char* const* argv, FileSystem& files, std::ostream& out, std::ostream& err,
@@ -317,21 +339,15 @@ int run_section_program(int argc, const char* const* argv, FileSystem& files, st
     case OptionsParse::Outcome::run:
       break;
   }
-  Status done;
-  try {
-    done = run(parse.options, html_report::command_line(argc, argv), files, out, heatcap);
-  } catch (const std::bad_alloc&) {
-    err << "heatcap-section: " << parse.options.file
-        << ": not enough memory: the memory ran out before the run was done; nothing is written\n";
-    return kBadInput;
+  // Under an MPI launcher every process runs the whole program and solves
+  // its share of the system together with the others; only the first
+  // writes the folder and speaks on the console.
+  if (section::solving_process_rank(parse.options.solver) != 0) {
+    ReadOnlyFiles read_only(files);
+    std::ostream nowhere(nullptr);
+    return finished_run(parse.options, argc, argv, read_only, nowhere, nowhere, heatcap);
   }
-  if (done) return kSuccess;
-  if (done.problem().kind == Problem::Kind::usage) {
-    err << "heatcap-section: " << done.problem().message << "\nRun heatcap-section --help for the options.\n";
-    return kUsageError;
-  }
-  err << "heatcap-section: " << done.problem().message << "\n";
-  return kBadInput;
+  return finished_run(parse.options, argc, argv, files, out, err, heatcap);
 }
 
 std::string heatcap_beside(const char* argv0) {

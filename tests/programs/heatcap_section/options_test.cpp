@@ -165,6 +165,8 @@ TEST(SectionOptions, EverySolverByItsNameWhereTheBuildHasIt) {
        "--solver rom: this heatcap-section was built without CHOLMOD and has no reduced-order model"},
       {"amg", section::SolverKind::multigrid_cocg, section::multigrid_available(),
        "--solver amg: this heatcap-section was built without hypre and has no multigrid solver"},
+      {"petsc", section::SolverKind::petsc_krylov, section::petsc_available(),
+       "--solver petsc: this heatcap-section was built without PETSc and has no PETSc solver"},
   };
   EXPECT_EQ(section::SolverKind::automatic, parsed({"w"}).options.solver);
   for (const Case& c : cases) {
@@ -179,7 +181,7 @@ TEST(SectionOptions, EverySolverByItsNameWhereTheBuildHasIt) {
   }
   const OptionsParse unknown = parsed({"w", "--solver", "mumps"});
   EXPECT_EQ(OptionsParse::Outcome::usage_error, unknown.outcome);
-  EXPECT_EQ("--solver: expected lu, rom, amg or auto, got 'mumps'", unknown.text);
+  EXPECT_EQ("--solver: expected lu, rom, amg, petsc or auto, got 'mumps'", unknown.text);
 }
 
 TEST(SectionOptions, DefaultPeriodsAreAValidListFromOneHourToOneWeek) {

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "solvers/solver.h"
+
+namespace heatcap::section {
+
+/// When the iterations of PetscKrylov stop.
+struct PetscKrylovSettings {
+  /// A load is solved once its relative residual ‖b − Aθ‖₂ / ‖b‖₂ is below
+  /// this: the tolerance of MultigridCocg, for the same reasons.
+  double tolerance = 1e-11;
+  /// The most iterations per load before the solve counts as not converged.
+  int most_iterations = 500;
+};
+
+/// An iterative solver spread over the processes of an MPI launcher: the
+/// complex-symmetric system (K + iωC) θ = b of every period by PETSc's
+/// right-preconditioned GMRES, one load at a time, preconditioned by
+/// PETSc's smoothed-aggregation algebraic multigrid (GAMG) of the real
+/// symmetric positive definite K + ωC, held in complex storage; the steady
+/// state by conjugate gradients on K. As in MultigridCocg, the
+/// preconditioned matrix's field of values lies on the segment from 1 to i,
+/// so every period takes about the iterations of the steady state. (COCG,
+/// PETSc's conjugate gradients with the unconjugated form, would be the
+/// short recurrence, but PETSc breaks it off; see set_method.) The residual
+/// that stops the iterations is the true one, ‖b − Aθ‖₂, and the solution
+/// is confirmed by computing it afresh; iterations whose own residual ran
+/// below it restart from the solution reached. A load that does not get
+/// there within the most iterations, whose iterations break down, or whose
+/// restarts stop halving the residual fails with the period and the
+/// residual reached.
+///
+/// Every process of the launcher runs the whole program and assembles the
+/// same system; the matrices and vectors are PETSc's on MPI's world, each
+/// process holding the rows of its share (contiguous ranges of the nodes
+/// numbered row by row: strips of the grid), and the solution is gathered
+/// to every process, which then goes on with the same temperatures.
+/// Without a launcher the process is a world of one. Every process must
+/// therefore ask for the same solves in the same order. The first solver of
+/// a process starts MPI (see start_mpi) and PETSc, which is finalised at
+/// exit. PETSc keeps global state: every call of every PetscKrylov of a
+/// process is serialised, and one solver solves the periods one after
+/// another (periods_in_parallel() is false), which also keeps the
+/// processes' collective calls in one order. Options of PETSc's with the
+/// prefix "section_" (e.g. -section_ksp_type tfqmr, -section_pc_type jacobi
+/// in PETSC_OPTIONS) replace the method for measurements. Built only with
+/// PETSc (HEATCAP_HAVE_PETSC).
+class PetscKrylov : public SectionSolver {
+ public:
+  explicit PetscKrylov(PetscKrylovSettings settings = {});
+  ~PetscKrylov() override;
+  PetscKrylov(const PetscKrylov&) = delete;
+  PetscKrylov& operator=(const PetscKrylov&) = delete;
+
+  /// The nodes row by row: the processes' shares are ranges of rows.
+  std::vector<int> node_order(const Lattice& nodes) const override;
+
+  void prepare(const SectionSystem& system) override;
+  Result<SteadySolution> solve_steady() override;
+  Result<PeriodSolution> solve_period(double period_s) override;
+
+  /// One period's working memory on this process: its share of the two
+  /// matrices and of the multigrid hierarchy, and the gathered solutions.
+  double period_memory_bytes() const override;
+  bool periods_in_parallel() const override { return false; }
+
+  /// The most iterations a load of the last solve took.
+  int last_iterations() const { return last_iterations_; }
+
+ private:
+  class Krylov;
+
+  /// The temperatures of every load for the angular frequency ω (0: the
+  /// steady state), column by column, or why a load failed.
+  Result<Eigen::MatrixXcd> solved(double omega, const std::string& period);
+
+  PetscKrylovSettings settings_;
+  const SectionSystem* system_ = nullptr;
+  std::unique_ptr<Krylov> krylov_;
+  int last_iterations_ = 0;
+};
+
+}  // namespace heatcap::section
