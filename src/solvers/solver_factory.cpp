@@ -1,6 +1,7 @@
 #include "solvers/solver_factory.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "solvers/supernodal_lu.h"
 #ifdef HEATCAP_HAVE_CHOLMOD
@@ -52,8 +53,21 @@ bool multigrid_available() {
 #endif
 }
 
-SolverKind chosen_solver(SolverKind kind, const Lattice& nodes) {
+double estimated_cholesky_bytes_3d(const Lattice& nodes) {
+  // c = 6 non-zeros per N^(4/3), each a double with its row index and its
+  // share of the working space.
+  constexpr double kFill = 6, kBytesPerNonZero = 24;
+  return kFill * std::pow(static_cast<double>(nodes.size()), 4.0 / 3.0) * kBytesPerNonZero;
+}
+
+SolverKind chosen_solver(SolverKind kind, const Lattice& nodes, double memory_bytes) {
   if (kind != SolverKind::automatic) return kind;
+  const bool three_dimensional =
+      std::all_of(nodes.extent.begin(), nodes.extent.end(), [](std::size_t n) { return n > 2; });
+  if (three_dimensional && reduced_order_available()) {
+    if (estimated_cholesky_bytes_3d(nodes) <= memory_bytes || !multigrid_available()) return SolverKind::reduced_order;
+    return SolverKind::multigrid_cocg;
+  }
   // A grid of one cell along the surfaces (a layered wall) is one-dimensional:
   // its LU is as cheap as a Cholesky factor. (An axis the grid does not
   // have holds one node.)
