@@ -9,6 +9,9 @@ namespace heatcap {
 struct Answers {
   std::string description;  // up to 60 characters
   std::string result_name;  // up to 8 characters
+  /// 2, or 3 for a section with a length, which heatcap asks for next.
+  int dimension = 2;
+  double length_m = 0;
   double width_m = 0;
   double thickness_m = 0;
   double density_kg_per_m3 = 0;
@@ -16,8 +19,8 @@ struct Answers {
   double period_h = 24;
 };
 
-/// One answer per line: the description, the result name, 2 (a
-/// two-dimensional calculation), then the numbers, each with a decimal
+/// One answer per line: the description, the result name, the dimension
+/// (2, or 3 followed by the length), then the numbers, each with a decimal
 /// point and as many digits as the single-precision number heatcap keeps
 /// needs.
 std::string answers_text(const Answers& answers);
