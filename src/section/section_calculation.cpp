@@ -296,8 +296,18 @@ double GridAccuracy::largest_relative_error() const {
   return largest;
 }
 
+namespace {
+
+/// A section with a length drawn with boxes or rectangles: its grid is
+/// divided along all three axes (a layered wall's is one column of cells).
+bool solid_grid(const SectionDescription& description) {
+  return description.dimension() == kAxes && !description.layered();
+}
+
+}  // namespace
+
 double default_accuracy(const SectionDescription& description) {
-  return description.dimension() == kAxes ? kDefaultAccuracy3d : kDefaultAccuracy;
+  return solid_grid(description) ? kDefaultAccuracy3d : kDefaultAccuracy;
 }
 
 SurfaceResistances solved_surfaces(const CalculationSettings& settings) {
@@ -330,7 +340,7 @@ GridPlan plan_grid(const SectionDescription& description, const CalculationSetti
   plan.refine = plan.source == CellSource::rule || settings.accuracy.has_value();
   plan.target = settings.accuracy.value_or(default_accuracy(description));
   // A three-dimensional grid's third level holds 64 times the first's cells.
-  plan.least_grids = description.dimension() == kAxes ? 2 : 3;
+  plan.least_grids = solid_grid(description) ? 2 : 3;
   plan.cells = cell_count(plan.outline, plan.spacing);
   return plan;
 }

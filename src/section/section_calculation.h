@@ -31,7 +31,8 @@ inline constexpr double kDefaultAccuracy = 1e-3;
 inline constexpr double kDefaultAccuracy3d = 1e-2;
 
 /// The default target of a section's refinement: kDefaultAccuracy, or
-/// kDefaultAccuracy3d for a section with a length.
+/// kDefaultAccuracy3d for a section with a length that is not a layered
+/// wall (whose grid is one column of cells however long it is).
 double default_accuracy(const SectionDescription& description);
 
 /// What a run computes, apart from the description.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -231,6 +233,38 @@ TEST(SolverChoice, TheReducedOrderModelForGridsAlongTheSurfacesWhereItIsBuilt) {
   };
   for (const Choice& c : choices) {
     EXPECT_EQ(c.chosen, chosen_solver(c.asked, c.nodes)) << c.nodes.extent[0] << " × " << c.nodes.extent[1];
+  }
+}
+
+TEST(SolverChoice, AThreeDimensionalGridTakesTheModelWhereItsCholeskyFactorFitsElseMultigrid) {
+  const Lattice solid{{40, 50, 30}};
+  const double factor = estimated_cholesky_bytes_3d(solid);
+  // The factor grows faster than the nodes: N^(4/3).
+  EXPECT_NEAR(std::pow(8.0, 4.0 / 3.0), estimated_cholesky_bytes_3d(Lattice{{80, 100, 60}}) / factor, 1e-9);
+  const SolverKind fits = reduced_order_available() ? SolverKind::reduced_order : SolverKind::supernodal_lu;
+  const SolverKind too_large = !reduced_order_available() ? SolverKind::supernodal_lu
+                               : multigrid_available()    ? SolverKind::multigrid_cocg
+                                                          : SolverKind::reduced_order;
+  struct Choice {
+    SolverKind asked;
+    Lattice nodes;
+    double memory_bytes;
+    SolverKind chosen;
+  };
+  const Choice choices[] = {
+      {SolverKind::automatic, solid, 2 * factor, fits},
+      {SolverKind::automatic, solid, factor, fits},
+      {SolverKind::automatic, solid, factor / 2, too_large},
+      // A layered wall's column and a plane grid do not depend on the memory.
+      {SolverKind::automatic, {{2, 50, 2}}, 1, SolverKind::supernodal_lu},
+      {SolverKind::automatic, {{251, 366, 1}}, 1, fits},
+      // An asked solver is taken as asked.
+      {SolverKind::supernodal_lu, solid, 1, SolverKind::supernodal_lu},
+      {SolverKind::reduced_order, solid, 1, SolverKind::reduced_order},
+  };
+  for (const Choice& c : choices) {
+    EXPECT_EQ(c.chosen, chosen_solver(c.asked, c.nodes, c.memory_bytes))
+        << c.nodes.extent[0] << " × " << c.nodes.extent[1] << " × " << c.nodes.extent[2] << ", " << c.memory_bytes;
   }
 }
 
