@@ -189,7 +189,8 @@ OptionsParse parse_options(int argc, const char* const* argv) {
   app.add_option("--solver", solver,
                  "lu: an LU factorisation per period; rom: one Cholesky factorisation and a reduced-order model of "
                  "all periods; amg: conjugate gradients preconditioned by algebraic multigrid, for grids too large to "
-                 "factorise; auto (default): rom for two-dimensional grids where this build has it, else lu")
+                 "factorise; auto (default): rom for two-dimensional grids where this build has it, else lu; for "
+                 "three-dimensional ones rom where its Cholesky factor fits the memory, else amg where built")
       ->type_name("S");
   app.footer(kFooter);
   app.set_version_flag("--version", std::string("heatcap-section ") + HEATCAP_VERSION);
