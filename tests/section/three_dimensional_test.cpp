@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "grid/cell_size_rule.h"
 #include "section/section_calculation.h"
 #include "support/section_fixtures.h"
 
@@ -49,6 +50,41 @@ std::array<Complexd, 3> flows_of(const PeriodResult& p) {
 }
 
 double largest(const std::array<Complexd, 3>& m) { return std::max({std::abs(m[0]), std::abs(m[1]), std::abs(m[2])}); }
+
+TEST(ThreeDimensionalSection, TheDefaultGridIsCoarserAndRefinedToOnePercentFromTwoGrids) {
+  struct Case {
+    const char* what;
+    std::string text;
+    double target;
+    std::size_t least_grids;
+    std::size_t budget;
+  };
+  const std::string block = example_text("extruded-block-3d.section");
+  const std::string wall = example_text("brick-wall-3d.section");
+  const Case cases[] = {
+      {"a block with a length", block, 1e-2, 2, kDefaultCellBudget3d},
+      {"the same block per metre", without_length(block), 1e-3, 3, kDefaultCellBudget},
+      {"a layered wall with a length", wall, 1e-3, 3, kDefaultCellBudget},
+  };
+  CalculationSettings settings;
+  settings.periods_s = {0, 86400};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const SectionDescription d = described(c.text);
+    settings.numeric = d.layered();
+    const GridPlan plan = plan_grid(d, settings);
+    EXPECT_TRUE(plan.refine);
+    EXPECT_EQ(c.target, plan.target);
+    EXPECT_EQ(c.least_grids, plan.least_grids);
+    // The rule's grid keeps within its budget; the first grid solved is a halving coarser.
+    const std::size_t rule = cell_count(plan.outline, default_spacing(d, plan.outline, 86400).spacing);
+    EXPECT_LE(rule, c.budget);
+    EXPECT_LT(plan.cells, rule);
+  }
+  // An asked accuracy is the target in three dimensions too.
+  settings.accuracy = 2e-3;
+  EXPECT_EQ(2e-3, plan_grid(described(block), settings).target);
+}
 
 TEST(ThreeDimensionalSection, ADrawingExtrudedAlongZGivesThePlaneMatricesTimesTheLength) {
   const std::string text = example_text("extruded-block-3d.section");
