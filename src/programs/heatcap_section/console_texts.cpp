@@ -109,11 +109,15 @@ std::string worst_element(const section::GridAccuracy& accuracy, const std::vect
 
 std::string accuracy_text(const section::GridAccuracy& accuracy, const std::vector<section::PeriodResult>& periods) {
   std::string text = "grids solved, each with every cell of the one before halved; the steady state:\n";
-  text += "      cells       grid   U W/(m2K)    change\n";
+  // A grid of three dimensions takes a wider column for its "x x y x z".
+  const bool solid = std::any_of(accuracy.grids.begin(), accuracy.grids.end(),
+                                 [](const section::GridLevel& grid) { return grid.cells_z > 1; });
+  const std::size_t grid_width = solid ? 16 : 10;
+  text += fmt::format("      cells {:>{}}   U W/(m2K)    change\n", "grid", grid_width);
   for (std::size_t k = 0; k < accuracy.grids.size(); ++k) {
     const section::GridLevel& grid = accuracy.grids[k];
-    text += fmt::format("{:>11} {:>10} {:>11.7f}", grid.cells_x * grid.cells_y * grid.cells_z,
-                        cells_text(grid.cells_x, grid.cells_y, grid.cells_z, false), grid.u_W_per_m2K);
+    text += fmt::format("{:>11} {:>{}} {:>11.7f}", grid.cells_x * grid.cells_y * grid.cells_z,
+                        cells_text(grid.cells_x, grid.cells_y, grid.cells_z, false), grid_width, grid.u_W_per_m2K);
     if (k > 0) {
       const double before = accuracy.grids[k - 1].u_W_per_m2K;
       text += fmt::format("  {:>+9.1e}", (grid.u_W_per_m2K - before) / grid.u_W_per_m2K);
