@@ -35,6 +35,11 @@ TEST_F(ThreeDimensionalRun, ThePerforatedBlockWithABedJointIsDeclaredByHeatcapWi
   EXPECT_NE(std::string::npos, made.out.find("a three-dimensional section of 6 boxes")) << made.out;
   EXPECT_NE(std::string::npos, made.out.find(" x 32 cells\n")) << made.out;  // x × y × z, 125 mm along z
   EXPECT_NE(std::string::npos, made.out.find("within 1 % of the largest")) << made.out;
+  // The slots stop at the joint: their own extent along z, b across the heat flow the slot's 12 mm.
+  const std::size_t slot = made.out.find("\n  slot#4 ");
+  ASSERT_NE(std::string::npos, slot) << made.out;
+  EXPECT_EQ("  slot#4                 20 - 32         130 - 150           0 - 119         20       12  ISO 6946",
+            made.out.substr(slot + 1, made.out.find('\n', slot + 1) - slot - 1).substr(0, 98));
   const double u = number_after(made.out, "\nU = ");
 
   // heatcap asks 2 or 3 and, for 3, the length right after.
