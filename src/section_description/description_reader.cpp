@@ -536,16 +536,20 @@ class Reader {
         cavity.cavity_material = cavity_materials_[c].name;
         cavity.rectangles = group.rectangles.size();
         const Rectangle& first = description_.rectangles[members[group.rectangles.front()]];
-        cavity.x_min_m = first.x0_m, cavity.x_max_m = first.x1_m;
-        cavity.y_min_m = first.y0_m, cavity.y_max_m = first.y1_m;
-        cavity.z_min_m = first.z0_m, cavity.z_max_m = first.z1_m;
+        // The bounding box of its rectangles (boxes), along every axis.
+        cavity.x_min_m = first.x0_m;
+        cavity.x_max_m = first.x1_m;
+        cavity.y_min_m = first.y0_m;
+        cavity.y_max_m = first.y1_m;
+        cavity.z_min_m = first.z0_m;
+        cavity.z_max_m = first.z1_m;
         for (const std::size_t r : group.rectangles) {
           const Rectangle& member = description_.rectangles[members[r]];
-          cavity.x_min_m = std::min(cavity.x_min_m, member.x0_m),
+          cavity.x_min_m = std::min(cavity.x_min_m, member.x0_m);
           cavity.x_max_m = std::max(cavity.x_max_m, member.x1_m);
-          cavity.y_min_m = std::min(cavity.y_min_m, member.y0_m),
+          cavity.y_min_m = std::min(cavity.y_min_m, member.y0_m);
           cavity.y_max_m = std::max(cavity.y_max_m, member.y1_m);
-          cavity.z_min_m = std::min(cavity.z_min_m, member.z0_m),
+          cavity.z_min_m = std::min(cavity.z_min_m, member.z0_m);
           cavity.z_max_m = std::max(cavity.z_max_m, member.z1_m);
         }
         cavity.area_m2 = group.area_m2;
@@ -554,7 +558,7 @@ class Reader {
         cavity.conditions.emissivity_1 = cavity.conditions.emissivity_2 = cavity_materials_[c].emissivity;
         cavity.position = rectangle_references_[members[group.rectangles.front()]].position;
         const std::string name = cavity.cavity_material + "#" + std::to_string(k + 1);
-        // d through the section; b across it, along the axis the cavity_groups rectangle stands for.
+        // d through the section; b across it, along the axis that cavity_groups' rectangle stands for.
         const double d_box = cavity.y_max_m - cavity.y_min_m;
         const double b_box = group.bounding_box.x_max_m - group.bounding_box.x_min_m;
         if (group.rectangles.size() == 1) {
