@@ -25,6 +25,15 @@ bool joined(const AxisRectangle& a, const AxisRectangle& b) {
   return (along_x > 0 && along_y >= 0) || (along_x >= 0 && along_y > 0);
 }
 
+/// Boxes are joined by a shared face: they overlap along z and are joined
+/// in the plane, or they touch along z and overlap in the plane.
+bool joined(const AxisBox& a, const AxisBox& b) {
+  const double along_x = overlap(a.plane.x_min_m, a.plane.x_max_m, b.plane.x_min_m, b.plane.x_max_m);
+  const double along_y = overlap(a.plane.y_min_m, a.plane.y_max_m, b.plane.y_min_m, b.plane.y_max_m);
+  const double along_z = overlap(a.z_min_m, a.z_max_m, b.z_min_m, b.z_max_m);
+  return (along_z > 0 && joined(a.plane, b.plane)) || (along_z >= 0 && along_x > 0 && along_y > 0);
+}
+
 std::size_t root(std::vector<std::size_t>& parent, std::size_t i) {
   while (parent[i] != i) {
     parent[i] = parent[parent[i]];
@@ -64,6 +73,44 @@ double union_area(std::span<const AxisRectangle> all, const std::vector<std::siz
   return area;
 }
 
+/// The volume of the union of the boxes: slab by slab between the distinct
+/// z coordinates, the union area of the rectangles of the boxes that span
+/// the slab.
+double union_volume(std::span<const AxisBox> all, const std::vector<std::size_t>& members) {
+  std::vector<double> zs;
+  for (std::size_t i : members) {
+    zs.push_back(all[i].z_min_m);
+    zs.push_back(all[i].z_max_m);
+  }
+  std::sort(zs.begin(), zs.end());
+  zs.erase(std::unique(zs.begin(), zs.end()), zs.end());
+  double volume = 0;
+  std::vector<AxisRectangle> slab;
+  for (std::size_t k = 0; k + 1 < zs.size(); ++k) {
+    slab.clear();
+    for (std::size_t i : members) {
+      if (all[i].z_min_m <= zs[k] && all[i].z_max_m >= zs[k + 1]) slab.push_back(all[i].plane);
+    }
+    std::vector<std::size_t> spanning(slab.size());
+    std::iota(spanning.begin(), spanning.end(), std::size_t{0});
+    volume += union_area(slab, spanning) * (zs[k + 1] - zs[k]);
+  }
+  return volume;
+}
+
+/// The parent of every element after joining those that `joins` says touch.
+template <typename Item, typename Joins>
+std::vector<std::size_t> joined_roots(std::span<const Item> items, Joins joins) {
+  std::vector<std::size_t> parent(items.size());
+  std::iota(parent.begin(), parent.end(), std::size_t{0});
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    for (std::size_t j = i + 1; j < items.size(); ++j) {
+      if (joins(items[i], items[j])) parent[root(parent, j)] = root(parent, i);
+    }
+  }
+  return parent;
+}
+
 }  // namespace
 
 Result<std::vector<CavityGroup>> group_cavities(std::span<const AxisRectangle> rectangles) {
@@ -76,13 +123,8 @@ Result<std::vector<CavityGroup>> group_cavities(std::span<const AxisRectangle> r
                       i + 1, r.x_min_m, r.x_max_m, r.y_min_m, r.y_max_m));
     }
   }
-  std::vector<std::size_t> parent(rectangles.size());
-  std::iota(parent.begin(), parent.end(), std::size_t{0});
-  for (std::size_t i = 0; i < rectangles.size(); ++i) {
-    for (std::size_t j = i + 1; j < rectangles.size(); ++j) {
-      if (joined(rectangles[i], rectangles[j])) parent[root(parent, j)] = root(parent, i);
-    }
-  }
+  std::vector<std::size_t> parent =
+      joined_roots(rectangles, [](const AxisRectangle& a, const AxisRectangle& b) { return joined(a, b); });
   // Each cavity in the order of its first rectangle: a root's group is made
   // when the first rectangle under it comes up.
   std::vector<CavityGroup> groups;
@@ -103,6 +145,43 @@ Result<std::vector<CavityGroup>> group_cavities(std::span<const AxisRectangle> r
     box.y_max_m = std::max(box.y_max_m, rect.y_max_m);
   }
   for (CavityGroup& group : groups) group.area_m2 = union_area(rectangles, group.rectangles);
+  return groups;
+}
+
+Result<std::vector<CavityBoxGroup>> group_cavity_boxes(std::span<const AxisBox> boxes) {
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    const AxisBox& b = boxes[i];
+    if (!finite(b.plane) || !std::isfinite(b.z_min_m) || !std::isfinite(b.z_max_m) ||
+        !(b.plane.x_max_m > b.plane.x_min_m) || !(b.plane.y_max_m > b.plane.y_min_m) || !(b.z_max_m > b.z_min_m)) {
+      return bad_input(
+          fmt::format("cavity box {} (x from {} to {} m, y from {} to {} m, z from {} to {} m) is not a box of "
+                      "positive extent along every axis",
+                      i + 1, b.plane.x_min_m, b.plane.x_max_m, b.plane.y_min_m, b.plane.y_max_m, b.z_min_m, b.z_max_m));
+    }
+  }
+  std::vector<std::size_t> parent =
+      joined_roots(boxes, [](const AxisBox& a, const AxisBox& b) { return joined(a, b); });
+  // The groups come in the order of their first box, as in the plane.
+  std::vector<CavityBoxGroup> groups;
+  std::vector<std::size_t> group_of_root(boxes.size(), boxes.size());
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    const std::size_t r = root(parent, i);
+    const AxisBox& box = boxes[i];
+    if (group_of_root[r] == boxes.size()) {
+      group_of_root[r] = groups.size();
+      groups.push_back({{}, 0, box});
+    }
+    CavityBoxGroup& group = groups[group_of_root[r]];
+    group.boxes.push_back(i);
+    AxisBox& bounds = group.bounding_box;
+    bounds.plane.x_min_m = std::min(bounds.plane.x_min_m, box.plane.x_min_m);
+    bounds.plane.x_max_m = std::max(bounds.plane.x_max_m, box.plane.x_max_m);
+    bounds.plane.y_min_m = std::min(bounds.plane.y_min_m, box.plane.y_min_m);
+    bounds.plane.y_max_m = std::max(bounds.plane.y_max_m, box.plane.y_max_m);
+    bounds.z_min_m = std::min(bounds.z_min_m, box.z_min_m);
+    bounds.z_max_m = std::max(bounds.z_max_m, box.z_max_m);
+  }
+  for (CavityBoxGroup& group : groups) group.volume_m3 = union_volume(boxes, group.boxes);
   return groups;
 }
 

@@ -17,7 +17,8 @@ std::string answer_number(double value) {
 }
 
 std::string answers_text(const Answers& answers) {
-  const std::string dimension = answers.dimension == 3 ? "3\n" + answer_number(answers.length_m) : std::string("2");
+  const std::string dimension =
+      answers.dimension == 3 ? "3\n" + answer_number(answers.length_m) : std::to_string(answers.dimension);
   return fmt::format("{}\n{}\n{}\n{}\n{}\n{}\n{}\n{}\n", answers.description, answers.result_name, dimension,
                      answer_number(answers.width_m), answer_number(answers.thickness_m),
                      answer_number(answers.density_kg_per_m3), answer_number(answers.rs_m2K_per_W),

@@ -9,18 +9,18 @@ namespace heatcap {
 struct Answers {
   std::string description;  // up to 60 characters
   std::string result_name;  // up to 8 characters
+  /// 2, or 3 for a section with a length, which heatcap asks for next.
+  int dimension = 2;
+  double length_m = 0;
   double width_m = 0;
   double thickness_m = 0;
   double density_kg_per_m3 = 0;
   double rs_m2K_per_W = 0;
   double period_h = 24;
-  /// 2, or 3 for a three-dimensional calculation of this length, m.
-  int dimension = 2;
-  double length_m = 0;
 };
 
-/// One answer per line: the description, the result name, 2 (a
-/// two-dimensional calculation) or 3 and the length, then the numbers, each with a decimal
+/// One answer per line: the description, the result name, the dimension
+/// (2, or 3 followed by the length), then the numbers, each with a decimal
 /// point and as many digits as the single-precision number heatcap keeps
 /// needs.
 std::string answers_text(const Answers& answers);

@@ -20,6 +20,7 @@ constexpr std::pair<SectionKind, std::string_view> kKindNames[] = {
     {SectionKind::layered_exact, "layered-exact"},
     {SectionKind::layered_grid, "layered-grid"},
     {SectionKind::two_dimensional_grid, "two-dimensional-grid"},
+    {SectionKind::three_dimensional_grid, "three-dimensional-grid"},
     {SectionKind::junction_grid, "junction-grid"},
 };
 
@@ -70,7 +71,12 @@ nlohmann::ordered_json error_value(double error) {
 nlohmann::ordered_json accuracy_json(const FolderAccuracy& a) {
   nlohmann::ordered_json grids = nlohmann::ordered_json::array();
   for (const FolderGrid& g : a.grids) {
-    grids.push_back({{"cells_x", g.cells_x}, {"cells_y", g.cells_y}, {"u_W_per_m2K", g.u_W_per_m2K}});
+    if (g.cells_z > 0) {
+      grids.push_back(
+          {{"cells_x", g.cells_x}, {"cells_y", g.cells_y}, {"cells_z", g.cells_z}, {"u_W_per_m2K", g.u_W_per_m2K}});
+    } else {
+      grids.push_back({{"cells_x", g.cells_x}, {"cells_y", g.cells_y}, {"u_W_per_m2K", g.u_W_per_m2K}});
+    }
   }
   return {
       {"target_relative_error", a.target},
@@ -103,6 +109,8 @@ FolderAccuracy accuracy_of(const json& object) {
     FolderGrid& g = a.grids.emplace_back();
     g.cells_x = static_cast<long>(number_field(grid, "cells_x", " in a grid"));
     g.cells_y = static_cast<long>(number_field(grid, "cells_y", " in a grid"));
+    if (grid.is_object() && grid.contains("cells_z"))
+      g.cells_z = static_cast<long>(number_field(grid, "cells_z", " in a grid"));
     g.u_W_per_m2K = number_field(grid, "u_W_per_m2K", " in a grid");
   }
   a.written_grid = static_cast<long>(number_field(object, "written_grid", where));

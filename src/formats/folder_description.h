@@ -25,10 +25,11 @@ inline constexpr int kFolderDescriptionVersion = 1;
 /// isothermal whatever the resistances); a two-dimensional section's matrix
 /// belongs to the resistances it was solved with.
 enum class SectionKind {
-  layered_exact,         // the layers' transfer matrices
-  layered_grid,          // a layered wall solved on the grid
-  two_dimensional_grid,  // a section of rectangles solved on the grid
-  junction_grid,         // a junction's drawing solved on the grid, per m of its first environment's faces
+  layered_exact,           // the layers' transfer matrices
+  layered_grid,            // a layered wall solved on the grid
+  two_dimensional_grid,    // a section of rectangles solved on the grid
+  three_dimensional_grid,  // a section of boxes (one with a length) solved on the grid
+  junction_grid,           // a junction's drawing solved on the grid, per m of its first environment's faces
 };
 
 /// One environment of the component and what its matrices include of it.
@@ -46,6 +47,9 @@ struct FolderGrid {
   long cells_x = 0, cells_y = 0;
   /// The steady U it gave, W/(m²·K).
   double u_W_per_m2K = 0;
+  /// The cells along z of a three-dimensional grid; 0 for a grid of the
+  /// plane, whose folder.json has no "cells_z".
+  long cells_z = 0;
 };
 
 /// The estimated discretisation error of matrices solved on a grid.

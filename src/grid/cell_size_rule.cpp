@@ -53,8 +53,11 @@ DefaultSpacing default_spacing(const SectionDescription& description, const Sect
   const double beta = std::sqrt(kErrorShare / std::max(0.25, kPhaseErrorFactor * result.phase));
 
   const bool two_dimensional = !description.layered();
-  const double geometric =
-      two_dimensional ? std::min(description.width_m, description.thickness_m) / kGeometricDivisions : kInfinity;
+  // The smallest dimension: of the plane, or of the box of a section with a length.
+  const double smallest_m = description.dimension() == kAxes
+                                ? std::min({description.width_m, description.thickness_m, description.length_m})
+                                : std::min(description.width_m, description.thickness_m);
+  const double geometric = two_dimensional ? smallest_m / kGeometricDivisions : kInfinity;
   GridSpacing& spacing = result.spacing;
   // A layered wall is divided through the section alone.
   auto divided = [&](std::size_t axis) { return two_dimensional || axis == kThroughAxis; };
@@ -77,10 +80,11 @@ DefaultSpacing default_spacing(const SectionDescription& description, const Sect
 
   // One cell per band is as coarse as a grid gets.
   const std::size_t coarsest = bands.size();
-  if (cell_count(outline, spacing) > std::max(kDefaultCellBudget, coarsest)) {
+  const std::size_t budget = std::max(dimension == kAxes ? kDefaultCellBudget3d : kDefaultCellBudget, coarsest);
+  if (cell_count(outline, spacing) > budget) {
     result.limited_by_budget = true;
     const GridSpacing wanted = spacing;
-    for (double factor = 1.02; cell_count(outline, spacing) > std::max(kDefaultCellBudget, coarsest); factor *= 1.02) {
+    for (double factor = 1.02; cell_count(outline, spacing) > budget; factor *= 1.02) {
       for (std::size_t axis = 0; axis < dimension; ++axis) {
         for (std::size_t k = 0; k < wanted.cell_m[axis].size(); ++k) {
           spacing.cell_m[axis][k] = wanted.cell_m[axis][k] * factor;

@@ -9,6 +9,10 @@ namespace heatcap::section {
 
 /// The default grid holds at most this many cells.
 inline constexpr std::size_t kDefaultCellBudget = 160000;
+/// The default grid of a three-dimensional section holds at most this
+/// many: its first halving (the refinement's third grid) holds eight times
+/// as many, a Cholesky factor of some 5 GB.
+inline constexpr std::size_t kDefaultCellBudget3d = 40000;
 
 /// The default spacing of a section's grid and how it came about.
 struct DefaultSpacing {
@@ -33,7 +37,8 @@ struct DefaultSpacing {
 /// 5 · 10⁻⁴: β = √(5 · 10⁻⁴ / max(1/4, (√2/12) · Φ)), Φ the phase through
 /// the section. A two-dimensional section also keeps its cells within a
 /// fortieth of its smaller dimension, which resolves the steady field
-/// around its rectangles; a layered wall needs no division along x (its
+/// around its rectangles (a three-dimensional one within a fortieth of the
+/// smallest of its three dimensions); a layered wall needs no division along x (its
 /// field does not vary along the surfaces) nor, in the steady state, within
 /// a layer (its field is linear there). Should this ask for more than the
 /// default budget of cells, all cells grow by the same factor until it fits.

@@ -33,6 +33,9 @@ constexpr double kThreadBytes = 96.0 * 1024 * 1024;
 constexpr double kFillPerNodeLog = 6;
 /// A complex factor non-zero with its index and its share of the working space.
 constexpr double kBytesPerComplexNonZero = 40;
+/// In three dimensions nested dissection leaves about c · N^(4/3) non-zeros
+/// (separators are planes, not lines); c is taken as for the plane.
+constexpr double kFillPerNode3d = 6;
 
 std::string gigabytes(double bytes) { return fmt::format("{:.2f} GB", bytes / 1e9); }
 
@@ -43,18 +46,30 @@ constexpr double kMultigridBytesPerNode = 800;
 /// The memory that one period of a grid of `nodes` nodes takes, estimated
 /// before the solver starts: the factors, or the multigrid solver's
 /// hierarchy and vectors, which need no factors.
-double estimated_period_bytes(std::size_t nodes, SolverKind kind) {
-  const double n = static_cast<double>(nodes);
+double estimated_period_bytes(const Lattice& nodes, SolverKind kind) {
+  const double n = static_cast<double>(nodes.size());
   if (iterative(kind)) return kMultigridBytesPerNode * n;
+  // A grid divided along all three axes (not a layered wall's column).
+  const bool solid = std::all_of(nodes.extent.begin(), nodes.extent.end(), [](std::size_t k) { return k > 2; });
+  if (solid && kind == SolverKind::reduced_order) return reduced_order_memory_bytes(nodes);
+  if (solid) return kFillPerNode3d * std::pow(n, 4.0 / 3.0) * kBytesPerComplexNonZero;
   return kFillPerNodeLog * n * std::log2(std::max(n, 2.0)) * kBytesPerComplexNonZero;
 }
 
+/// The solver of a grid: `auto` resolved with the memory the run may take.
+SolverKind grid_solver(const CalculationSettings& settings, const Grid& grid) {
+  return chosen_solver(settings.solver, grid.nodes(), kUsableShare * available_memory_bytes());
+}
+
 std::string out_of_memory(const Grid& grid, double needed, double left, SolverKind kind) {
+  const std::string cells =
+      grid.dimension() == kAxes
+          ? fmt::format("{} x {} x {}", grid.cells(kAlongAxis), grid.cells(kThroughAxis), grid.cells(kLengthAxis))
+          : fmt::format("{} x {}", grid.cells(kAlongAxis), grid.cells(kThroughAxis));
   return fmt::format(
-      "not enough memory: the grid of {} x {} cells needs about {} for the {} of one period, and {} are "
+      "not enough memory: the grid of {} cells needs about {} for the {} of one period, and {} are "
       "available to the run; a larger cell (--cell) or a coarser description makes it fit",
-      grid.cells(kAlongAxis), grid.cells(kThroughAxis), gigabytes(needed),
-      iterative(kind) ? "multigrid hierarchy" : "factors", gigabytes(left));
+      cells, gigabytes(needed), iterative(kind) ? "multigrid hierarchy" : "factors", gigabytes(left));
 }
 
 /// The solver's failure for the person who ran it.
@@ -133,8 +148,8 @@ Result<GridRun> solve_grid_within_memory(const Grid& grid, const SectionDescript
   GridRun run;
   // A solver cannot be stopped safely once its memory runs out: a grid
   // whose factors (or hierarchy) will not fit is refused before it starts.
-  const SolverKind kind = chosen_solver(settings.solver, grid.nodes());
-  const double estimate = estimated_period_bytes(grid.node_count(), kind);
+  const SolverKind kind = grid_solver(settings, grid);
+  const double estimate = estimated_period_bytes(grid.nodes(), kind);
   if (const double left = available_memory_bytes(); estimate > kUsableShare * left) {
     return out_of_memory_problem(out_of_memory(grid, estimate, left, kind));
   }
@@ -220,9 +235,9 @@ Result<GridRun> solve_grid(const Grid& grid, const SectionDescription& descripti
   try {
     return solve_grid_within_memory(grid, description, settings);
   } catch (const std::bad_alloc&) {
-    const SolverKind kind = chosen_solver(settings.solver, grid.nodes());
+    const SolverKind kind = grid_solver(settings, grid);
     return out_of_memory_problem(
-        out_of_memory(grid, estimated_period_bytes(grid.node_count(), kind), available_memory_bytes(), kind));
+        out_of_memory(grid, estimated_period_bytes(grid.nodes(), kind), available_memory_bytes(), kind));
   }
 }
 
@@ -233,8 +248,8 @@ std::array<Complexd, 3> elements(const dynamic::AdmittanceMatrix& m) { return {m
 /// for the solver of one period; none when the next grid may be solved.
 std::optional<RefinementEnd> beyond_budget(const Grid& next, const CalculationSettings& settings) {
   if (next.cell_count() > settings.cell_limit) return RefinementEnd::cell_limit;
-  const SolverKind kind = chosen_solver(settings.solver, next.nodes());
-  if (estimated_period_bytes(next.node_count(), kind) > kUsableShare * available_memory_bytes()) {
+  const SolverKind kind = grid_solver(settings, next);
+  if (estimated_period_bytes(next.nodes(), kind) > kUsableShare * available_memory_bytes()) {
     return RefinementEnd::memory;
   }
   return std::nullopt;
@@ -280,6 +295,20 @@ double GridAccuracy::largest_relative_error() const {
   return largest;
 }
 
+namespace {
+
+/// A section with a length drawn with boxes or rectangles: its grid is
+/// divided along all three axes (a layered wall's is one column of cells).
+bool solid_grid(const SectionDescription& description) {
+  return description.dimension() == kAxes && !description.layered();
+}
+
+}  // namespace
+
+double default_accuracy(const SectionDescription& description) {
+  return solid_grid(description) ? kDefaultAccuracy3d : kDefaultAccuracy;
+}
+
 SurfaceResistances solved_surfaces(const CalculationSettings& settings) {
   return settings.surface_to_surface ? SurfaceResistances{0, 0} : settings.surfaces;
 }
@@ -308,7 +337,9 @@ GridPlan plan_grid(const SectionDescription& description, const CalculationSetti
     }
   }
   plan.refine = plan.source == CellSource::rule || settings.accuracy.has_value();
-  plan.target = settings.accuracy.value_or(kDefaultAccuracy);
+  plan.target = settings.accuracy.value_or(default_accuracy(description));
+  // A three-dimensional grid's third level holds 64 times the first's cells.
+  plan.least_grids = solid_grid(description) ? 2 : 3;
   plan.cells = cell_count(plan.outline, plan.spacing);
   return plan;
 }
@@ -334,6 +365,7 @@ Result<CalculationResults> calculate(const SectionDescription& description, cons
   const Grid grid = build_grid(description, plan.outline, plan.spacing);
   results.cells_x = grid.cells(kAlongAxis);
   results.cells_y = grid.cells(kThroughAxis);
+  results.cells_z = grid.cells(kLengthAxis);
   CalculationSettings grid_settings = settings;
   if (results.exact) grid_settings.periods_s = {0};  // only the steady field is wanted from the grid
   Result<GridRun> solved = solve_grid(grid, description, grid_settings);
@@ -346,21 +378,23 @@ Result<CalculationResults> calculate(const SectionDescription& description, cons
     return results;
   }
 
-  // Solve, halve, estimate: until within the target (from three grids
-  // where they fit) or the budget stops it; a given grid is halved once.
+  // Solve, halve, estimate: until within the target (from the plan's least
+  // number of grids where they fit) or the budget stops it; a given grid
+  // is halved once.
   GridAccuracy& accuracy = results.accuracy;
   accuracy.target = plan.target;
   std::vector<std::vector<dynamic::AdmittanceMatrix>> history;
   auto keep = [&](const Grid& solved, const GridRun& level) {
     std::vector<dynamic::AdmittanceMatrix>& matrices = history.emplace_back();
     for (const PeriodResult& period : level.periods) matrices.push_back(period.solved);
-    accuracy.grids.push_back({solved.cells(kAlongAxis), solved.cells(kThroughAxis),
+    accuracy.grids.push_back({solved.cells(kAlongAxis), solved.cells(kThroughAxis), solved.cells(kLengthAxis),
                               std::abs(level.periods.front().solved.y12.real()), level.balance_error});
   };
   // The written grid's matrices, checks and field.
   auto take = [&](const Grid& solved, GridRun& level) {
     results.cells_x = solved.cells(kAlongAxis);
     results.cells_y = solved.cells(kThroughAxis);
+    results.cells_z = solved.cells(kLengthAxis);
     results.balance_error = level.balance_error;
     results.largest_residual = level.residual;
     results.periods = std::move(level.periods);
@@ -393,7 +427,7 @@ Result<CalculationResults> calculate(const SectionDescription& description, cons
     Grid next = description.layered() ? halved_through(current) : halved(current);
     const std::optional<RefinementEnd> stop = beyond_budget(next, settings);
     const bool enough = history.size() >= 2 && accuracy.within_target();
-    if (enough && (history.size() >= 3 || stop)) {
+    if (enough && (history.size() >= plan.least_grids || stop)) {
       accuracy.end = RefinementEnd::within_target;
       break;
     }

@@ -25,6 +25,15 @@ inline constexpr std::size_t kCellLimit = 1000000;
 /// discretisation error is within this fraction of the largest element of
 /// its matrix.
 inline constexpr double kDefaultAccuracy = 1e-3;
+/// The target of a three-dimensional section's refinement: every halving
+/// there multiplies the cells by eight and the factors by about sixteen,
+/// so that the third grid of a 0.1 % target seldom fits.
+inline constexpr double kDefaultAccuracy3d = 1e-2;
+
+/// The default target of a section's refinement: kDefaultAccuracy, or
+/// kDefaultAccuracy3d for a section with a length that is not a layered
+/// wall (whose grid is one column of cells however long it is).
+double default_accuracy(const SectionDescription& description);
 
 /// What a run computes, apart from the description.
 struct CalculationSettings {
@@ -77,6 +86,10 @@ struct GridPlan {
   /// its first halving is the rule's grid.
   bool refine = false;
   double target = kDefaultAccuracy;
+  /// A refinement within its target stops after this many grids: three in
+  /// the plane, where the third costs little; two in three dimensions,
+  /// where it would hold 64 times the cells of the first.
+  std::size_t least_grids = 3;
 };
 
 /// Does the run need a grid at all: a two-dimensional section, a layered
@@ -99,6 +112,7 @@ struct PeriodResult {
 /// One grid solved: its size and the steady U it gave.
 struct GridLevel {
   std::size_t cells_x = 0, cells_y = 0;
+  std::size_t cells_z = 1;  ///< 1 in two dimensions
   double u_W_per_m2K = 0;
   /// The steady energy balance, |flow in − flow out| / |flow in|.
   double balance_error = 0;
@@ -142,6 +156,7 @@ struct CalculationResults {
   bool exact = false;
   /// The grid solved (or the one that carries the temperature field).
   std::size_t cells_x = 0, cells_y = 0;
+  std::size_t cells_z = 1;  ///< 1 in two dimensions
   std::vector<PeriodResult> periods;
   /// The estimated error of the matrices and the grids behind them.
   GridAccuracy accuracy;

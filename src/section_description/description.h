@@ -46,12 +46,16 @@ struct Rectangle {
 /// material of their own, NAME#k, whose conductivity is the cavity's
 /// equivalent conductivity λ_eq = d / R_g, with still air's density and
 /// specific heat capacity. Lengths in m; d runs along the heat flow (y,
-/// through the section), b across it (x).
+/// through the section), b across it (x; in a section with a length the
+/// smaller of its extents along x and z).
 struct Cavity {
   int material = 0;             ///< the index of NAME#k
   std::string cavity_material;  ///< NAME, as the `cavity` statement gives it
   std::size_t rectangles = 0;
   double x_min_m = 0, x_max_m = 0, y_min_m = 0, y_max_m = 0;  ///< the bounding box
+  double z_min_m = 0, z_max_m = 0;                            ///< and along z, 0 in two dimensions
+  /// The area of its rectangles; of boxes, their volume over the bounding
+  /// box's extent across b (the mean section through d and b).
   double area_m2 = 0;
   /// The rectangle whose resistance is taken: the cavity itself, or the
   /// equivalent rectangle of a cavity of several rectangles.

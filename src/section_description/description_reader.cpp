@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "cavities/cavity_groups.h"
@@ -24,6 +25,7 @@ struct Quantity {
 
 constexpr Quantity kWidth{"the width", "m", true};
 constexpr Quantity kThickness{"the thickness", "m", true};
+constexpr Quantity kSectionLength{"the length", "m", true};
 constexpr Quantity kConductivity{"the conductivity", "W/(m·K)", true};
 constexpr Quantity kDensity{"the density", "kg/m³", true};
 constexpr Quantity kSpecificHeat{"the specific heat capacity", "J/(kg·K)", true};
@@ -33,6 +35,8 @@ constexpr Quantity kX0{"x0", "m", false};
 constexpr Quantity kX1{"x1", "m", false};
 constexpr Quantity kY0{"y0", "m", false};
 constexpr Quantity kY1{"y1", "m", false};
+constexpr Quantity kZ0{"z0", "m", false};
+constexpr Quantity kZ1{"z1", "m", false};
 constexpr Quantity kPitchX{"the pitch along x", "m", true};
 constexpr Quantity kPitchY{"the pitch along y", "m", true};
 constexpr Quantity kShift{"the shift of every second row", "m", false};
@@ -109,14 +113,16 @@ class Reader {
     std::string_view keyword;
     void (Reader::*read)();
   };
-  static const std::array<Statement, 13>& statements() {
-    static constexpr std::array<Statement, 13> kStatements = {{
+  static const std::array<Statement, 15>& statements() {
+    static constexpr std::array<Statement, 15> kStatements = {{
         {"width", &Reader::width},
         {"thickness", &Reader::thickness},
+        {"length", &Reader::section_length},
         {"material", &Reader::material},
         {"layer", &Reader::layer},
         {"fill", &Reader::fill},
         {"rect", &Reader::rectangle},
+        {"box", &Reader::box},
         {"cell", &Reader::cell},
         {"array", &Reader::array},
         {"cavity", &Reader::cavity},
@@ -161,6 +167,15 @@ class Reader {
     thickness_at_ = here(0);
     thickness_number_at_ = here(1);
     section_extent(description_.thickness_m, here(1), kThickness);
+    no_more(2);
+  }
+
+  /// The extent along z that makes the section three-dimensional.
+  void section_length() {
+    once(length_at_, "length");
+    description_.length_m = length(1, kSectionLength);
+    length_at_ = here(1);
+    section_extent(description_.length_m, here(1), kSectionLength);
     no_more(2);
   }
 
@@ -286,7 +301,36 @@ class Reader {
     not_empty(x0, x1, y0, y1);
     add_rectangle({0, x0 / unit_.per_m, x1 / unit_.per_m, y0 / unit_.per_m, y1 / unit_.per_m}, name_at,
                   {"the rectangle", std::string(word(2)), std::string(word(3)), std::string(word(4)),
-                   std::string(word(5)), unit_.name, here(2), here(3), here(4), here(5)});
+                   std::string(word(5)), unit_.name, here(2), here(3), here(4), here(5), std::nullopt});
+  }
+
+  /// A box of a three-dimensional section: a rectangle with its extent along z.
+  void box() {
+    const SourcePosition name_at = material_reference(1);
+    const double x0 = number(2, in_unit(kX0)), x1 = number(3, in_unit(kX1));
+    const double y0 = number(4, in_unit(kY0)), y1 = number(5, in_unit(kY1));
+    const double z0 = number(6, in_unit(kZ0)), z1 = number(7, in_unit(kZ1));
+    no_more(8);
+    not_empty(x0, x1, y0, y1);
+    if (!(z1 > z0)) {
+      fault(here(7), "the box is empty: z1 " + std::string(word(7)) + " " + unit_.name + " is not greater than z0 " +
+                         std::string(word(6)) + " " + unit_.name);
+    }
+    if (!first_box_at_.line) first_box_at_ = here(0);
+    RectangleWords words{"the box",
+                         std::string(word(2)),
+                         std::string(word(3)),
+                         std::string(word(4)),
+                         std::string(word(5)),
+                         unit_.name,
+                         here(2),
+                         here(3),
+                         here(4),
+                         here(5),
+                         RectangleWords::AlongZ{std::string(word(6)), std::string(word(7)), here(6), here(7)}};
+    add_rectangle(
+        {0, x0 / unit_.per_m, x1 / unit_.per_m, y0 / unit_.per_m, y1 / unit_.per_m, z0 / unit_.per_m, z1 / unit_.per_m},
+        name_at, std::move(words));
   }
 
   void array() {
@@ -316,7 +360,7 @@ class Reader {
         add_rectangle({0, left / unit_.per_m, right / unit_.per_m, (y0 + dy) / unit_.per_m, (y1 + dy) / unit_.per_m},
                       name_at,
                       {what, number_text(left), number_text(right), number_text(y0 + dy), number_text(y1 + dy),
-                       unit_.name, here(2), here(3), here(4), here(5)});
+                       unit_.name, here(2), here(3), here(4), here(5), std::nullopt});
       }
     }
   }
@@ -333,12 +377,18 @@ class Reader {
     }
   }
 
-  /// The words of a rectangle that messages about its place quote.
+  /// The words of a rectangle that messages about its place quote; a box's
+  /// also along z.
   struct RectangleWords {
     std::string what;
     std::string x0, x1, y0, y1;
     const char* unit;
     SourcePosition x0_at, x1_at, y0_at, y1_at;
+    struct AlongZ {
+      std::string z0, z1;
+      SourcePosition z0_at, z1_at;
+    };
+    std::optional<AlongZ> along_z;
   };
 
   void add_rectangle(const Rectangle& rectangle, SourcePosition name_at, RectangleWords words) {
@@ -427,7 +477,13 @@ class Reader {
       }
     }
 
+    if (first_box_at_.line && !length_at_.line) {
+      fault(first_box_at_,
+            "'box' needs a 'length L' statement: the extent of the section along z, in m (a section without a "
+            "length is drawn with 'rect')");
+    }
     fits_a_single(description_.width_m, width_at_, kWidth);
+    if (length_at_.line) fits_a_single(description_.length_m, length_at_, kSectionLength);
     if (!description_.layers.empty()) {
       double sum = 0;
       for (const Layer& layer : description_.layers) sum += layer.thickness_m;
@@ -448,6 +504,15 @@ class Reader {
       inside(r.x1_m, w, w.x1, w.x1_at, "x1", description_.width_m, "the width", x_tolerance);
       inside(r.y0_m, w, w.y0, w.y0_at, "y0", description_.thickness_m, "the thickness", y_tolerance);
       inside(r.y1_m, w, w.y1, w.y1_at, "y1", description_.thickness_m, "the thickness", y_tolerance);
+      if (w.along_z) {
+        const double z_tolerance = 1e-9 * description_.length_m;
+        inside(r.z0_m, w, w.along_z->z0, w.along_z->z0_at, "z0", description_.length_m, "the length", z_tolerance);
+        inside(r.z1_m, w, w.along_z->z1, w.along_z->z1_at, "z1", description_.length_m, "the length", z_tolerance);
+      } else {
+        // A rectangle of a section with a length runs through the whole of it.
+        r.z0_m = 0;
+        r.z1_m = description_.length_m;
+      }
     }
     find_cavities();
   }
@@ -458,33 +523,44 @@ class Reader {
   void find_cavities() {
     for (std::size_t c = 0; c < cavity_materials_.size(); ++c) {
       std::vector<std::size_t> members;
-      std::vector<cavities::AxisRectangle> boxes;
       for (std::size_t i = 0; i < description_.rectangles.size(); ++i) {
-        if (rectangle_cavity_[i] != c) continue;
-        const Rectangle& r = description_.rectangles[i];
-        members.push_back(i);
-        boxes.push_back({r.x0_m, r.x1_m, r.y0_m, r.y1_m});
+        if (rectangle_cavity_[i] == c) members.push_back(i);
       }
       if (members.empty()) continue;
       const SourcePosition first_at = rectangle_references_[members.front()].position;
-      const Result<std::vector<cavities::CavityGroup>> groups = cavities::group_cavities(boxes);
+      const Result<std::vector<cavities::CavityGroup>> groups = cavity_groups(members);
       if (!groups) fault(first_at, groups.problem().message);
       for (std::size_t k = 0; k < groups.value().size(); ++k) {
         const cavities::CavityGroup& group = groups.value()[k];
         Cavity cavity;
         cavity.cavity_material = cavity_materials_[c].name;
         cavity.rectangles = group.rectangles.size();
-        cavity.x_min_m = group.bounding_box.x_min_m;
-        cavity.x_max_m = group.bounding_box.x_max_m;
-        cavity.y_min_m = group.bounding_box.y_min_m;
-        cavity.y_max_m = group.bounding_box.y_max_m;
+        const Rectangle& first = description_.rectangles[members[group.rectangles.front()]];
+        // The bounding box of its rectangles (boxes), along every axis.
+        cavity.x_min_m = first.x0_m;
+        cavity.x_max_m = first.x1_m;
+        cavity.y_min_m = first.y0_m;
+        cavity.y_max_m = first.y1_m;
+        cavity.z_min_m = first.z0_m;
+        cavity.z_max_m = first.z1_m;
+        for (const std::size_t r : group.rectangles) {
+          const Rectangle& member = description_.rectangles[members[r]];
+          cavity.x_min_m = std::min(cavity.x_min_m, member.x0_m);
+          cavity.x_max_m = std::max(cavity.x_max_m, member.x1_m);
+          cavity.y_min_m = std::min(cavity.y_min_m, member.y0_m);
+          cavity.y_max_m = std::max(cavity.y_max_m, member.y1_m);
+          cavity.z_min_m = std::min(cavity.z_min_m, member.z0_m);
+          cavity.z_max_m = std::max(cavity.z_max_m, member.z1_m);
+        }
         cavity.area_m2 = group.area_m2;
         cavity.model = cavity_model_;
         cavity.conditions = cavity_conditions_;
         cavity.conditions.emissivity_1 = cavity.conditions.emissivity_2 = cavity_materials_[c].emissivity;
         cavity.position = rectangle_references_[members[group.rectangles.front()]].position;
         const std::string name = cavity.cavity_material + "#" + std::to_string(k + 1);
-        const double d_box = cavity.y_max_m - cavity.y_min_m, b_box = cavity.x_max_m - cavity.x_min_m;
+        // d through the section; b across it, along the axis that cavity_groups' rectangle stands for.
+        const double d_box = cavity.y_max_m - cavity.y_min_m;
+        const double b_box = group.bounding_box.x_max_m - group.bounding_box.x_min_m;
         if (group.rectangles.size() == 1) {
           cavity.d_m = d_box;
           cavity.b_m = b_box;
@@ -507,6 +583,41 @@ class Reader {
         description_.cavities.push_back(std::move(cavity));
       }
     }
+  }
+
+  /// The cavities of the rectangles `members`: in the plane, or in a
+  /// section with a length the cavities of their boxes, each given as the
+  /// rectangle through d and b that stands for it. That rectangle runs
+  /// along x across the heat flow, or along z where the cavity is shorter
+  /// along z; its area is the boxes' volume over the cavity's extent along
+  /// the other axis, so that one box keeps its own d and b.
+  Result<std::vector<cavities::CavityGroup>> cavity_groups(const std::vector<std::size_t>& members) const {
+    if (description_.length_m == 0) {
+      std::vector<cavities::AxisRectangle> rectangles;
+      for (const std::size_t i : members) {
+        const Rectangle& r = description_.rectangles[i];
+        rectangles.push_back({r.x0_m, r.x1_m, r.y0_m, r.y1_m});
+      }
+      return cavities::group_cavities(rectangles);
+    }
+    std::vector<cavities::AxisBox> boxes;
+    for (const std::size_t i : members) {
+      const Rectangle& r = description_.rectangles[i];
+      boxes.push_back({{r.x0_m, r.x1_m, r.y0_m, r.y1_m}, r.z0_m, r.z1_m});
+    }
+    const Result<std::vector<cavities::CavityBoxGroup>> found = cavities::group_cavity_boxes(boxes);
+    if (!found) return found.problem();
+    std::vector<cavities::CavityGroup> groups;
+    for (const cavities::CavityBoxGroup& group : found.value()) {
+      const cavities::AxisBox& box = group.bounding_box;
+      const double along_x = box.plane.x_max_m - box.plane.x_min_m, along_z = box.z_max_m - box.z_min_m;
+      cavities::CavityGroup plane{group.boxes, 0, box.plane};
+      // The bounding box's x extent carries b: the smaller of x and z.
+      plane.bounding_box.x_max_m = box.plane.x_min_m + std::min(along_x, along_z);
+      plane.area_m2 = group.volume_m3 / std::max(along_x, along_z);
+      groups.push_back(std::move(plane));
+    }
+    return groups;
   }
 
   /// A coordinate of a rectangle within 0 … limit, moved onto an edge that
@@ -660,6 +771,8 @@ class Reader {
   Unit unit_;
   SourcePosition end_of_file_;
   SourcePosition width_at_, thickness_at_, fill_at_, first_layer_at_;
+  SourcePosition length_at_;            // the number of the 'length' statement
+  SourcePosition first_box_at_;         // the keyword of the first 'box' statement
   SourcePosition thickness_number_at_;  // the number of the 'thickness' statement
   SourcePosition cavity_model_at_, cavity_temperature_at_;
   std::map<std::string, SourcePosition> material_lines_;

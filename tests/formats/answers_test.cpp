@@ -35,6 +35,23 @@ TEST(Answers, OneAnswerPerLineInTheOrderOfTheDialogue) {
             answers_text(answers));
 }
 
+TEST(Answers, AThreeDimensionalSectionGivesItsLengthRightAfterTheDimension) {
+  Answers answers;
+  answers.description = "block.section, matrices by heatcap-section (20 x 24 x 20 cells)";
+  answers.result_name = "block";
+  answers.dimension = 3;
+  answers.length_m = 0.25;
+  answers.width_m = 0.3;
+  answers.thickness_m = 0.24;
+  answers.density_kg_per_m3 = 1200;
+  answers.rs_m2K_per_W = 0.085;
+  answers.period_h = 24;
+  EXPECT_EQ(
+      "block.section, matrices by heatcap-section (20 x 24 x 20 cells)\nblock\n3\n0.25\n0.3\n0.24\n1200.0\n0.085\n"
+      "24.0\n",
+      answers_text(answers));
+}
+
 TEST(Answers, ResultNameFromTheFileStem) {
   EXPECT_EQ("wall", result_name_for("examples/wall.section"));
   EXPECT_EQ("iso10211", result_name_for("iso10211-case2.section"));

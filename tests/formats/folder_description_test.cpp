@@ -153,6 +153,29 @@ TEST(FolderDescription, TheAccuracyOfAGridReadsBackAsItWasAndAnErrorNotEstimated
   EXPECT_FALSE(exact.value().accuracy.has_value());
 }
 
+TEST(FolderDescription, AThreeDimensionalSectionKeepsItsLengthAndItsCellsAlongZ) {
+  FolderDescription written = stud_wall_on_grids();
+  written.kind = SectionKind::three_dimensional_grid;
+  written.dimension = 3;
+  written.length_m = 0.125;
+  for (FolderGrid& grid : written.accuracy->grids) grid.cells_z = grid.cells_x / 2;
+  const std::string text = folder_description_text(written);
+  EXPECT_NE(std::string::npos, text.find("\"kind\": \"three-dimensional-grid\"")) << text;
+  const Result<FolderDescription> read = parse_folder_description(text, "folder.json");
+  ASSERT_TRUE(read) << read.problem().message;
+  EXPECT_EQ(SectionKind::three_dimensional_grid, read.value().kind);
+  EXPECT_EQ(3, read.value().dimension);
+  EXPECT_EQ(0.125, read.value().length_m);
+  ASSERT_EQ(3U, read.value().accuracy->grids.size());
+  EXPECT_EQ(430, read.value().accuracy->grids[2].cells_z);
+  // A grid of the plane writes no "cells_z", and reads back without one.
+  const std::string plane = folder_description_text(stud_wall_on_grids());
+  EXPECT_EQ(std::string::npos, plane.find("cells_z")) << plane;
+  const Result<FolderDescription> plane_read = parse_folder_description(plane, "folder.json");
+  ASSERT_TRUE(plane_read) << plane_read.problem().message;
+  EXPECT_EQ(0, plane_read.value().accuracy->grids[2].cells_z);
+}
+
 TEST(FolderDescription, AccuraciesThatCannotBeUsed) {
   auto changed = [](const std::string& from, const std::string& to) {
     std::string text = folder_description_text(stud_wall_on_grids());

@@ -107,8 +107,8 @@ TEST(DescriptionReader, ErrorsNameTheLineAndColumnAndWhatWasExpected) {
       {"width 0.25\nmaterial brick 0.45 1600 1000",
        "wall.section:2:30: missing the thickness: give 'layer' statements, or 'thickness' and 'fill'"},
       {"widht 0.25\n",
-       "wall.section:1:1: unknown statement 'widht': expected width, thickness, material, layer, fill, rect, cell, "
-       "array, cavity, cavity-model, cavity-temperature, units or include"},
+       "wall.section:1:1: unknown statement 'widht': expected width, thickness, length, material, layer, fill, rect, "
+       "box, cell, array, cavity, cavity-model, cavity-temperature, units or include"},
       {"width\n", "wall.section:1:6: expected the width in m"},
       {"width abc\n", "wall.section:1:7: expected the width in m, got 'abc'"},
       {"width 0,25\n", "wall.section:1:7: expected the width in m, got '0,25' (the decimal separator is a point)"},
@@ -178,8 +178,26 @@ TEST(DescriptionReader, ErrorsNameTheLineAndColumnAndWhatWasExpected) {
       {materials + layers + "cell 0.001\ncell 0.002\n",
        "wall.section:6:1: a second 'cell' statement (the first is on line 5)"},
       {"width 0.25 # comment\nwid\xC3\xA9 0.3\n",
-       "wall.section:2:1: unknown statement 'wid\\xC3\\xA9': expected width, thickness, material, layer, fill, rect, "
-       "cell, array, cavity, cavity-model, cavity-temperature, units or include"},
+       "wall.section:2:1: unknown statement 'wid\\xC3\\xA9': expected width, thickness, length, material, layer, fill, "
+       "rect, box, cell, array, cavity, cavity-model, cavity-temperature, units or include"},
+      // A section with a length: its boxes within it along z.
+      {materials + layers + "box air 0.01 0.03 0.1 0.2 0 0.1\n",
+       "wall.section:5:1: 'box' needs a 'length L' statement: the extent of the section along z, in m (a section "
+       "without a length is drawn with 'rect')"},
+      {materials + layers + "length 0.5\nbox air 0.01 0.03 0.1 0.2 0.2 0.2\n",
+       "wall.section:6:31: the box is empty: z1 0.2 m is not greater than z0 0.2 m"},
+      {materials + layers + "length 0.5\nbox air 0.01 0.03 0.1 0.2 0.2 0.6\n",
+       "wall.section:6:31: the box reaches beyond the section: z1 0.6 m is greater than the length 0.5 m"},
+      {materials + layers + "length 0.5\nbox air 0.01 0.03 0.1 0.2 -0.1 0.3\n",
+       "wall.section:6:27: the box reaches beyond the section: z0 -0.1 m is less than 0"},
+      {materials + layers + "length 0.5\nbox air 0.01 0.03 0.1 0.2 0.1\n", "wall.section:6:30: expected z1 in m"},
+      {materials + layers + "length 0.5\nbox air 0.01 0.03 0.1 0.2 0.1 0.2 0.3\n",
+       "wall.section:6:35: unexpected '0.3' after the 'box' statement"},
+      {materials + layers + "length 0\n", "wall.section:5:8: the length must be greater than 0 m, got 0"},
+      {materials + layers + "length 25\n",
+       "wall.section:5:8: the length 25 m is more than 20 m: the dimensions are in m"},
+      {materials + layers + "length 0.5\nlength 0.6\n",
+       "wall.section:6:1: a second 'length' statement (the first is on line 5)"},
   };
   for (const Case& c : cases) {
     const Result<SectionDescription> read = read_description(c.text);

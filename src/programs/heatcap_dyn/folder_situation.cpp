@@ -72,8 +72,10 @@ Result<FolderSituation> situation_for(const Options& options, const std::optiona
   situation.section_area_m2 = folder.width_m * folder.length_m;
   situation.included = included;
 
-  const bool two_dimensional =
-      folder.kind == SectionKind::two_dimensional_grid || folder.kind == SectionKind::junction_grid;
+  // Every section solved on a grid but a layered wall's: its surfaces are not isothermal.
+  const bool two_dimensional = folder.kind == SectionKind::two_dimensional_grid ||
+                               folder.kind == SectionKind::three_dimensional_grid ||
+                               folder.kind == SectionKind::junction_grid;
   const SurfaceResistances fallback = two_dimensional ? included : kDeclarationSituation;
   situation.building = {options.given.rs1 ? options.building.side1_m2K_per_W : fallback.side1_m2K_per_W,
                         options.given.rs2 ? options.building.side2_m2K_per_W : fallback.side2_m2K_per_W};
@@ -83,9 +85,9 @@ Result<FolderSituation> situation_for(const Options& options, const std::optiona
     // from surface-to-surface matrices), and the csv and the chart carry
     // no warning. Solving again with the building situation is one command.
     const std::string what = fmt::format(
-        "the matrices of this two-dimensional section hold for the surface resistances it was solved with, {}; "
+        "the matrices of this {}-dimensional section hold for the surface resistances it was solved with, {}; "
         "putting {} in their place is an approximation, its surfaces are not isothermal",
-        pair_text(included), pair_text(situation.building));
+        folder.dimension == 3 ? "three" : "two", pair_text(included), pair_text(situation.building));
     if (!options.approximate_rs && folder.kind == SectionKind::junction_grid) {
       return bad_input(
           fmt::format("{}: {}: state them in the boundary statements of {} and solve it again, or accept the "

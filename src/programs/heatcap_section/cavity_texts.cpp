@@ -1,12 +1,13 @@
 #include "programs/heatcap_section/cavity_texts.h"
 
 #include <fmt/format.h>
-#include "programs/heatcap_section/outline_picture.h"
 
 #include <algorithm>
 #include <filesystem>
 
 #include "files/file_set.h"
+#include "programs/heatcap_section/console_texts.h"
+#include "programs/heatcap_section/outline_picture.h"
 
 namespace heatcap::section_program {
 namespace {
@@ -32,21 +33,27 @@ const char* source_name(section::CellSource source) {
 std::string cavity_table_text(const section::SectionDescription& description) {
   if (description.cavities.empty()) return {};
   const section::Cavity& first = description.cavities.front();
+  // A section with a length shows each cavity's extent along z too.
+  const bool solid = description.dimension() == 3;
   std::string text = fmt::format(
-      "\n{} unventilated air cavit{}, heat flowing along d (y) across b (x); mean temperature {:g} K, {:g} K "
+      "\n{} unventilated air cavit{}, heat flowing along d (y) across b ({}); mean temperature {:g} K, {:g} K "
       "across\n"
-      "  cavity              x mm              y mm       d mm     b mm  model        faces ε   λ_eq W/(m·K)\n",
-      description.cavities.size(), description.cavities.size() == 1 ? "y" : "ies", first.conditions.mean_temperature_K,
-      first.conditions.temperature_difference_K);
+      "  cavity              x mm              y mm{}       d mm     b mm  model        faces ε   λ_eq W/(m·K)\n",
+      description.cavities.size(), description.cavities.size() == 1 ? "y" : "ies",
+      solid ? "the shorter of x and z" : "x", first.conditions.mean_temperature_K,
+      first.conditions.temperature_difference_K, solid ? "              z mm" : "");
   for (const section::Cavity& cavity : description.cavities) {
     const std::string& name = description.materials[static_cast<std::size_t>(cavity.material)].name;
-    text += fmt::format(
-        "  {:<12} {:>17} {:>17} {:>10.4g} {:>8.4g}  {:<12} {:>7g}   {:.4g}{}\n", name,
-        millimetres(cavity.x_min_m) + " - " + millimetres(cavity.x_max_m),
-        millimetres(cavity.y_min_m) + " - " + millimetres(cavity.y_max_m), cavity.d_m * 1000, cavity.b_m * 1000,
-        model_name(cavity.model), cavity.conditions.emissivity_1, cavity.resistance.conductivity_W_per_mK,
-        cavity.rectangles > 1 ? fmt::format("  ({} rectangles: the equivalent rectangle)", cavity.rectangles)
-                              : std::string());
+    const std::string along_z =
+        solid ? fmt::format(" {:>17}", millimetres(cavity.z_min_m) + " - " + millimetres(cavity.z_max_m)) : "";
+    text += fmt::format("  {:<12} {:>17} {:>17}{} {:>10.4g} {:>8.4g}  {:<12} {:>7g}   {:.4g}{}\n", name,
+                        millimetres(cavity.x_min_m) + " - " + millimetres(cavity.x_max_m),
+                        millimetres(cavity.y_min_m) + " - " + millimetres(cavity.y_max_m), along_z, cavity.d_m * 1000,
+                        cavity.b_m * 1000, model_name(cavity.model), cavity.conditions.emissivity_1,
+                        cavity.resistance.conductivity_W_per_mK,
+                        cavity.rectangles > 1 ? fmt::format("  ({} {}: the equivalent rectangle)", cavity.rectangles,
+                                                            solid ? "boxes" : "rectangles")
+                                              : std::string());
   }
   return text;
 }
@@ -87,14 +94,18 @@ std::string preview_text(const std::string& file, const section::SectionDescript
       section::cells_along(plan.outline.lines_m[section::kAlongAxis], plan.spacing.cell_m[section::kAlongAxis]);
   const std::size_t cells_y =
       section::cells_along(plan.outline.lines_m[section::kThroughAxis], plan.spacing.cell_m[section::kThroughAxis]);
+  const bool solid = plan.outline.dimension() == section::kAxes;
+  const std::size_t cells_z = solid ? section::cells_along(plan.outline.lines_m[section::kLengthAxis],
+                                                           plan.spacing.cell_m[section::kLengthAxis])
+                                    : 1;
   std::string after;
   if (plan.cells > section::kCellLimit) {
     after = fmt::format(", more than the limit of {} cells: a run refuses it", section::kCellLimit);
   } else if (plan.refine) {
     after = ", the first a run solves before it halves the cells until the matrices are within their target";
   }
-  text += fmt::format("grid: {} x {} cells = {} from {}{}\n", cells_x, cells_y, plan.cells, source_name(plan.source),
-                      after);
+  text += fmt::format("grid: {} cells = {} from {}{}\n", cells_text(cells_x, cells_y, cells_z, solid), plan.cells,
+                      source_name(plan.source), after);
   return text + cavity_table_text(description);
 }
 

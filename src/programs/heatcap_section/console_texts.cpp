@@ -33,6 +33,11 @@ std::string shell_quoted(const std::string& text) {
 
 }  // namespace
 
+std::string cells_text(std::size_t cells_x, std::size_t cells_y, std::size_t cells_z, bool three_dimensional) {
+  if (three_dimensional || cells_z > 1) return fmt::format("{} x {} x {}", cells_x, cells_y, cells_z);
+  return fmt::format("{} x {}", cells_x, cells_y);
+}
+
 std::string period_hours(double period_s) {
   if (period_s == 0) return "steady";
   return fmt::format("{:g}", period_s / 3600);
@@ -41,18 +46,26 @@ std::string period_hours(double period_s) {
 std::string heading_text(const std::string& file, const section::SectionDescription& description,
                          const section::CalculationSettings& settings, const section::CalculationResults& results) {
   std::string text;
-  const std::string size = fmt::format("{:g} m wide and {:g} m thick", description.width_m, description.thickness_m);
+  const bool solid = description.dimension() == 3;
+  const std::string size =
+      solid ? fmt::format("{:g} m wide, {:g} m thick and {:g} m long", description.width_m, description.thickness_m,
+                          description.length_m)
+            : fmt::format("{:g} m wide and {:g} m thick", description.width_m, description.thickness_m);
   if (description.layered()) {
     const std::size_t layers = description.background_layers().size();
     text += fmt::format("{}: a layered wall of {} layer{}, {}", file, layers, layers == 1 ? "" : "s", size);
   } else {
-    text += fmt::format("{}: a two-dimensional section of {} rectangle{}, {}", file, description.rectangles.size(),
-                        description.rectangles.size() == 1 ? "" : "s", size);
+    text += fmt::format("{}: a {} section of {} {}{}, {}", file, solid ? "three-dimensional" : "two-dimensional",
+                        description.rectangles.size(), solid ? "box" : "rectangle",
+                        description.rectangles.size() == 1 ? ""
+                        : solid                            ? "es"
+                                                           : "s",
+                        size);
   }
   if (results.exact) {
     text += "; exact transfer matrices\n";
   } else {
-    text += fmt::format("; grid of {} x {} cells\n", results.cells_x, results.cells_y);
+    text += fmt::format("; grid of {} cells\n", cells_text(results.cells_x, results.cells_y, results.cells_z, solid));
   }
   const section::SurfaceResistances& rs = settings.surfaces;
   text += fmt::format("surface resistances {:g} m²K/W (side 1) and {:g} m²K/W (side 2); the matrices {}\n",
@@ -96,11 +109,15 @@ std::string worst_element(const section::GridAccuracy& accuracy, const std::vect
 
 std::string accuracy_text(const section::GridAccuracy& accuracy, const std::vector<section::PeriodResult>& periods) {
   std::string text = "grids solved, each with every cell of the one before halved; the steady state:\n";
-  text += "      cells       grid   U W/(m2K)    change\n";
+  // A grid of three dimensions takes a wider column for its "x x y x z".
+  const bool solid = std::any_of(accuracy.grids.begin(), accuracy.grids.end(),
+                                 [](const section::GridLevel& grid) { return grid.cells_z > 1; });
+  const std::size_t grid_width = solid ? 16 : 10;
+  text += fmt::format("      cells {:>{}}   U W/(m2K)    change\n", "grid", grid_width);
   for (std::size_t k = 0; k < accuracy.grids.size(); ++k) {
     const section::GridLevel& grid = accuracy.grids[k];
-    text += fmt::format("{:>11} {:>10} {:>11.7f}", grid.cells_x * grid.cells_y,
-                        fmt::format("{} x {}", grid.cells_x, grid.cells_y), grid.u_W_per_m2K);
+    text += fmt::format("{:>11} {:>{}} {:>11.7f}", grid.cells_x * grid.cells_y * grid.cells_z,
+                        cells_text(grid.cells_x, grid.cells_y, grid.cells_z, false), grid_width, grid.u_W_per_m2K);
     if (k > 0) {
       const double before = accuracy.grids[k - 1].u_W_per_m2K;
       text += fmt::format("  {:>+9.1e}", (grid.u_W_per_m2K - before) / grid.u_W_per_m2K);

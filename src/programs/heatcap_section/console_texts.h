@@ -38,6 +38,10 @@ std::string probe_text(const section::TemperatureField& field, const std::vector
 /// The shell command that runs heatcap on the output folder.
 std::string heatcap_command(const std::string& out_dir, const std::string& heatcap);
 
+/// A grid's cells along its axes: "120 x 40", "120 x 40 x 30" for a
+/// three-dimensional one (cells_z above 1 or `three_dimensional`).
+std::string cells_text(std::size_t cells_x, std::size_t cells_y, std::size_t cells_z, bool three_dimensional);
+
 /// A period's length in h for the tables: "steady", or the hours as short as they go.
 std::string period_hours(double period_s);
 

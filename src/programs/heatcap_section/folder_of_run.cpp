@@ -37,6 +37,11 @@ std::string boundary_rectangle_text(const section::JunctionBoundary& b) {
   return text;
 }
 
+/// "two-dimensional", or "three-dimensional" for a section with a length.
+const char* dimensions_of(const section::SectionDescription& description) {
+  return description.dimension() == 3 ? "three-dimensional" : "two-dimensional";
+}
+
 }  // namespace
 
 FolderDescription folder_of_run(const std::string& file, const section::SectionDescription& description,
@@ -44,9 +49,14 @@ FolderDescription folder_of_run(const std::string& file, const section::SectionD
                                 const section::CalculationResults& results, double mean_density_kg_per_m3) {
   FolderDescription folder = folder_written_from(file);
   folder.width_m = description.width_m;
+  if (description.dimension() == 3) {
+    folder.dimension = 3;
+    folder.length_m = description.length_m;
+  }
   folder.thickness_m = description.thickness_m;
   folder.mean_density_kg_per_m3 = mean_density_kg_per_m3;
-  folder.kind = !description.layered() ? SectionKind::two_dimensional_grid
+  folder.kind = !description.layered() ? (description.dimension() == 3 ? SectionKind::three_dimensional_grid
+                                                                       : SectionKind::two_dimensional_grid)
                 : results.exact        ? SectionKind::layered_exact
                                        : SectionKind::layered_grid;
   for (const section::PeriodResult& period : results.periods)
@@ -68,7 +78,8 @@ FolderAccuracy folder_accuracy(const section::GridAccuracy& accuracy) {
   folder.u_error_W_per_m2K = accuracy.u_error_W_per_m2K;
   folder.observed_order = accuracy.observed_order;
   for (const section::GridLevel& grid : accuracy.grids) {
-    folder.grids.push_back({static_cast<long>(grid.cells_x), static_cast<long>(grid.cells_y), grid.u_W_per_m2K});
+    folder.grids.push_back({static_cast<long>(grid.cells_x), static_cast<long>(grid.cells_y), grid.u_W_per_m2K,
+                            grid.cells_z > 1 ? static_cast<long>(grid.cells_z) : 0});
   }
   folder.written_grid = static_cast<long>(accuracy.written);
   return folder;
@@ -147,11 +158,11 @@ Result<dynamic::SurfaceResistances> table_situation(const SectionOptions& option
   if (description.layered()) return options.situation.value_or(kDeclarationSituation);
   if (!options.situation || same(*options.situation, solved)) return solved;
   return usage_problem(fmt::format(
-      "--situation {}: a two-dimensional section's matrices hold for the surface resistances it is solved with, "
+      "--situation {}: a {} section's matrices hold for the surface resistances it is solved with, "
       "{} and {} m²K/W; moving others in is an approximation (its surfaces are not isothermal): solve it with "
       "--rs1 {} --rs2 {}",
-      options.situation_text, solved.side1_m2K_per_W, solved.side2_m2K_per_W, options.situation->side1_m2K_per_W,
-      options.situation->side2_m2K_per_W));
+      options.situation_text, dimensions_of(description), solved.side1_m2K_per_W, solved.side2_m2K_per_W,
+      options.situation->side1_m2K_per_W, options.situation->side2_m2K_per_W));
 }
 
 std::vector<std::string> situation_notes(const SectionOptions& options, const section::SectionDescription& description,
@@ -165,11 +176,12 @@ std::vector<std::string> situation_notes(const SectionOptions& options, const se
         answered_rs_m2K_per_W));
   }
   if (!description.layered() && !same(solved, kDeclarationSituation)) {
-    notes.push_back(fmt::format(
-        "a two-dimensional section is evaluated with the surface resistances it is solved with{}; for the building "
-        "situation of an external wall solve it with --rs1 {} --rs2 {} (heatcap's κ then uses their mean)",
-        options.surface_to_surface ? " (here none: its surfaces at their environments' temperatures)" : "",
-        kDeclarationSituation.side1_m2K_per_W, kDeclarationSituation.side2_m2K_per_W));
+    notes.push_back(
+        fmt::format("a {} section is evaluated with the surface resistances it is solved with{}; for the building "
+                    "situation of an external wall solve it with --rs1 {} --rs2 {} (heatcap's κ then uses their mean)",
+                    dimensions_of(description),
+                    options.surface_to_surface ? " (here none: its surfaces at their environments' temperatures)" : "",
+                    kDeclarationSituation.side1_m2K_per_W, kDeclarationSituation.side2_m2K_per_W));
   }
   return notes;
 }

@@ -190,8 +190,8 @@ OptionsParse parse_options(int argc, const char* const* argv) {
                  "lu: an LU factorisation per period; rom: one Cholesky factorisation and a reduced-order model of "
                  "all periods; amg: conjugate gradients preconditioned by algebraic multigrid, for grids too large to "
                  "factorise; petsc: Krylov iterations preconditioned by algebraic multigrid on PETSc, spread over the "
-                 "processes of mpirun; auto (default): rom for "
-                 "two-dimensional grids where this build has it, else lu")
+                 "processes of mpirun; auto (default): rom for two-dimensional grids where this build has it, else "
+                 "lu; for three-dimensional ones amg where built, else rom where its Cholesky factor fits the memory")
       ->type_name("S");
   app.footer(kFooter);
   app.set_version_flag("--version", std::string("heatcap-section ") + HEATCAP_VERSION);

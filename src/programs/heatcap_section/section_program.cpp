@@ -133,6 +133,23 @@ svg::SectionPictureInput picture_of(const std::string& title, const section::Sec
   return input;
 }
 
+/// The outputs drawn in the plane of the section (its picture, the report
+/// around it, the preview, the temperatures at points of the plane) that a
+/// section with a length does not have: refused before anything is solved.
+Status plane_outputs_only(const SectionOptions& options, const section::SectionDescription& description) {
+  if (description.dimension() != 3) return {};
+  const char* option = options.preview                ? "--preview"
+                       : !options.svg_file.empty()    ? "--svg"
+                       : !options.report_file.empty() ? "--report"
+                       : !options.probes.empty()      ? "--probe"
+                                                      : nullptr;
+  if (option == nullptr) return {};
+  return usage_problem(fmt::format(
+      "{}: {} is a three-dimensional section (it has a length); its matrices are solved, but it has no section "
+      "picture, report or temperatures at points, which are drawn in the plane of a two-dimensional one",
+      option, options.file));
+}
+
 /// The run of a checked command line: the console text on `out` once the
 /// files are written, or the problem that stopped it with nothing written.
 Status run(const SectionOptions& options, const std::string& command, FileSystem& file_system, std::ostream& out,
@@ -155,6 +172,8 @@ Status run(const SectionOptions& options, const std::string& command, FileSystem
   const Result<section::SectionDescription> read = section::read_description(description_text, includes);
   if (!read) return bad_input(located(file, read.problem()));
   const section::SectionDescription& description = read.value();
+
+  if (Status plane_only = plane_outputs_only(options, description); !plane_only) return plane_only;
 
   const Result<std::vector<long>> periods_read = periods_of_run(options, file_system);
   if (!periods_read) return periods_read.problem();
@@ -222,19 +241,25 @@ Status run(const SectionOptions& options, const std::string& command, FileSystem
   for (const section::PeriodResult& period : results.periods) {
     const auto period_s = static_cast<std::int32_t>(period.period_s);
     matrices.entries.push_back(
-        {period_s, matrix_file_name(period_s), section_conductances(period.solved, description.width_m)});
+        {period_s, matrix_file_name(period_s), section_conductances(period.solved, description.face_area_m2())});
   }
   add_matrix_folder(files, folder, matrices);
   // The matrices as heatcap-dyn reads them from the folder: the section's
-  // width as the area, with the resistances they were solved with.
-  const characteristics::Situation situation{description.width_m, section::solved_surfaces(settings), building.value()};
+  // face (its width, times its length in three dimensions) as the area,
+  // with the resistances they were solved with.
+  const characteristics::Situation situation{description.face_area_m2(), section::solved_surfaces(settings),
+                                             building.value()};
   const Result<characteristics::SetCharacteristics> summary = characteristics::evaluate_set(matrices, situation);
   if (!summary) return bad_input(file + ": " + summary.problem().message);
   Answers answers;
   answers.description = description_line(
       fs::path(file).filename().string() + ", matrices by heatcap-section " +
-      (results.exact ? "(exact layers)" : fmt::format("({} x {} cells)", results.cells_x, results.cells_y)));
+      (results.exact ? "(exact layers)"
+                     : fmt::format("({} cells)", cells_text(results.cells_x, results.cells_y, results.cells_z,
+                                                            description.dimension() == 3))));
   answers.result_name = result_name_for(file);
+  answers.dimension = static_cast<int>(description.dimension());
+  answers.length_m = description.length_m;
   answers.width_m = description.width_m;
   answers.thickness_m = description.thickness_m;
   answers.density_kg_per_m3 = section::mean_density_kg_per_m3(description, plan.outline);
