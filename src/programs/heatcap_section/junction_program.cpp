@@ -129,6 +129,9 @@ Result<std::string> run_junction(const SectionOptions& options, const std::strin
   const Result<section::JunctionDescription> read = section::read_junction_description(text);
   if (!read) return bad_input(located(file, read.problem()));
   const section::JunctionDescription& d = read.value();
+  if (options.slice_at && d.dimension() == 2) {
+    return usage_problem(fmt::format("--slice-at: {} is a two-dimensional junction, which --svg draws whole", file));
+  }
 
   section::JunctionSettings settings;
   settings.periods_s.assign(periods_s.begin(), periods_s.end());
@@ -187,7 +190,7 @@ Result<std::string> run_junction(const SectionOptions& options, const std::strin
   if (picture) {
     files.add(options.svg_file, d.dimension() == 2
                                     ? svg::section_picture(junction_picture(file, d, plan.check, results))
-                                    : svg::slice_picture(junction_slices(file, d, results)));
+                                    : svg::slice_picture(junction_slices(file, d, results, options.slice_at)));
   }
   files.make_folder(folder);
   if (const Status written = file_system.write_set(files); !written) return written.problem();

@@ -241,7 +241,8 @@ svg::SectionPictureInput junction_picture(const std::string& file, const section
 }
 
 svg::SlicePictureInput junction_slices(const std::string& file, const section::JunctionDescription& d,
-                                       const section::JunctionResults& r) {
+                                       const section::JunctionResults& r,
+                                       const std::optional<std::array<double, 3>>& slice_at) {
   svg::SlicePictureInput input = slice_picture_input(r.grid, r.node_C);
   input.title = std::filesystem::path(file).filename().string();
   std::string flows;
@@ -260,6 +261,7 @@ svg::SlicePictureInput junction_slices(const std::string& file, const section::J
     if (room && (critical == nullptr || s.lowest.theta_C < critical->theta_C)) critical = &s.lowest;
   }
   if (critical != nullptr) input.point_m = std::array<double, 3>{critical->x_m, critical->y_m, critical->z_m};
+  if (slice_at) input.point_m = slice_at;
   return input;
 }
 

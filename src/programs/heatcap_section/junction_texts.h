@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <optional>
 #include <string>
 
 #include "section/junction_calculation.h"
@@ -33,9 +35,10 @@ svg::SectionPictureInput junction_picture(const std::string& file, const section
                                           const section::JunctionCheck& check, const section::JunctionResults& results);
 
 /// The picture of a three-dimensional junction: three slices through the
-/// lowest surface temperature of all environments, each environment's
+/// lowest surface temperature of the rooms (or slice_at), each environment's
 /// lowest marked, the steady heat flows under the title.
 svg::SlicePictureInput junction_slices(const std::string& file, const section::JunctionDescription& d,
-                                       const section::JunctionResults& results);
+                                       const section::JunctionResults& results,
+                                       const std::optional<std::array<double, 3>>& slice_at);
 
 }  // namespace heatcap::section_program

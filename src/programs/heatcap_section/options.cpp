@@ -130,6 +130,7 @@ OptionsParse parse_options(int argc, const char* const* argv) {
   app.get_formatter()->column_width(34);
   std::string rs, rs1, rs2, periods, cell, declare, temperatures, threads, solver, accuracy;
   std::vector<std::string> probes;
+  std::string slice_at;
 
   app.add_option("FILE", o.file, "The section description")->required()->type_name("");
   app.add_option("--out", o.out_dir, "Folder for PERIODS, the .ILW files and answers.txt (default: .)")
@@ -165,6 +166,10 @@ OptionsParse parse_options(int argc, const char* const* argv) {
       ->type_name("HOURS");
   app.add_option("--svg", o.svg_file, "Also write a picture of the section and its steady temperature field")
       ->type_name("FILE");
+  app.add_option("--slice-at", slice_at,
+                 "The point X,Y,Z in m that the three slices of a three-dimensional section's --svg pass through "
+                 "(default: its coldest surface point facing the warmer environment)")
+      ->type_name("X,Y,Z");
   app.add_option("--report", o.report_file, "Also write the run's report as one HTML page")->type_name("FILE");
   app.add_option("--temperatures", temperatures, "Environment temperatures of sides 1 and 2, °C (default 20,0)")
       ->type_name("A,B");
@@ -292,6 +297,20 @@ OptionsParse parse_options(int argc, const char* const* argv) {
       o.probes.push_back({point->first, point->second, probe});
     }
     if (o.preview && o.svg_file.empty()) return usage_problem("--preview draws the section: give --svg FILE for it");
+    if (*app.get_option("--slice-at")) {
+      const std::vector<std::string> parts = split(slice_at, ',');
+      std::array<double, 3> point{};
+      bool read = parts.size() == 3;
+      for (std::size_t k = 0; read && k < 3; ++k) {
+        const std::optional<double> value = decimal(parts[k]);
+        read = value.has_value();
+        if (read) point[k] = *value;
+      }
+      if (!read) return usage_problem("--slice-at: expected a point X,Y,Z in m, got '" + slice_at + "'");
+      if (o.svg_file.empty())
+        return usage_problem("--slice-at places the slices of the picture: give --svg FILE for it");
+      o.slice_at = point;
+    }
     if (*app.get_option("--threads")) {
       unsigned value = 0;
       const auto parsed = std::from_chars(threads.data(), threads.data() + threads.size(), value);

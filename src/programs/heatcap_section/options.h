@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,6 +38,10 @@ struct SectionOptions {
   std::optional<double> declare_hours;
   std::string declare_text;
   std::string svg_file;
+  /// --slice-at: the point, m, that the slices of a three-dimensional
+  /// section's picture pass through (without it, its coldest surface point
+  /// on the warm side).
+  std::optional<std::array<double, 3>> slice_at;
   /// The HTML report of the run, or empty.
   std::string report_file;
   double theta1_C = 20, theta2_C = 0;

@@ -31,11 +31,13 @@
 #include "programs/heatcap_section/outline_picture.h"
 #include "programs/heatcap_section/process_share.h"
 #include "programs/heatcap_section/report_input.h"
+#include "programs/heatcap_section/slice_field.h"
 #include "section/section_calculation.h"
 #include "section/solution_checks.h"
 #include "section_description/description_reader.h"
 #include "section_description/junction_reader.h"
 #include "svg/section_picture.h"
+#include "svg/slice_picture.h"
 #include "text/line_source.h"
 #include "text/run_end.h"
 
@@ -133,20 +135,49 @@ svg::SectionPictureInput picture_of(const std::string& title, const section::Sec
   return input;
 }
 
-/// The outputs drawn in the plane of the section (its picture, the report
-/// around it, the preview, the temperatures at points of the plane) that a
+/// The picture of a three-dimensional section: three slices through the
+/// lowest temperature of the warmer side's face, marked, the steady heat
+/// flow (W, of the whole section) under the title.
+svg::SlicePictureInput slices_of(const std::string& title, const section::TemperatureField& field,
+                                 const std::optional<std::array<double, 3>>& slice_at) {
+  svg::SlicePictureInput input = slice_picture_input(field.grid, field.node_C);
+  input.title = title;
+  input.environment_C = {field.theta1_C, field.theta2_C};
+  input.heat_flow_text = fmt::format("heat flow from side 1 {:.4g} W", field.heat_flow_W_per_m);
+  const bool side1_warmer = field.theta1_C >= field.theta2_C;
+  const section::Lattice nodes = field.grid.nodes();
+  const std::size_t face = side1_warmer ? 0 : nodes.extent[section::kThroughAxis] - 1;
+  std::optional<std::size_t> coldest;
+  for (std::size_t k = 0; k < nodes.size(); ++k) {
+    if (nodes.point(k)[section::kThroughAxis] != face) continue;
+    if (!coldest || field.node_C[k] < field.node_C[*coldest]) coldest = k;
+  }
+  const section::LatticePoint at = nodes.point(*coldest);
+  std::array<double, 3> point_m{};
+  for (std::size_t axis = 0; axis < section::kAxes; ++axis) point_m[axis] = field.grid.lines_m[axis][at[axis]];
+  input.point_m = slice_at.value_or(point_m);
+  input.marks.push_back(
+      {point_m[0], point_m[1], point_m[2], field.node_C[*coldest], side1_warmer ? "side 1" : "side 2"});
+  return input;
+}
+
+/// The outputs drawn in the plane of the section (the report around its
+/// picture, the preview, the temperatures at points of the plane) that a
 /// section with a length does not have: refused before anything is solved.
 Status plane_outputs_only(const SectionOptions& options, const section::SectionDescription& description) {
-  if (description.dimension() != 3) return {};
+  if (description.dimension() != 3) {
+    if (!options.slice_at) return {};
+    return usage_problem(
+        fmt::format("--slice-at: {} is a two-dimensional section, which --svg draws whole", options.file));
+  }
   const char* option = options.preview                ? "--preview"
-                       : !options.svg_file.empty()    ? "--svg"
                        : !options.report_file.empty() ? "--report"
                        : !options.probes.empty()      ? "--probe"
                                                       : nullptr;
   if (option == nullptr) return {};
   return usage_problem(fmt::format(
-      "{}: {} is a three-dimensional section (it has a length); its matrices are solved, but it has no section "
-      "picture, report or temperatures at points, which are drawn in the plane of a two-dimensional one",
+      "{}: {} is a three-dimensional section (it has a length); its matrices and its --svg slices are made, but "
+      "it has no preview, report or temperatures at points, which are drawn in the plane of a two-dimensional one",
       option, options.file));
 }
 
@@ -271,9 +302,12 @@ Status run(const SectionOptions& options, const std::string& command, FileSystem
       folder_of_run(file, description, settings, results, section::mean_density_kg_per_m3(description, plan.outline)));
   const std::string title = html_report::description_title(description_text, fs::path(file).filename().string());
   std::optional<svg::SectionPictureInput> picture;
-  if (results.field)
+  if (results.field && description.dimension() == 2)
     picture = picture_of(title, description, plan.outline, *results.field, section::solved_surfaces(settings));
-  if (!options.svg_file.empty()) files.add(options.svg_file, svg::section_picture(*picture));
+  if (!options.svg_file.empty()) {
+    files.add(options.svg_file, picture ? svg::section_picture(*picture)
+                                        : svg::slice_picture(slices_of(title, *results.field, options.slice_at)));
+  }
   if (!options.report_file.empty()) {
     files.add(options.report_file, report_text(options, {command, description_text, &description, &settings, &plan,
                                                          &results, &summary.value(), &*picture, declare_hours}));

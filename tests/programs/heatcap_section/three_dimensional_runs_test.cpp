@@ -78,20 +78,53 @@ TEST_F(ThreeDimensionalRun, ThePerforatedBlockWithABedJointIsDeclaredByHeatcapWi
   EXPECT_NEAR(u, dyn_u, 1e-6) << dyn.out;
 }
 
+TEST_F(ThreeDimensionalRun, ThePictureIsThreeSlicesThroughTheColdestPointOfTheWarmFace) {
+  fs::copy_file(kBlock, dir / "block.section");
+  const ProgramRun made =
+      section({"block.section", "--out", "out", "--periods", "0", "--cell", "0.01", "--svg", "block.svg"});
+  ASSERT_EQ(0, made.status) << made.err;
+  const std::string svg = read_file(dir / "block.svg");
+  // Side 1 is the warm side (20 °C against 0 °C): its face is the plane y = 0.
+  for (const char* part : {"data-normal=\"z\"", "data-normal=\"x\"", "data-normal=\"y\" data-coordinate=\"0",
+                           "data-environment=\"side 1\"", "class=\"isotherms\"", "heat flow from side 1 "}) {
+    EXPECT_NE(std::string::npos, svg.find(part)) << part;
+  }
+  EXPECT_EQ(std::string::npos, svg.find("nan"));
+  EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
+}
+
+TEST_F(ThreeDimensionalRun, SliceAtPutsTheSlicesThroughThePointGivenAndAPlaneSectionRefusesIt) {
+  fs::copy_file(kBlock, dir / "block.section");
+  const ProgramRun made = section({"block.section", "--out", "out", "--periods", "0", "--cell", "0.01", "--svg",
+                                   "block.svg", "--slice-at", "0.03,0.1,0.05"});
+  ASSERT_EQ(0, made.status) << made.err;
+  const std::string svg = read_file(dir / "block.svg");
+  for (const char* part : {"Slice z = 0.05 m", "Slice x = 0.03 m", "Slice y = 0.1 m"}) {
+    EXPECT_NE(std::string::npos, svg.find(part)) << part;
+  }
+  fs::copy_file(fs::path(HEATCAP_EXAMPLES) / "brick-wall.section", dir / "wall.section");
+  const ProgramRun plane =
+      section({"wall.section", "--out", "wall", "--svg", "wall.svg", "--slice-at", "0.03,0.1,0.05"});
+  EXPECT_EQ(2, plane.status);
+  EXPECT_EQ(
+      "heatcap-section: --slice-at: wall.section is a two-dimensional section, which --svg draws whole\n"
+      "Run heatcap-section --help for the options.\n",
+      plane.err);
+  EXPECT_FALSE(fs::exists(dir / "wall"));
+}
+
 TEST_F(ThreeDimensionalRun, TheOutputsDrawnInThePlaneAreRefused) {
   fs::copy_file(kBlock, dir / "block.section");
-  for (const std::vector<std::string>& extra : std::vector<std::vector<std::string>>{{"--svg", "block.svg"},
-                                                                                     {"--report", "block.html"},
-                                                                                     {"--probe", "0.01,0.01"},
-                                                                                     {"--preview", "--svg", "b.svg"}}) {
+  for (const std::vector<std::string>& extra : std::vector<std::vector<std::string>>{
+           {"--report", "block.html"}, {"--probe", "0.01,0.01"}, {"--preview", "--svg", "b.svg"}}) {
     std::vector<std::string> arguments = {"block.section", "--out", "out"};
     arguments.insert(arguments.end(), extra.begin(), extra.end());
     const ProgramRun refused = section(arguments);
     EXPECT_EQ(2, refused.status) << extra.front();
     EXPECT_EQ("heatcap-section: " + extra.front() +
-                  ": block.section is a three-dimensional section (it has a length); its matrices are solved, but it "
-                  "has no section picture, report or temperatures at points, which are drawn in the plane of a "
-                  "two-dimensional one\nRun heatcap-section --help for the options.\n",
+                  ": block.section is a three-dimensional section (it has a length); its matrices and its --svg "
+                  "slices are made, but it has no preview, report or temperatures at points, which are drawn in the "
+                  "plane of a two-dimensional one\nRun heatcap-section --help for the options.\n",
               refused.err);
     EXPECT_FALSE(fs::exists(dir / "out"));
   }
