@@ -16,24 +16,14 @@
 #include "section/junction_calculation.h"
 #include "section_description/junction_reader.h"
 #include "solvers/solver_factory.h"
+#include "support/junction_fixtures.h"
 #include "support/section_fixtures.h"
 
 namespace heatcap::section {
 namespace {
 
-JunctionDescription junction(const std::string& text) {
-  const Result<JunctionDescription> read = read_junction_description(text);
-  EXPECT_TRUE(read.ok()) << located("junction", read.problem());
-  return read.ok() ? read.value() : JunctionDescription{};
-}
-
-JunctionResults solved(const JunctionDescription& d, const JunctionSettings& settings) {
-  const JunctionPlan plan = plan_junction(d, settings);
-  EXPECT_FALSE(plan.check.error) << plan.check.error->message;
-  Result<JunctionResults> results = calculate_junction(d, settings, plan);
-  EXPECT_TRUE(results.ok()) << results.problem().message;
-  return results.ok() ? std::move(results).value() : JunctionResults{};
-}
+using testing::junction;
+using testing::solved;
 
 JunctionSettings steady(std::size_t cell_limit_2d, std::size_t cell_limit_3d) {
   JunctionSettings settings;

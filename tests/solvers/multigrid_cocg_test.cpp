@@ -13,6 +13,7 @@
 #include "section/section_calculation.h"
 #include "solvers/supernodal_lu.h"
 #include "support/section_fixtures.h"
+#include "support/solver_runs.h"
 #ifdef HEATCAP_HAVE_HYPRE
 #include "solvers/multigrid_cocg.h"
 #endif
@@ -20,18 +21,16 @@
 namespace heatcap::section {
 namespace {
 
+using testing::failure_of;
+using testing::largest;
+using testing::temperatures;
+
 #ifdef HEATCAP_HAVE_HYPRE
 
 /// The steady state and the periods of 1 h to 4 weeks.
 const std::vector<double> kPeriods = {0, 3600, 7200, 21600, 86400, 172800, 604800, 2419200};
 
 /// One section on its grid, assembled for the multigrid solver and for the LU.
-/// What a solve failed with; empty when it did not fail.
-template <typename T>
-std::string failure_of(const Result<T>& solved) {
-  return solved.ok() ? std::string() : solved.problem().message;
-}
-
 struct SolvedBoth {
   Grid grid;
   SectionSystem multigrid_system, lu_system;
@@ -47,21 +46,6 @@ struct SolvedBoth {
     lu.prepare(lu_system);
   }
 };
-
-/// A solver's temperatures for a period (0: the steady state), complex; the
-/// failure fails the test.
-Eigen::MatrixXcd temperatures(SectionSolver& solver, double period_s) {
-  if (period_s == 0) {
-    const Result<SteadySolution> solved = solver.solve_steady();
-    EXPECT_TRUE(solved.ok()) << failure_of(solved);
-    return solved.ok() ? solved->temperatures.cast<Complexd>() : Eigen::MatrixXcd();
-  }
-  const Result<PeriodSolution> solved = solver.solve_period(period_s);
-  EXPECT_TRUE(solved.ok()) << failure_of(solved);
-  return solved.ok() ? solved->temperatures : Eigen::MatrixXcd();
-}
-
-double largest(const Eigen::MatrixXcd& m) { return m.cwiseAbs().maxCoeff(); }
 
 /// ‖b − (K + iωC) θ‖₂ / ‖b‖₂ of the worst load.
 double worst_residual(const SectionSystem& system, double period_s, const Eigen::MatrixXcd& theta) {

@@ -7,6 +7,7 @@
 #include "solvers/solver_factory.h"
 #include "solvers/supernodal_lu.h"
 #include "support/section_fixtures.h"
+#include "support/solver_runs.h"
 #ifdef HEATCAP_HAVE_PETSC
 #include "solvers/petsc_krylov.h"
 #endif
@@ -14,27 +15,11 @@
 namespace heatcap::section {
 namespace {
 
+using testing::failure_of;
+using testing::largest;
+using testing::temperatures;
+
 #ifdef HEATCAP_HAVE_PETSC
-
-template <typename T>
-std::string failure_of(const Result<T>& solved) {
-  return solved.ok() ? std::string() : solved.problem().message;
-}
-
-/// A solver's temperatures for a period (0: the steady state), complex; the
-/// failure fails the test.
-Eigen::MatrixXcd temperatures(SectionSolver& solver, double period_s) {
-  if (period_s == 0) {
-    const Result<SteadySolution> solved = solver.solve_steady();
-    EXPECT_TRUE(solved.ok()) << failure_of(solved);
-    return solved.ok() ? solved->temperatures.cast<Complexd>() : Eigen::MatrixXcd();
-  }
-  const Result<PeriodSolution> solved = solver.solve_period(period_s);
-  EXPECT_TRUE(solved.ok()) << failure_of(solved);
-  return solved.ok() ? solved->temperatures : Eigen::MatrixXcd();
-}
-
-double largest(const Eigen::MatrixXcd& m) { return m.cwiseAbs().maxCoeff(); }
 
 /// One section on its grid, assembled in the PETSc solver's numbering and
 /// in the LU's.

@@ -29,15 +29,28 @@ const std::string kBrick =
     "size 0.25 0.365\nmaterial brick 0.45 1600 1000\nfill brick\nenvironment one 20\nenvironment two 0\n"
     "boundary one 0.13 0 0 0.25 0\nboundary two 0.13 0 0.365 0.25 0.365\nflank one two 0.25 x 0.1\ncell 0.01\n";
 
-struct JunctionRun : SectionProgramRuns {};
+/// A description's last lines and the fault a run reports for them.
+struct GeometryFault {
+  std::string lines;
+  std::string message;
+};
+
+struct JunctionRun : SectionProgramRuns {
+  /// Every run of head + lines ends with its fault (exit 1) and writes nothing.
+  void expect_refused(const std::string& head, const std::vector<GeometryFault>& faults) {
+    for (const GeometryFault& c : faults) {
+      write_file(dir / "j.section", head + c.lines);
+      const ProgramRun done = run(kSection, {"j.section", "--out", "out", "--periods", "0"}, dir, {});
+      EXPECT_EQ(1, done.status) << c.lines;
+      EXPECT_EQ("heatcap-section: " + c.message + "\n", done.err) << c.lines;
+      EXPECT_FALSE(fs::exists(dir / "out")) << c.lines;
+    }
+  }
+};
 
 TEST_F(JunctionRun, FaultsOfTheGeometryAreReportedAtTheirLines) {
   const std::string head = "size 1 1\nmaterial m 1 1000 1000\nfill m\nenvironment a 20\nenvironment b 0\n";
-  struct Case {
-    std::string lines;
-    std::string message;
-  };
-  const Case cases[] = {
+  const std::vector<GeometryFault> cases = {
       {"boundary a 0 0 0 1 0\nboundary b 0 0 1 1 1\nboundary b 0.1 0.5 0 1 0\n",
        "j.section:8:1: the segment lies on faces that the boundary on line 6 already holds"},
       {"boundary a 0 0 0 1 0\nboundary b 0 0 1 1 1\nboundary b 0 0.5 0.2 0.5 0.8\n",
@@ -55,13 +68,7 @@ TEST_F(JunctionRun, FaultsOfTheGeometryAreReportedAtTheirLines) {
        "j.section:3:1: the part of the body within x 0 to 1 m, y 0.6 to 1 m lies on no boundary: its temperatures "
        "are undetermined; tie one of its faces to an environment or take it out with a void"},
   };
-  for (const Case& c : cases) {
-    write_file(dir / "j.section", head + c.lines);
-    const ProgramRun done = run(kSection, {"j.section", "--out", "out", "--periods", "0"}, dir, {});
-    EXPECT_EQ(1, done.status) << c.lines;
-    EXPECT_EQ("heatcap-section: " + c.message + "\n", done.err) << c.lines;
-    EXPECT_FALSE(fs::exists(dir / "out")) << c.lines;
-  }
+  expect_refused(head, cases);
 }
 
 TEST_F(JunctionRun, AGridBeyondTheCellLimitIsRefusedByWhatMadeIt) {
@@ -348,11 +355,7 @@ TEST_F(JunctionRun, FaultsOfAThreeDimensionalGeometryAreReportedAtTheirLines) {
   const std::string head =
       "size 1 1 1\nmaterial m 1 1000 1000\nbox m 0 1 0 1 0 1\nenvironment a 20\nenvironment b 0\n"
       "boundary a 0 0 0 0 1 0 1\n";
-  struct Case {
-    std::string lines;
-    std::string message;
-  };
-  const Case cases[] = {
+  const std::vector<GeometryFault> cases = {
       {"boundary b 0 0 1 0 1 1 1\nboundary b 0 0.5 0.2 0.2 0.5 0.8 0.6\n",
        "j.section:8:1: no exposed face of the body lies on the segment"},
       {"boundary b 0 0 1 0 1 1 1\nboundary b 0.1 0 0 0 0.5 0 1\n",
@@ -363,13 +366,7 @@ TEST_F(JunctionRun, FaultsOfAThreeDimensionalGeometryAreReportedAtTheirLines) {
       {"boundary b 0 0 1 0 1 1 1\nflank a b 1 x 0.5 y 0.5\n",
        "j.section:8:1: the flank line x = 0.5, y = 0.5 does not cross the body from a face to 'a' to a face to 'b'"},
   };
-  for (const Case& c : cases) {
-    write_file(dir / "j.section", head + c.lines);
-    const ProgramRun done = run(kSection, {"j.section", "--out", "out", "--periods", "0"}, dir, {});
-    EXPECT_EQ(1, done.status) << c.lines;
-    EXPECT_EQ("heatcap-section: " + c.message + "\n", done.err) << c.lines;
-    EXPECT_FALSE(fs::exists(dir / "out")) << c.lines;
-  }
+  expect_refused(head, cases);
 }
 
 }  // namespace
