@@ -2,13 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <limits>
 #include <map>
 #include <memory>
-#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -64,7 +65,6 @@ struct DrawnSlice {
 
 std::map<std::string, DrawnSlice> drawn_slices(const testing::XmlElement& root) {
   std::map<std::string, DrawnSlice> slices;
-  const std::regex pair(R"((-?[0-9.]+) (-?[0-9.]+))");
   for (const testing::XmlElement* g : root.all("g")) {
     if (g->attribute("class") != "slice") continue;
     DrawnSlice& slice = slices[g->attribute("data-normal")];
@@ -81,9 +81,14 @@ std::map<std::string, DrawnSlice> drawn_slices(const testing::XmlElement& root) 
         for (const testing::XmlElement* path : inner->all("path")) {
           const std::string d = path->attribute("d");
           auto& points = slice.isotherms[path->attribute("data-level")];
-          for (auto it = std::sregex_iterator(d.begin(), d.end(), pair); it != std::sregex_iterator(); ++it) {
-            points.push_back({std::stod((*it)[1]), std::stod((*it)[2])});
+          // The path's numbers, its commands (M, L) read as separators: x y pairs.
+          std::string numbers = d;
+          for (char& c : numbers) {
+            if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '.')) c = ' ';
           }
+          std::istringstream in(numbers);
+          double x = 0, y = 0;
+          while (in >> x >> y) points.push_back({x, y});
         }
       }
       if (inner->attribute("class") == "marks") {
