@@ -30,22 +30,8 @@ using testing::temperatures;
 /// The steady state and the periods of 1 h to 4 weeks.
 const std::vector<double> kPeriods = {0, 3600, 7200, 21600, 86400, 172800, 604800, 2419200};
 
-/// One section on its grid, assembled for the multigrid solver and for the LU.
-struct SolvedBoth {
-  Grid grid;
-  SectionSystem multigrid_system, lu_system;
-  MultigridCocg multigrid;
-  SupernodalLu<> lu;
-
-  SolvedBoth(const std::string& text, std::optional<double> cell_m, SurfaceResistances surfaces,
-             MultigridCocgSettings settings = {})
-      : grid(testing::planned_grid(testing::described(text), cell_m)), multigrid(settings) {
-    multigrid_system = assemble(grid, surfaces, multigrid.node_order(grid.nodes()));
-    lu_system = assemble(grid, surfaces, lu.node_order(grid.nodes()));
-    multigrid.prepare(multigrid_system);
-    lu.prepare(lu_system);
-  }
-};
+/// One section on its grid, solved by the multigrid solver and by the LU.
+using SolvedBoth = testing::SolvedBeside<MultigridCocg, MultigridCocgSettings>;
 
 /// ‖b − (K + iωC) θ‖₂ / ‖b‖₂ of the worst load.
 double worst_residual(const SectionSystem& system, double period_s, const Eigen::MatrixXcd& theta) {
@@ -95,15 +81,15 @@ TEST(MultigridCocg, TheFlowsOfEveryPeriodAgreeWithTheLu) {
   for (const Case& c : cases) {
     SolvedBoth both(c.text, c.cell_m, c.surfaces);
     for (const double period : kPeriods) {
-      const Eigen::MatrixXcd a = temperatures(both.multigrid, period), b = temperatures(both.lu, period);
+      const Eigen::MatrixXcd a = temperatures(both.solver, period), b = temperatures(both.lu, period);
       ASSERT_EQ(b.rows(), a.rows()) << c.name << ", T " << period << " s";
-      const Eigen::MatrixXcd fa = coupling_flows(both.multigrid_system, period, a);
+      const Eigen::MatrixXcd fa = coupling_flows(both.system, period, a);
       const Eigen::MatrixXcd fb = coupling_flows(both.lu_system, period, b);
       EXPECT_LT(largest(fa - fb), 1e-8 * largest(fb)) << c.name << ", T " << period << " s";
-      EXPECT_LT(worst_residual(both.multigrid_system, period, a), MultigridCocgSettings{}.tolerance)
+      EXPECT_LT(worst_residual(both.system, period, a), MultigridCocgSettings{}.tolerance)
           << c.name << ", T " << period << " s";
       // Multigrid keeps the iterations few: unpreconditioned, these grids take hundreds.
-      EXPECT_LT(both.multigrid.last_iterations(), 60) << c.name << ", T " << period << " s";
+      EXPECT_LT(both.solver.last_iterations(), 60) << c.name << ", T " << period << " s";
     }
   }
 }
@@ -115,13 +101,13 @@ TEST(MultigridCocg, ATighterToleranceTakesMoreIterationsAndHoldsTheTrueResidualB
   double larger_error = 1;
   for (const double tolerance : {1e-4, 1e-8, 1e-12}) {
     MultigridCocg solver({tolerance, 500});
-    solver.prepare(both.multigrid_system);
+    solver.prepare(both.system);
     const Eigen::MatrixXcd theta = temperatures(solver, 3600);
     ASSERT_GT(theta.size(), 0) << tolerance;
-    EXPECT_LT(worst_residual(both.multigrid_system, 3600, theta), tolerance) << tolerance;
+    EXPECT_LT(worst_residual(both.system, 3600, theta), tolerance) << tolerance;
     EXPECT_GT(solver.last_iterations(), fewer) << tolerance;
     fewer = solver.last_iterations();
-    const double error = largest(coupling_flows(both.multigrid_system, 3600, theta) - reference) / largest(reference);
+    const double error = largest(coupling_flows(both.system, 3600, theta) - reference) / largest(reference);
     EXPECT_LT(error, larger_error) << tolerance;
     larger_error = error;
   }
@@ -137,11 +123,11 @@ TEST(MultigridCocg, ALoadNotSolvedWithinTheIterationsIsAFailureThatNamesThePerio
     SolvedBoth both(testing::example_text("clay-block.section"), std::nullopt, {0.13, 0.13}, {1e-12, 3});
     std::string failure;
     if (c.period_s == 0) {
-      const Result<SteadySolution> solved = both.multigrid.solve_steady();
+      const Result<SteadySolution> solved = both.solver.solve_steady();
       EXPECT_FALSE(solved.ok()) << c.named;
       failure = failure_of(solved);
     } else {
-      const Result<PeriodSolution> solved = both.multigrid.solve_period(c.period_s);
+      const Result<PeriodSolution> solved = both.solver.solve_period(c.period_s);
       EXPECT_FALSE(solved.ok()) << c.named;
       failure = failure_of(solved);
     }
@@ -182,20 +168,20 @@ TEST(MultigridCocg, ATrueResidualHeldAboveTheToleranceByRoundingStallsLongBefore
   SolvedBoth both(testing::kSteelStud, 0.002, {0.13, 0.04}, {1e-17, 500});
   for (const double period : {0.0, 3600.0}) {
     const std::string failure =
-        period == 0 ? failure_of(both.multigrid.solve_steady()) : failure_of(both.multigrid.solve_period(period));
+        period == 0 ? failure_of(both.solver.solve_steady()) : failure_of(both.solver.solve_period(period));
     const std::string named = period == 0 ? "the steady state" : "the period of 3600 s";
     EXPECT_EQ(0U, failure.find("the iterative solver stalled after ")) << failure;
     // Rounding: a relative residual between the tolerance and what the solver would have taken.
     const double reached = residual_reached(failure, named, "1e-17");
     EXPECT_GT(reached, 1e-17) << failure;
     EXPECT_LT(reached, 1e-11) << failure;
-    EXPECT_LT(both.multigrid.last_iterations(), 100) << failure;
+    EXPECT_LT(both.solver.last_iterations(), 100) << failure;
   }
 }
 
 TEST(MultigridCocg, ASystemWithoutASolutionIsAFailureNeverAWrongAnswer) {
   SolvedBoth both(testing::kSmallBlock, 0.005, {0.13, 0.13});
-  const SectionSystem cut = without_a_solution(both.multigrid_system);
+  const SectionSystem cut = without_a_solution(both.system);
   MultigridCocg solver({1e-12, 200});
   solver.prepare(cut);
   // Multigrid may refuse the singular block on its coarsest level; if it
@@ -216,7 +202,7 @@ TEST(MultigridCocg, ASystemWithoutASolutionIsAFailureNeverAWrongAnswer) {
 TEST(MultigridCocg, AMatrixThatMultigridRefusesIsAFailureThatNamesThePeriod) {
   SolvedBoth both(testing::kSmallBlock, 0.005, {0.13, 0.13});
   // A node with nothing on its diagonal: no smoother can divide by it.
-  SectionSystem broken = both.multigrid_system;
+  SectionSystem broken = both.system;
   for (Eigen::SparseMatrix<double>::InnerIterator it(broken.stiffness, 5); it; ++it) {
     it.valueRef() = 0;
     broken.stiffness.coeffRef(5, it.row()) = 0;
@@ -239,7 +225,7 @@ TEST(MultigridCocg, AMatrixThatMultigridRefusesIsAFailureThatNamesThePeriod) {
 
 TEST(MultigridCocg, ALoadOfZeroIsTheZeroSolutionWithoutIterating) {
   SolvedBoth both(testing::kSmallBlock, 0.005, {0.13, 0.13});
-  SectionSystem unloaded = both.multigrid_system;
+  SectionSystem unloaded = both.system;
   unloaded.loads.col(1).setZero();
   MultigridCocg solver;
   solver.prepare(unloaded);

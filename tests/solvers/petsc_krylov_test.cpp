@@ -21,23 +21,8 @@ using testing::temperatures;
 
 #ifdef HEATCAP_HAVE_PETSC
 
-/// One section on its grid, assembled in the PETSc solver's numbering and
-/// in the LU's.
-struct SolvedBoth {
-  Grid grid;
-  SectionSystem petsc_system, lu_system;
-  PetscKrylov petsc;
-  SupernodalLu<> lu;
-
-  SolvedBoth(const std::string& text, std::optional<double> cell_m, SurfaceResistances surfaces,
-             PetscKrylovSettings settings = {})
-      : grid(testing::planned_grid(testing::described(text), cell_m)), petsc(settings) {
-    petsc_system = assemble(grid, surfaces, petsc.node_order(grid.nodes()));
-    lu_system = assemble(grid, surfaces, lu.node_order(grid.nodes()));
-    petsc.prepare(petsc_system);
-    lu.prepare(lu_system);
-  }
-};
+/// One section on its grid, solved by the petsc solver and by the LU.
+using SolvedBoth = testing::SolvedBeside<PetscKrylov, PetscKrylovSettings>;
 
 TEST(PetscKrylov, TheTemperaturesAndFlowsOfEveryPeriodAgreeWithTheLu) {
   struct Case {
@@ -55,21 +40,21 @@ TEST(PetscKrylov, TheTemperaturesAndFlowsOfEveryPeriodAgreeWithTheLu) {
   for (const Case& c : cases) {
     SolvedBoth both(c.text, c.cell_m, c.surfaces);
     // The nodes are numbered differently: compared node by node through the grid.
-    const std::vector<int> petsc_order = both.petsc.node_order(both.grid.nodes());
+    const std::vector<int> petsc_order = both.solver.node_order(both.grid.nodes());
     const std::vector<int> lu_order = both.lu.node_order(both.grid.nodes());
     for (const double period : {0.0, 3600.0, 86400.0, 604800.0}) {
-      const Eigen::MatrixXcd a = temperatures(both.petsc, period), b = temperatures(both.lu, period);
+      const Eigen::MatrixXcd a = temperatures(both.solver, period), b = temperatures(both.lu, period);
       ASSERT_EQ(b.rows(), a.rows()) << c.name << ", T " << period << " s";
       double difference = 0;
       for (std::size_t node = 0; node < petsc_order.size(); ++node) {
         difference = std::max(difference, (a.row(petsc_order[node]) - b.row(lu_order[node])).cwiseAbs().maxCoeff());
       }
       EXPECT_LT(difference, 1e-8 * largest(b)) << c.name << ", T " << period << " s";
-      const Eigen::MatrixXcd fa = coupling_flows(both.petsc_system, period, a);
+      const Eigen::MatrixXcd fa = coupling_flows(both.system, period, a);
       const Eigen::MatrixXcd fb = coupling_flows(both.lu_system, period, b);
       EXPECT_LT(largest(fa - fb), 1e-8 * largest(fb)) << c.name << ", T " << period << " s";
       // Multigrid keeps the iterations few: unpreconditioned, these grids take hundreds.
-      EXPECT_LT(both.petsc.last_iterations(), 60) << c.name << ", T " << period << " s";
+      EXPECT_LT(both.solver.last_iterations(), 60) << c.name << ", T " << period << " s";
     }
   }
 }
@@ -84,11 +69,11 @@ TEST(PetscKrylov, ALoadNotSolvedWithinTheIterationsIsAFailureThatNamesThePeriodA
     SolvedBoth both(testing::kSteelStud, 0.004, {0.13, 0.04}, {1e-12, 3});
     std::string failure;
     if (c.period_s == 0) {
-      const Result<SteadySolution> solved = both.petsc.solve_steady();
+      const Result<SteadySolution> solved = both.solver.solve_steady();
       EXPECT_FALSE(solved.ok()) << c.named;
       failure = failure_of(solved);
     } else {
-      const Result<PeriodSolution> solved = both.petsc.solve_period(c.period_s);
+      const Result<PeriodSolution> solved = both.solver.solve_period(c.period_s);
       EXPECT_FALSE(solved.ok()) << c.named;
       failure = failure_of(solved);
     }
@@ -111,9 +96,9 @@ TEST(PetscKrylov, ServesThePeriodsWithOneSolverBesideTheMultigridSolverOfTheSame
   if (!multigrid_available()) return;
   SolvedBoth both(testing::kSmallBlock, 0.002, {0.13, 0.13});
   const std::unique_ptr<SectionSolver> multigrid = make_solver(SolverKind::multigrid_cocg);
-  multigrid->prepare(both.petsc_system);
+  multigrid->prepare(both.system);
   for (const double period : {0.0, 7200.0}) {
-    const Eigen::MatrixXcd petsc = temperatures(both.petsc, period), hypre = temperatures(*multigrid, period);
+    const Eigen::MatrixXcd petsc = temperatures(both.solver, period), hypre = temperatures(*multigrid, period);
     ASSERT_EQ(petsc.rows(), hypre.rows());
     EXPECT_LT(largest(petsc - hypre), 1e-8 * largest(hypre)) << "T " << period << " s";
   }

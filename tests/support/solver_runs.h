@@ -1,16 +1,22 @@
 #pragma once
 
 // What the solver tests ask of any solver: its temperatures for a period,
-// failing the test when the solve fails.
+// failing the test when the solve fails, and a section solved by it beside
+// the LU on one grid.
 
 #include <gtest/gtest.h>
 
 #include <Eigen/Core>
 #include <complex>
+#include <optional>
 #include <string>
 
+#include "assembly/system.h"
 #include "base/result.h"
+#include "grid/grid.h"
 #include "solvers/solver.h"
+#include "solvers/supernodal_lu.h"
+#include "support/section_fixtures.h"
 
 namespace heatcap::section::testing {
 
@@ -35,5 +41,25 @@ inline Eigen::MatrixXcd temperatures(SectionSolver& solver, double period_s) {
 
 /// The largest modulus of a matrix's elements.
 inline double largest(const Eigen::MatrixXcd& m) { return m.cwiseAbs().maxCoeff(); }
+
+/// One section on its grid (a description's text, at a cell size if
+/// given), assembled in the numbering of a solver and in the LU's, both
+/// prepared; the solver made with its settings.
+template <typename Solver, typename Settings>
+struct SolvedBeside {
+  Grid grid;
+  SectionSystem system, lu_system;
+  Solver solver;
+  SupernodalLu<> lu;
+
+  SolvedBeside(const std::string& text, std::optional<double> cell_m, SurfaceResistances surfaces,
+               Settings settings = {})
+      : grid(planned_grid(described(text), cell_m)), solver(settings) {
+    system = assemble(grid, surfaces, solver.node_order(grid.nodes()));
+    lu_system = assemble(grid, surfaces, lu.node_order(grid.nodes()));
+    solver.prepare(system);
+    lu.prepare(lu_system);
+  }
+};
 
 }  // namespace heatcap::section::testing
