@@ -283,7 +283,7 @@ std::string not_converged(const Iterated& done, const std::string& period, doubl
 
 }  // namespace
 
-MultigridCocg::MultigridCocg(MultigridCocgSettings settings) : settings_(settings) {}
+MultigridCocg::MultigridCocg(const MultigridCocgSettings& settings) : settings_(settings) {}
 
 MultigridCocg::~MultigridCocg() {
   const std::lock_guard<std::mutex> guard(hypre_lock());

@@ -75,7 +75,7 @@ struct MultigridCocgSettings {
 /// (periods_in_parallel() is false). Built only with hypre (HEATCAP_HAVE_HYPRE).
 class MultigridCocg : public SectionSolver {
  public:
-  explicit MultigridCocg(MultigridCocgSettings settings = {});
+  explicit MultigridCocg(const MultigridCocgSettings& settings = {});
   ~MultigridCocg() override;
   MultigridCocg(const MultigridCocg&) = delete;
   MultigridCocg& operator=(const MultigridCocg&) = delete;

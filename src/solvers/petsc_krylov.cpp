@@ -281,7 +281,7 @@ class PetscKrylov::Krylov {
   KSP ksp_ = nullptr;
 };
 
-PetscKrylov::PetscKrylov(PetscKrylovSettings settings) : settings_(settings) {}
+PetscKrylov::PetscKrylov(const PetscKrylovSettings& settings) : settings_(settings) {}
 
 PetscKrylov::~PetscKrylov() {
   const std::lock_guard<std::mutex> guard(petsc_lock());

@@ -51,7 +51,7 @@ struct PetscKrylovSettings {
 /// PETSc (HEATCAP_HAVE_PETSC).
 class PetscKrylov : public SectionSolver {
  public:
-  explicit PetscKrylov(PetscKrylovSettings settings = {});
+  explicit PetscKrylov(const PetscKrylovSettings& settings = {});
   ~PetscKrylov() override;
   PetscKrylov(const PetscKrylov&) = delete;
   PetscKrylov& operator=(const PetscKrylov&) = delete;
