@@ -111,6 +111,41 @@ std::vector<std::size_t> joined_roots(std::span<const Item> items, Joins joins) 
   return parent;
 }
 
+/// Widens a bounding box to hold another rectangle or box.
+void widen(AxisRectangle& bounds, const AxisRectangle& r) {
+  bounds.x_min_m = std::min(bounds.x_min_m, r.x_min_m);
+  bounds.x_max_m = std::max(bounds.x_max_m, r.x_max_m);
+  bounds.y_min_m = std::min(bounds.y_min_m, r.y_min_m);
+  bounds.y_max_m = std::max(bounds.y_max_m, r.y_max_m);
+}
+void widen(AxisBox& bounds, const AxisBox& b) {
+  widen(bounds.plane, b.plane);
+  bounds.z_min_m = std::min(bounds.z_min_m, b.z_min_m);
+  bounds.z_max_m = std::max(bounds.z_max_m, b.z_max_m);
+}
+
+/// The groups of the items joined under one root, each in the order of its
+/// first item (a root's group is made when the first item under it comes
+/// up), with its items ascending in `members` and its bounding box; the
+/// caller adds the measure of the union.
+template <typename Group, typename Item>
+std::vector<Group> groups_in_order(std::span<const Item> items, std::vector<std::size_t>& parent,
+                                   std::vector<std::size_t> Group::*members) {
+  std::vector<Group> groups;
+  std::vector<std::size_t> group_of_root(items.size(), items.size());
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const std::size_t r = root(parent, i);
+    if (group_of_root[r] == items.size()) {
+      group_of_root[r] = groups.size();
+      groups.push_back({{}, 0, items[i]});
+    }
+    Group& group = groups[group_of_root[r]];
+    (group.*members).push_back(i);
+    widen(group.bounding_box, items[i]);
+  }
+  return groups;
+}
+
 }  // namespace
 
 Result<std::vector<CavityGroup>> group_cavities(std::span<const AxisRectangle> rectangles) {
@@ -125,25 +160,7 @@ Result<std::vector<CavityGroup>> group_cavities(std::span<const AxisRectangle> r
   }
   std::vector<std::size_t> parent =
       joined_roots(rectangles, [](const AxisRectangle& a, const AxisRectangle& b) { return joined(a, b); });
-  // Each cavity in the order of its first rectangle: a root's group is made
-  // when the first rectangle under it comes up.
-  std::vector<CavityGroup> groups;
-  std::vector<std::size_t> group_of_root(rectangles.size(), rectangles.size());
-  for (std::size_t i = 0; i < rectangles.size(); ++i) {
-    const std::size_t r = root(parent, i);
-    const AxisRectangle& rect = rectangles[i];
-    if (group_of_root[r] == rectangles.size()) {
-      group_of_root[r] = groups.size();
-      groups.push_back({{}, 0, rect});
-    }
-    CavityGroup& group = groups[group_of_root[r]];
-    group.rectangles.push_back(i);
-    AxisRectangle& box = group.bounding_box;
-    box.x_min_m = std::min(box.x_min_m, rect.x_min_m);
-    box.x_max_m = std::max(box.x_max_m, rect.x_max_m);
-    box.y_min_m = std::min(box.y_min_m, rect.y_min_m);
-    box.y_max_m = std::max(box.y_max_m, rect.y_max_m);
-  }
+  std::vector<CavityGroup> groups = groups_in_order(rectangles, parent, &CavityGroup::rectangles);
   for (CavityGroup& group : groups) group.area_m2 = union_area(rectangles, group.rectangles);
   return groups;
 }
@@ -161,26 +178,7 @@ Result<std::vector<CavityBoxGroup>> group_cavity_boxes(std::span<const AxisBox> 
   }
   std::vector<std::size_t> parent =
       joined_roots(boxes, [](const AxisBox& a, const AxisBox& b) { return joined(a, b); });
-  // The groups come in the order of their first box, as in the plane.
-  std::vector<CavityBoxGroup> groups;
-  std::vector<std::size_t> group_of_root(boxes.size(), boxes.size());
-  for (std::size_t i = 0; i < boxes.size(); ++i) {
-    const std::size_t r = root(parent, i);
-    const AxisBox& box = boxes[i];
-    if (group_of_root[r] == boxes.size()) {
-      group_of_root[r] = groups.size();
-      groups.push_back({{}, 0, box});
-    }
-    CavityBoxGroup& group = groups[group_of_root[r]];
-    group.boxes.push_back(i);
-    AxisBox& bounds = group.bounding_box;
-    bounds.plane.x_min_m = std::min(bounds.plane.x_min_m, box.plane.x_min_m);
-    bounds.plane.x_max_m = std::max(bounds.plane.x_max_m, box.plane.x_max_m);
-    bounds.plane.y_min_m = std::min(bounds.plane.y_min_m, box.plane.y_min_m);
-    bounds.plane.y_max_m = std::max(bounds.plane.y_max_m, box.plane.y_max_m);
-    bounds.z_min_m = std::min(bounds.z_min_m, box.z_min_m);
-    bounds.z_max_m = std::max(bounds.z_max_m, box.z_max_m);
-  }
+  std::vector<CavityBoxGroup> groups = groups_in_order(boxes, parent, &CavityBoxGroup::boxes);
   for (CavityBoxGroup& group : groups) group.volume_m3 = union_volume(boxes, group.boxes);
   return groups;
 }
