@@ -1,11 +1,8 @@
 #include "solvers/solver_factory.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <compare>
-#include <fstream>
 #include <map>
 #include <string>
 
@@ -121,19 +118,6 @@ bool three_dimensional(const Lattice& nodes) {
   return std::all_of(nodes.extent.begin(), nodes.extent.end(), [](std::size_t n) { return n > 1; });
 }
 
-/// MemAvailable of /proc/meminfo, else the physical memory, bytes.
-double machine_memory_bytes() {
-  std::ifstream meminfo("/proc/meminfo");
-  std::string key;
-  double kib = 0;
-  std::string unit;
-  while (meminfo >> key >> kib >> unit) {
-    if (key == "MemAvailable:") return kib * 1024;
-  }
-  const long pages = sysconf(_SC_PHYS_PAGES), page = sysconf(_SC_PAGESIZE);
-  return pages > 0 && page > 0 ? static_cast<double>(pages) * static_cast<double>(page) : 0;
-}
-
 }  // namespace
 
 double cholesky_factor_non_zeros(const Lattice& nodes) {
@@ -187,12 +171,6 @@ SolverKind chosen_solver(SolverKind kind, const Lattice& nodes, double memory_by
     return SolverKind::supernodal_lu;
   }
   return reduced_order_available() ? SolverKind::reduced_order : SolverKind::supernodal_lu;
-}
-
-SolverKind chosen_solver(SolverKind kind, const Lattice& nodes) {
-  // Only a three-dimensional automatic choice depends on the memory.
-  return chosen_solver(kind, nodes,
-                       kind == SolverKind::automatic && three_dimensional(nodes) ? machine_memory_bytes() : 0);
 }
 
 std::unique_ptr<SectionSolver> make_solver(SolverKind kind) {

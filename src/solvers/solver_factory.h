@@ -68,10 +68,6 @@ double reduced_order_memory_bytes(const Lattice& nodes);
 /// model whatever their size, one-dimensional ones the LU.
 SolverKind chosen_solver(SolverKind kind, const Lattice& nodes, double memory_bytes);
 
-/// As above for the memory this machine has available now (MemAvailable
-/// of /proc/meminfo, else its physical memory).
-SolverKind chosen_solver(SolverKind kind, const Lattice& nodes);
-
 /// A solver of that kind (automatic: as for a two-dimensional grid). A
 /// reduced-order model or multigrid solver in a build without it fails
 /// with the reason.

@@ -262,8 +262,8 @@ TEST(MultigridCocg, TheDriverGivesTheLusResultsToTheirStatedAccuracy) {
 #endif
 
 TEST(SolverChoice, TheMultigridSolverOnlyWhenAskedForAndWhereItIsBuilt) {
-  EXPECT_EQ(SolverKind::multigrid_cocg, chosen_solver(SolverKind::multigrid_cocg, Lattice{{251, 366, 1}}));
-  EXPECT_NE(SolverKind::multigrid_cocg, chosen_solver(SolverKind::automatic, Lattice{{251, 366, 1}}));
+  EXPECT_EQ(SolverKind::multigrid_cocg, chosen_solver(SolverKind::multigrid_cocg, Lattice{{251, 366, 1}}, 0));
+  EXPECT_NE(SolverKind::multigrid_cocg, chosen_solver(SolverKind::automatic, Lattice{{251, 366, 1}}, 0));
   const std::unique_ptr<SectionSolver> solver = make_solver(SolverKind::multigrid_cocg);
   SectionSystem system;
   system.stiffness.resize(1, 1);

@@ -222,6 +222,8 @@ TEST(SolverChoice, TheReducedOrderModelForGridsAlongTheSurfacesWhereItIsBuilt) {
     SolverKind chosen;
   };
   const SolverKind model = reduced_order_available() ? SolverKind::reduced_order : SolverKind::supernodal_lu;
+  // Memory enough for any factor here: the choices below do not depend on it.
+  constexpr double kAmpleMemory_bytes = 1e12;
   const Choice choices[] = {
       {SolverKind::automatic, {{251, 366, 1}}, model},
       {SolverKind::automatic, {{40, 50, 30}}, multigrid_available() ? SolverKind::multigrid_cocg : model},
@@ -232,7 +234,8 @@ TEST(SolverChoice, TheReducedOrderModelForGridsAlongTheSurfacesWhereItIsBuilt) {
       {SolverKind::reduced_order, {{2, 366, 1}}, SolverKind::reduced_order},
   };
   for (const Choice& c : choices) {
-    EXPECT_EQ(c.chosen, chosen_solver(c.asked, c.nodes)) << c.nodes.extent[0] << " × " << c.nodes.extent[1];
+    EXPECT_EQ(c.chosen, chosen_solver(c.asked, c.nodes, kAmpleMemory_bytes))
+        << c.nodes.extent[0] << " × " << c.nodes.extent[1];
   }
 }
 
