@@ -73,9 +73,9 @@ class JunctionReader {
     if (keyword == "size") {
       if (description_.size_position.line) once_fault("size", description_.size_position);
       description_.size_position = here(0);
-      description_.width_m = number(1, {"the width W", "m", Sign::positive});
-      description_.height_m = number(2, {"the height H", "m", Sign::positive});
-      if (three_d_) description_.length_m = number(3, {"the length L", "m", Sign::positive});
+      description_.width_m = length(1, "the width W", Sign::positive);
+      description_.height_m = length(2, "the height H", Sign::positive);
+      if (three_d_) description_.length_m = length(3, "the length L", Sign::positive);
       no_more(three_d_ ? 4 : 3);
     } else if (keyword == "material") {
       material();
@@ -104,18 +104,21 @@ class JunctionReader {
     } else if (keyword == "cell") {
       if (description_.cell_position.line) once_fault("cell", description_.cell_position);
       description_.cell_position = here(1 < words.size() ? 1 : 0);  // the number, as a wall's
-      description_.cell_m = number(1, {"the cell size", "m", Sign::positive});
+      description_.cell_m = length(1, "the cell size", Sign::positive);
       no_more(2);
+    } else if (keyword == "units") {
+      units();
     } else if (keyword == "width" || keyword == "layer" || keyword == "thickness") {
       fault(here(0), shown(keyword) +
                          " describes a wall; a junction (a description with 'environment' statements) "
                          "is drawn with 'size W H', rectangles and voids");
     } else if (three_d_) {
       fault(here(0), "unknown statement " + shown(keyword) +
-                         ": expected size, material, fill, box, void, environment, boundary, flank, linear or cell");
+                         ": expected size, units, material, fill, box, void, environment, boundary, flank, linear or "
+                         "cell");
     } else {
       fault(here(0), "unknown statement " + shown(keyword) +
-                         ": expected size, material, fill, rect, void, environment, boundary, flank or cell");
+                         ": expected size, units, material, fill, rect, void, environment, boundary, flank or cell");
     }
   }
 
@@ -146,13 +149,13 @@ class JunctionReader {
     const std::size_t index = description_.paints.size() - 1;
     JunctionPaint& p = description_.paints[index];
     p.position = here(0);
-    p.x0_m = number(first, {"x0", "m", Sign::any});
-    p.x1_m = number(first + 1, {"x1", "m", Sign::any});
-    p.y0_m = number(first + 2, {"y0", "m", Sign::any});
-    p.y1_m = number(first + 3, {"y1", "m", Sign::any});
+    p.x0_m = length(first, "x0", Sign::any);
+    p.x1_m = length(first + 1, "x1", Sign::any);
+    p.y0_m = length(first + 2, "y0", Sign::any);
+    p.y1_m = length(first + 3, "y1", Sign::any);
     if (three_d_) {
-      p.z0_m = number(first + 4, {"z0", "m", Sign::any});
-      p.z1_m = number(first + 5, {"z1", "m", Sign::any});
+      p.z0_m = length(first + 4, "z0", Sign::any);
+      p.z1_m = length(first + 5, "z1", Sign::any);
     }
     no_more(first + (three_d_ ? 6 : 4));
     const char* shape = three_d_ ? "box" : "rectangle";
@@ -161,13 +164,13 @@ class JunctionReader {
     if (!(p.y1_m > p.y0_m))
       fault(here(first + 3), std::string("the ") + shape + " is empty: y1 is not greater than y0");
     if (three_d_ && !(p.z1_m > p.z0_m)) fault(here(first + 5), "the box is empty: z1 is not greater than z0");
-    coordinates_.push_back({p.x0_m, here(first), 0});
-    coordinates_.push_back({p.x1_m, here(first + 1), 0});
-    coordinates_.push_back({p.y0_m, here(first + 2), 1});
-    coordinates_.push_back({p.y1_m, here(first + 3), 1});
+    coordinates_.push_back({p.x0_m, here(first), 0, unit_});
+    coordinates_.push_back({p.x1_m, here(first + 1), 0, unit_});
+    coordinates_.push_back({p.y0_m, here(first + 2), 1, unit_});
+    coordinates_.push_back({p.y1_m, here(first + 3), 1, unit_});
     if (three_d_) {
-      coordinates_.push_back({p.z0_m, here(first + 4), 2});
-      coordinates_.push_back({p.z1_m, here(first + 5), 2});
+      coordinates_.push_back({p.z0_m, here(first + 4), 2, unit_});
+      coordinates_.push_back({p.z1_m, here(first + 5), 2, unit_});
     }
     if (!is_void) paint_references_.push_back({std::string(word(1)), here(1), index});
   }
@@ -206,20 +209,20 @@ class JunctionReader {
           number(3, {"the surface resistance for the temperatures", "m²K/W", Sign::not_negative});
       first = 4;
     }
-    b.x0_m = number(first, {"x0", "m", Sign::any});
-    b.y0_m = number(first + 1, {"y0", "m", Sign::any});
-    b.x1_m = number(first + 2, {"x1", "m", Sign::any});
-    b.y1_m = number(first + 3, {"y1", "m", Sign::any});
+    b.x0_m = length(first, "x0", Sign::any);
+    b.y0_m = length(first + 1, "y0", Sign::any);
+    b.x1_m = length(first + 2, "x1", Sign::any);
+    b.y1_m = length(first + 3, "y1", Sign::any);
     no_more(first + 4);
     if (b.x0_m != b.x1_m && b.y0_m != b.y1_m) {
       fault(here(first), "the boundary segment is neither horizontal (y0 = y1) nor vertical (x0 = x1)");
     }
     if (b.x0_m == b.x1_m && b.y0_m == b.y1_m) fault(here(first), "the boundary segment has no length");
     // Each end at the column it was written in, before the ends are put in order.
-    coordinates_.push_back({b.x0_m, here(first), 0});
-    coordinates_.push_back({b.y0_m, here(first + 1), 1});
-    coordinates_.push_back({b.x1_m, here(first + 2), 0});
-    coordinates_.push_back({b.y1_m, here(first + 3), 1});
+    coordinates_.push_back({b.x0_m, here(first), 0, unit_});
+    coordinates_.push_back({b.y0_m, here(first + 1), 1, unit_});
+    coordinates_.push_back({b.x1_m, here(first + 2), 0, unit_});
+    coordinates_.push_back({b.y1_m, here(first + 3), 1, unit_});
     if (b.x0_m > b.x1_m) std::swap(b.x0_m, b.x1_m);
     if (b.y0_m > b.y1_m) std::swap(b.y0_m, b.y1_m);
     description_.boundaries[index] = b;
@@ -239,8 +242,8 @@ class JunctionReader {
     std::array<double*, 6> corners = {&b.x0_m, &b.y0_m, &b.z0_m, &b.x1_m, &b.y1_m, &b.z1_m};
     const char* names[] = {"x0", "y0", "z0", "x1", "y1", "z1"};
     for (std::size_t k = 0; k < corners.size(); ++k) {
-      *corners[k] = number(first + k, {names[k], "m", Sign::any});
-      coordinates_.push_back({*corners[k], here(first + k), k % 3});
+      *corners[k] = length(first + k, names[k], Sign::any);
+      coordinates_.push_back({*corners[k], here(first + k), k % 3, unit_});
     }
     no_more(first + 6);
     int equal = 0;
@@ -267,7 +270,7 @@ class JunctionReader {
     name_at(1, "an environment name");
     name_at(2, "an environment name");
     l.psi_W_per_mK = number(3, {"the linear thermal transmittance", "W/(m·K)", Sign::any});
-    l.length_m = number(4, {"the bridge's length", "m", Sign::positive});
+    l.length_m = length(4, "the bridge's length", Sign::positive);
     no_more(5);
     description_.linear_bridges.push_back(l);
     linear_names_.push_back({std::string(word(1)), here(1), std::string(word(2)), here(2)});
@@ -282,13 +285,13 @@ class JunctionReader {
       flank_line_3d(f);
       return;
     }
-    f.length_m = number(3, {"the flank's length", "m", Sign::positive});
+    f.length_m = length(3, "the flank's length", Sign::positive);
     if (words_->size() <= 4) fault(after_last(), "expected 'x X' or 'y Y': the line along which the flank runs");
     if (word(4) != "x" && word(4) != "y") fault(here(4), "expected 'x' or 'y', got " + shown(word(4)));
     f.axis = word(4) == "x" ? 0 : 1;
-    f.at_m = number(5, {f.axis == 0 ? "X" : "Y", "m", Sign::any});
+    f.at_m = length(5, f.axis == 0 ? "X" : "Y", Sign::any);
     no_more(6);
-    coordinates_.push_back({f.at_m, here(5), f.axis});
+    coordinates_.push_back({f.at_m, here(5), f.axis, unit_});
     description_.flanks.push_back(f);
     flank_names_.push_back({std::string(word(1)), here(1), std::string(word(2)), here(2)});
   }
@@ -296,7 +299,7 @@ class JunctionReader {
   /// A three-dimensional flank: its area, and the line through it fixed on
   /// two axes (`x X z Z`), along which its layers are read.
   void flank_line_3d(JunctionFlank f) {
-    f.length_m = number(3, {"the flank's area", "m²", Sign::positive});
+    f.length_m = area(3, "the flank's area", Sign::positive);
     std::array<std::size_t, 2> axes{};
     std::array<double, 2> at{};
     for (std::size_t k = 0; k < 2; ++k) {
@@ -310,8 +313,8 @@ class JunctionReader {
       if (k == 1 && axes[1] == axes[0])
         fault(here(word_index), "the line through the flank is fixed on two different axes");
       const char* value_names[] = {"X", "Y", "Z"};
-      at[k] = number(word_index + 1, {value_names[axes[k]], "m", Sign::any});
-      coordinates_.push_back({at[k], here(word_index + 1), axes[k]});
+      at[k] = length(word_index + 1, value_names[axes[k]], Sign::any);
+      coordinates_.push_back({at[k], here(word_index + 1), axes[k], unit_});
     }
     no_more(8);
     f.axis = axes[0];
@@ -363,8 +366,9 @@ class JunctionReader {
                                           : description_.length_m;
       const double tolerance = 1e-9 * extent;
       if (c.value < -tolerance || c.value > extent + tolerance) {
-        fault(c.position, "the point lies outside the drawing: " + number_text(c.value) + " m is not within 0 to " +
-                              number_text(extent) + " m along " +
+        const std::string unit = std::string(" ") + c.unit.name;
+        fault(c.position, "the point lies outside the drawing: " + number_text(c.value * c.unit.per_m) + unit +
+                              " is not within 0 to " + number_text(extent * c.unit.per_m) + unit + " along " +
                               (c.axis == 0   ? "x"
                                : c.axis == 1 ? "y"
                                              : "z"));
@@ -427,6 +431,29 @@ class JunctionReader {
     return value;
   }
 
+  void units() {
+    if (words_->size() < 2) fault(after_last(), "expected m or mm after 'units'");
+    if (word(1) == "m") {
+      unit_ = {"m", 1};
+    } else if (word(1) == "mm") {
+      unit_ = {"mm", 1000};
+    } else {
+      fault(here(1), "expected m or mm after 'units', got " + shown(word(1)));
+    }
+    no_more(2);
+  }
+
+  /// A length in m from a number in the unit that `units` set.
+  double length(std::size_t index, const char* what, Sign sign) {
+    return number(index, {what, unit_.name, sign}) / unit_.per_m;
+  }
+
+  /// An area in m² from a number in the square of that unit.
+  double area(std::size_t index, const char* what, Sign sign) {
+    const char* square = unit_.per_m == 1 ? "m²" : "mm²";
+    return number(index, {what, square, sign}) / (unit_.per_m * unit_.per_m);
+  }
+
   void no_more(std::size_t count) {
     if (words_->size() > count) {
       fault(here(count), "unexpected " + shown(word(count)) + " after the " + shown((*words_)[0].text) + " statement");
@@ -452,10 +479,16 @@ class JunctionReader {
     std::string b;
     SourcePosition b_at;
   };
+  /// The unit of the lengths that follow a `units` statement.
+  struct Unit {
+    const char* name = "m";
+    double per_m = 1;
+  };
   struct Coordinate {
-    double value;
+    double value;  // m
     SourcePosition position;
     std::size_t axis;
+    Unit unit;  // the unit it was written in
   };
 
   JunctionDescription description_;
@@ -472,6 +505,7 @@ class JunctionReader {
   std::vector<FlankNames> flank_names_;
   std::vector<FlankNames> linear_names_;
   bool three_d_ = false;
+  Unit unit_;
   std::vector<Coordinate> coordinates_;
 };
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <sstream>
 #include <string>
@@ -137,8 +138,8 @@ TEST(JunctionReader, MaterialAndUnknownStatementFaults) {
        "j.section:8:1: 'layer' describes a wall; a junction (a description with 'environment' statements) is drawn "
        "with 'size W H', rectangles and voids"},
       {added("  walls 1\n"),
-       "j.section:8:3: unknown statement 'walls': expected size, material, fill, rect, void, environment, boundary, "
-       "flank or cell"},
+       "j.section:8:3: unknown statement 'walls': expected size, units, material, fill, rect, void, environment, "
+       "boundary, flank or cell"},
   });
 }
 
@@ -314,8 +315,85 @@ TEST(JunctionReader, ThreeDimensionalFaults) {
       {added_3d("linear b b 0.1 1\n"),
        "j.section:8:10: a linear thermal bridge lies between two different environments; 'b' is named twice"},
       {added_3d("  walls 1\n"),
-       "j.section:8:3: unknown statement 'walls': expected size, material, fill, box, void, environment, boundary, "
-       "flank, linear or cell"},
+       "j.section:8:3: unknown statement 'walls': expected size, units, material, fill, box, void, environment, "
+       "boundary, flank, linear or cell"},
+  });
+}
+
+// A junction written in mm reads as the same junction in m: every length
+// (the size, the cell, the painted boxes, the boundaries, the flank's
+// position and its area in mm², the bridge's length) is converted, and
+// nothing else (conductivities, temperatures, resistances, ψ) is.
+TEST(JunctionReader, ReadsLengthsInTheUnitOfUnits) {
+  const std::string in_m =
+      "size 1.2 0.9 2.15\ncell 0.025\nmaterial m 1 1000 1000\nbox m 0 1.2 0 0.9 0 2.15\nvoid 0.2 0.45 0.1 0.9 1 1.15\n"
+      "environment a 20\nenvironment b 0\nboundary a 0.13 0 0 0 1.2 0 2.15\nboundary b 0.04 0.05 0 0.9 0 1.2 0.9 "
+      "2.15\nflank a b 1.5 x 0.9 z 0.5\nlinear a b 0.35 1.2\n";
+  const std::string in_mm =
+      "units mm\nsize 1200 900 2150\ncell 25\nmaterial m 1 1000 1000\nbox m 0 1200 0 900 0 2150\n"
+      "void 200 450 100 900 1000 1150\nenvironment a 20\nenvironment b 0\nboundary a 0.13 0 0 0 1200 0 2150\n"
+      "boundary b 0.04 0.05 0 900 0 1200 900 2150\nflank a b 1500000 x 900 z 500\nlinear a b 0.35 1200\n";
+  const Result<JunctionDescription> m = read_junction_description(in_m);
+  const Result<JunctionDescription> mm = read_junction_description(in_mm);
+  ASSERT_TRUE(m.ok()) << located("j.section", m.problem());
+  ASSERT_TRUE(mm.ok()) << located("j.section", mm.problem());
+  const JunctionDescription& a = m.value();
+  const JunctionDescription& b = mm.value();
+  EXPECT_EQ(a.width_m, b.width_m);
+  EXPECT_EQ(a.height_m, b.height_m);
+  EXPECT_EQ(a.length_m, b.length_m);
+  EXPECT_EQ(a.cell_m, b.cell_m);
+  ASSERT_EQ(a.paints.size(), b.paints.size());
+  for (std::size_t k = 0; k < a.paints.size(); ++k) {
+    const JunctionPaint &p = a.paints[k], &q = b.paints[k];
+    EXPECT_EQ((std::array{p.x0_m, p.x1_m, p.y0_m, p.y1_m, p.z0_m, p.z1_m}),
+              (std::array{q.x0_m, q.x1_m, q.y0_m, q.y1_m, q.z0_m, q.z1_m}))
+        << "paint " << k;
+  }
+  ASSERT_EQ(a.boundaries.size(), b.boundaries.size());
+  for (std::size_t k = 0; k < a.boundaries.size(); ++k) {
+    const JunctionBoundary &p = a.boundaries[k], &q = b.boundaries[k];
+    EXPECT_EQ((std::array{p.x0_m, p.x1_m, p.y0_m, p.y1_m, p.z0_m, p.z1_m}),
+              (std::array{q.x0_m, q.x1_m, q.y0_m, q.y1_m, q.z0_m, q.z1_m}))
+        << "boundary " << k;
+    EXPECT_EQ(p.rs_m2K_per_W, q.rs_m2K_per_W);
+    EXPECT_EQ(p.rs_for_temperatures(), q.rs_for_temperatures());
+  }
+  ASSERT_EQ(1U, b.flanks.size());
+  EXPECT_DOUBLE_EQ(1.5, b.flanks[0].length_m);
+  EXPECT_EQ(a.flanks[0].at_m, b.flanks[0].at_m);
+  EXPECT_EQ(a.flanks[0].second_at_m, b.flanks[0].second_at_m);
+  ASSERT_EQ(1U, b.linear_bridges.size());
+  EXPECT_EQ(0.35, b.linear_bridges[0].psi_W_per_mK);
+  EXPECT_EQ(a.linear_bridges[0].length_m, b.linear_bridges[0].length_m);
+  EXPECT_EQ(20, b.environments[0].theta_C);
+
+  // A plane junction's flank length is a length in the unit; `units m`
+  // returns to metres for what follows.
+  const Result<JunctionDescription> plane =
+      read_junction_description("units mm\nsize 1000 1000\nunits m\n" + kGood[1] + "\n" + kGood[2] + "\n" +
+                                kGood[3] + "\n" + kGood[4] + "\n" + kGood[5] + "\n" + kGood[6] +
+                                "\nunits mm\nflank a b 500 y 250\n");
+  ASSERT_TRUE(plane.ok()) << located("j.section", plane.problem());
+  EXPECT_EQ(1, plane->width_m);
+  EXPECT_EQ(0.5, plane->flanks[0].length_m);
+  EXPECT_EQ(0.25, plane->flanks[0].at_m);
+}
+
+TEST(JunctionReader, UnitsFaults) {
+  const std::string kInMm =
+      "units mm\nsize 1000 1000\nmaterial m 1 1000 1000\nfill m\nenvironment a 20\nenvironment b 0\n"
+      "boundary a 0.13 0 0 1000 0\nboundary b 0.04 0 1000 1000 1000\n";
+  expect_refused({
+      {"units cm\n", "j.section:1:7: expected m or mm after 'units', got 'cm'"},
+      {"units\n", "j.section:1:6: expected m or mm after 'units'"},
+      {"units mm m\n", "j.section:1:10: unexpected 'm' after the 'units' statement"},
+      {"units mm\nsize 0 1000\n", "j.section:2:6: the width W must be greater than 0 mm, got 0"},
+      {kInMm + "void 0 1200 0 10\n",
+       "j.section:9:8: the point lies outside the drawing: 1200 mm is not within 0 to 1000 mm along x"},
+      {kInMm + "flank a b x\n", "j.section:9:11: expected the flank's length in mm, got 'x'"},
+      {"units mm\nsize 1000 1000 2000\nflank a b 0 x 500 z 100\n",
+       "j.section:3:11: the flank's area must be greater than 0 mm², got 0"},
   });
 }
 
