@@ -249,6 +249,7 @@ double shortest_period(const std::vector<double>& periods_s) {
 /// hypre, else CHOLMOD's Cholesky factorisation for the steady state alone
 /// where it has that, else the LU.
 SolverKind junction_solver(const Grid& grid, const JunctionSettings& settings, bool steady_only) {
+  if (settings.solver != SolverKind::automatic) return settings.solver;
   if (grid.dimension() < 3) return SolverKind::supernodal_lu;
   if (multigrid_available()) return SolverKind::multigrid_cocg;
   const bool steady = steady_only || std::all_of(settings.periods_s.begin(), settings.periods_s.end(),

@@ -68,7 +68,6 @@ struct JunctionSettings {
   std::optional<double> cell_m;
   /// Threads for the periods, at most; 0 takes the processors (up to 8).
   unsigned threads = 0;
-  /// The finest grid may hold this many cells.
   /// The finest grid may hold this many cells, a two-dimensional one and a
   /// three-dimensional one.
   std::size_t cell_limit = kCellLimit;
@@ -79,6 +78,10 @@ struct JunctionSettings {
   /// within psi_tolerance.
   double coefficient_tolerance = 1e-3;
   double psi_tolerance_W_per_mK = 1e-3;
+  /// The solver; automatic takes the LU in the plane and, in three
+  /// dimensions, multigrid where built (else the reduced-order model for
+  /// the steady state alone, else the LU).
+  SolverKind solver = SolverKind::automatic;
 };
 
 /// The grid a junction starts from.

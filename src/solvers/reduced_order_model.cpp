@@ -223,6 +223,7 @@ Eigen::MatrixXcd ReducedOrderModel::Reduced::coordinates(double omega) const {
 }
 
 Eigen::MatrixXcd ReducedOrderModel::Reduced::flows(double omega, const Eigen::MatrixXcd& z) const {
+  if (conductance.rows() == 0) return q_loads.transpose().cast<std::complex<double>>() * z;
   const Eigen::MatrixXcd rows =
       conductance.cast<std::complex<double>>() + std::complex<double>(0, omega) * capacity.cast<std::complex<double>>();
   return rows * z;

@@ -85,7 +85,11 @@ class ReducedOrderModel : public SectionSolver {
     Eigen::MatrixXd capacity;     // face capacity rows · V Q
     /// z for ω, y = Q z: (I + iωΛ)⁻¹ QᵀBᵣ.
     Eigen::MatrixXcd coordinates(double omega) const;
-    /// The coupling flows for ω and those coordinates.
+    /// The coupling flows for ω and those coordinates, by which the basis
+    /// is judged converged. A system without face rows (a junction, whose
+    /// flows are taken from its surfaces, not from its faces) is judged by
+    /// the loads' responses Bᵀθ = (QᵀBᵣ)ᵀz instead: every flow of a
+    /// junction is such a response plus terms of the fixed nodes' balance.
     Eigen::MatrixXcd flows(double omega, const Eigen::MatrixXcd& z) const;
   };
 

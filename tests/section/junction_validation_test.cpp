@@ -297,6 +297,32 @@ TEST(JunctionValidation, ThreeEnvironmentsBalanceAndWeightingFactors) {
   EXPECT_LT(*r.surfaces[1].f_rsi, 1.0);
 }
 
+// The solver of the settings solves every grid: each available one gives
+// the LU's coupling matrices, steady and periodic, to its own precision,
+// and not the LU's bits (which would mean the LU ran instead).
+TEST(JunctionValidation, TheSolverOfTheSettingsGivesTheLusCouplings) {
+  const JunctionDescription d = junction(kSlab);
+  JunctionSettings settings = limited(std::size_t{4} * 8000, {0, 3600, 86400});
+  settings.solver = SolverKind::supernodal_lu;
+  const JunctionResults lu = solved(d, settings);
+  std::vector<SolverKind> others;
+  if (reduced_order_available()) others.push_back(SolverKind::reduced_order);
+  if (multigrid_available()) others.push_back(SolverKind::multigrid_cocg);
+  for (const SolverKind kind : others) {
+    settings.solver = kind;
+    const JunctionResults other = solved(d, settings);
+    ASSERT_EQ(other.flows.size(), lu.flows.size());
+    bool bits_differ = false;
+    for (std::size_t k = 0; k < lu.flows.size(); ++k) {
+      const double scale = lu.flows[k].cwiseAbs().maxCoeff();
+      EXPECT_LT((other.flows[k] - lu.flows[k]).cwiseAbs().maxCoeff(), 1e-7 * scale)
+          << "solver " << static_cast<int>(kind) << ", period " << k;
+      bits_differ = bits_differ || other.flows[k] != lu.flows[k];
+    }
+    EXPECT_TRUE(bits_differ) << "solver " << static_cast<int>(kind);
+  }
+}
+
 TEST(JunctionValidation, RichardsonEstimateOfASecondOrderSeries) {
   // q(h) = 1 + h²: the differences fall fourfold, the estimate is exact.
   const std::vector<std::complex<double>> series = {1 + 0.04, 1 + 0.01, 1 + 0.0025};

@@ -101,7 +101,6 @@ constexpr WallOption kWallOptions[] = {
     {"--convergence", false,
      "a junction's grid is always halved until its estimated error is within the target, and the grids are "
      "printed"},
-    {"--solver", false, "a junction is solved with an LU factorisation per period"},
 };
 
 /// The notes of the wall options given to a junction, or the usage problem
@@ -137,6 +136,10 @@ Result<std::string> run_junction(const SectionOptions& options, const std::strin
   settings.periods_s.assign(periods_s.begin(), periods_s.end());
   settings.cell_m = options.cell_m;
   settings.threads = options.threads;
+  if (options.solver == section::SolverKind::petsc_krylov) {
+    return usage_problem("--solver petsc: a junction is solved within one process; give lu, rom, amg or auto");
+  }
+  settings.solver = options.solver;
   if (options.accuracy) settings.coefficient_tolerance = *options.accuracy;
   const section::JunctionPlan plan = section::plan_junction(d, settings);
   if (plan.check.error) return bad_input(located(file, *plan.check.error));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "formats/folder_description.h"
+#include "solvers/solver_factory.h"
 #include "support/program_run.h"
 #include "support/scratch_folder.h"
 #include "support/section_program_runs.h"
@@ -121,7 +122,7 @@ TEST_F(JunctionRun, WallOptionsThatAJunctionCannotHonourAreUsageErrors) {
     std::vector<std::string> options;
     std::string message;
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {{"--rs", "0.1"}, "--rs: " + resistances},
       {{"--rs1", "0.13", "--rs2", "0.04"}, "--rs1: " + resistances},
       {{"--surface-to-surface"},
@@ -142,6 +143,10 @@ TEST_F(JunctionRun, WallOptionsThatAJunctionCannotHonourAreUsageErrors) {
       {{"--numeric", "--temperatures", "20,0", "--rs", "0.1"},
        "--temperatures: a junction takes its temperatures from its environment statements"},
   };
+  if (section::petsc_available()) {
+    cases.push_back(
+        {{"--solver", "petsc"}, "--solver petsc: a junction is solved within one process; give lu, rom, amg or auto"});
+  }
   for (const Case& c : cases) {
     std::vector<std::string> arguments = {"brick.section", "--out", "out", "--periods", "0"};
     arguments.insert(arguments.end(), c.options.begin(), c.options.end());
@@ -158,15 +163,14 @@ TEST_F(JunctionRun, WallOptionsThatAJunctionCannotHonourAreUsageErrors) {
 TEST_F(JunctionRun, WallOptionsWhoseResultAJunctionGivesAnywayAreNoted) {
   write_file(dir / "brick.section", kBrick);
   const ProgramRun done = run(kSection,
-                              {"brick.section", "--out", "out", "--periods", "0", "--convergence", "--solver", "lu",
-                               "--numeric", "--convergence"},
+                              {"brick.section", "--out", "out", "--periods", "0", "--convergence", "--numeric",
+                               "--convergence"},
                               dir, {});
   ASSERT_EQ(0, done.status) << done.err;
   EXPECT_EQ("", done.err);
   EXPECT_NE(std::string::npos,
             done.out.find("\nnote: --convergence is not used: a junction's grid is always halved until its estimated "
                           "error is within the target, and the grids are printed\n"
-                          "note: --solver is not used: a junction is solved with an LU factorisation per period\n"
                           "note: --numeric is not used: a junction is always solved on its grid\n"
                           "wrote out/coupling.csv"))
       << done.out;
