@@ -167,8 +167,9 @@ OptionsParse parse_options(int argc, const char* const* argv) {
   app.add_option("--svg", o.svg_file, "Also write a picture of the section and its steady temperature field")
       ->type_name("FILE");
   app.add_option("--slice-at", slice_at,
-                 "The point X,Y,Z in m that the three slices of a three-dimensional section's --svg pass through "
-                 "(default: its coldest surface point facing the warmer environment)")
+                 "The point X,Y,Z in m that the three slices of a three-dimensional section's --svg, --report or "
+                 "--preview pass through (default: its coldest surface point facing the warmer environment; a "
+                 "preview's centre)")
       ->type_name("X,Y,Z");
   app.add_option("--report", o.report_file, "Also write the run's report as one HTML page")->type_name("FILE");
   app.add_option("--temperatures", temperatures, "Environment temperatures of sides 1 and 2, °C (default 20,0)")
