@@ -230,8 +230,8 @@ std::string side_row(std::string_view side, double theta_C, double rs, const Sur
   return fmt::format(
       "<tr><td class=\"text\">{}</td><td>{}</td><td>{}</td><td>{:.2f} ({})</td><td>{:.2f} ({})</td>"
       "<td>{}</td></tr>\n",
-      side, g(theta_C), g(rs), face.lowest_C, face_point(face.lowest_at_m, face.lowest_at_z_m, solid),
-      face.highest_C, face_point(face.highest_at_m, face.highest_at_z_m, solid), factor);
+      side, g(theta_C), g(rs), face.lowest_C, face_point(face.lowest_at_m, face.lowest_at_z_m, solid), face.highest_C,
+      face_point(face.highest_at_m, face.highest_at_z_m, solid), factor);
 }
 
 std::string surface_table(const SectionReport& report) {
@@ -394,8 +394,8 @@ std::string section_report(const SectionReport& report) {
   for (const std::string& line : report.solved_lines) out += "<p>" + html(line) + "</p>\n";
   out += "</div>\n";
   if (report.solid) out += solid_facts(*report.solid, report.accuracy);
-  out += fmt::format("<p>The description, {}:</p>\n<pre id=\"description\">{}</pre>\n",
-                     html(report.description_file), html(report.description_text));
+  out += fmt::format("<p>The description, {}:</p>\n<pre id=\"description\">{}</pre>\n", html(report.description_file),
+                     html(report.description_text));
 
   out += "<h2>Drawing and steady temperature field</h2>\n";
   out += "<figure id=\"section-picture\">\n" + inline_svg(report.picture_svg) +

@@ -114,8 +114,7 @@ std::string slice_panel(const SlicePictureInput& input, const Slice& slice, std:
     out += drawing::outside_body(cells, panel);
     out += "<g class=\"materials\" opacity=\"0.45\" shape-rendering=\"crispEdges\">\n" +
            drawing::material_cells(cells, panel, true) + "</g>\n";
-    out +=
-        drawing::material_boundaries(cells, panel, "stroke=\"#000\" stroke-opacity=\"0.6\" stroke-width=\"0.6\"");
+    out += drawing::material_boundaries(cells, panel, "stroke=\"#000\" stroke-opacity=\"0.6\" stroke-width=\"0.6\"");
   }
 
   // Where the other two slices cut this one, and the point itself: white
@@ -269,9 +268,9 @@ std::string slice_picture(const SlicePictureInput& input) {
     auto cells = [&](std::size_t axis) {
       return input.grid_lines_m[axis].empty() ? std::size_t{0} : input.grid_lines_m[axis].size() - 1;
     };
-    document.add(
-        fmt::format("<text x=\"{}\" y=\"48\">Preview, not solved: the grid of {} x {} x {} cells that a run solves</text>",
-                    number(kMargin), cells(0), cells(1), cells(2)));
+    document.add(fmt::format(
+        "<text x=\"{}\" y=\"48\">Preview, not solved: the grid of {} x {} x {} cells that a run solves</text>",
+        number(kMargin), cells(0), cells(1), cells(2)));
     document.add(fmt::format("<text x=\"{}\" y=\"66\">Three slices through x = {} m, y = {} m, z = {} m, {}</text>",
                              number(kMargin), metres(point[0]), metres(point[1]), metres(point[2]), scales));
   } else {
@@ -279,8 +278,7 @@ std::string slice_picture(const SlicePictureInput& input) {
     document.add(
         fmt::format("<text x=\"{}\" y=\"66\">Three slices through x = {} m, y = {} m, z = {} m ({}), {}{}</text>",
                     number(kMargin), metres(point[0]), metres(point[1]), metres(point[2]),
-                    std::isnan(at_point) ? std::string("outside the body") : fmt::format("{:.2f} °C", at_point),
-                    scales,
+                    std::isnan(at_point) ? std::string("outside the body") : fmt::format("{:.2f} °C", at_point), scales,
                     high > low ? ", isotherms every " + level_text(drawing::round_step(high - low, 10)) + " K" : ""));
   }
   for (std::size_t s = 0; s < 3; ++s) {

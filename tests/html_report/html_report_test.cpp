@@ -68,10 +68,10 @@ TEST(ReportSurfaceTemperatures, ASectionWithALengthHasItsExtremesOverTheWholeFac
   // extremes at a different x and z, so that a mixed-up order shows.
   svg::SlicePictureInput field;
   field.lines_m = {std::vector<double>{0, 0.1, 0.3}, std::vector<double>{0, 0.2}, std::vector<double>{0, 0.5}};
-  field.node_C = {18, 17, 19.5,  // z 0, side 1
-                  2, 1, 3,       // z 0, side 2
-                  16.5, 18, 19,  // z 0.5, side 1
-                  0.5, 2, 4};    // z 0.5, side 2
+  field.node_C = {18,   17, 19.5,  // z 0, side 1
+                  2,    1,  3,     // z 0, side 2
+                  16.5, 18, 19,    // z 0.5, side 1
+                  0.5,  2,  4};    // z 0.5, side 2
   const SurfaceTemperatures faces = surface_temperatures(field);
   EXPECT_EQ(16.5, faces.side1.lowest_C);
   EXPECT_EQ(0, faces.side1.lowest_at_m);

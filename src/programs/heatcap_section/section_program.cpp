@@ -184,8 +184,8 @@ Status points_in_dimensions(const SectionOptions& options, const section::Sectio
 
 /// Whether the probe lies in the section, its faces included.
 bool inside(const Probe& probe, const section::SectionDescription& description) {
-  const bool plane = probe.x_m >= 0 && probe.x_m <= description.width_m && probe.y_m >= 0 &&
-                     probe.y_m <= description.thickness_m;
+  const bool plane =
+      probe.x_m >= 0 && probe.x_m <= description.width_m && probe.y_m >= 0 && probe.y_m <= description.thickness_m;
   return plane && (description.dimension() != 3 || (probe.z_m >= 0 && probe.z_m <= description.length_m));
 }
 
@@ -323,10 +323,9 @@ Status run(const SectionOptions& options, const std::string& command, FileSystem
     files.add(options.svg_file, picture ? svg::section_picture(*picture) : svg::slice_picture(*slices));
   }
   if (!options.report_file.empty()) {
-    files.add(options.report_file,
-              report_text(options, {command, description_text, &description, &settings, &plan, &results,
-                                    &summary.value(), picture ? &*picture : nullptr, slices ? &*slices : nullptr,
-                                    declare_hours}));
+    files.add(options.report_file, report_text(options, {command, description_text, &description, &settings, &plan,
+                                                         &results, &summary.value(), picture ? &*picture : nullptr,
+                                                         slices ? &*slices : nullptr, declare_hours}));
   }
 
   files.make_folder(folder);

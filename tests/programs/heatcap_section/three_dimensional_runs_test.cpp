@@ -129,7 +129,7 @@ TEST_F(ThreeDimensionalRun, ProbesOfALayeredPanelFollowTheLayersClosedFormAtAnyZ
     const char* text;  // as given to --probe
     double y_m;
   };
-  const Point points[] = {{"0,0,0", 0},       {"0.25,0.015,0.5", 0.015}, {"0.1,0.2,0.37", 0.2},
+  const Point points[] = {{"0,0,0", 0},          {"0.25,0.015,0.5", 0.015}, {"0.1,0.2,0.37", 0.2},
                           {"0.2,0.2,0.01", 0.2}, {"0.125,0.36,0.25", 0.36}, {"0.05,0.365,0.5", 0.365}};
   std::vector<std::string> arguments = {"panel.section", "--out", "out", "--periods", "0"};
   for (const Point& point : points) arguments.insert(arguments.end(), {"--probe", point.text});
@@ -158,12 +158,11 @@ TEST_F(ThreeDimensionalRun, ProbesOfAnExtrudedBlockAreThePlaneOnesAndItsFlowTheP
   const std::size_t length = solid.find("\nlength 0.05\n");
   ASSERT_NE(std::string::npos, length);
   write("plane.section", solid.substr(0, length + 1) + solid.substr(length + 13));
-  const ProgramRun plane = section({"plane.section", "--out", "plane", "--periods", "0", "--cell", "0.005",
-                                    "--probe", "0.025,0.04", "--probe", "0.0137,0.0712"});
+  const ProgramRun plane = section({"plane.section", "--out", "plane", "--periods", "0", "--cell", "0.005", "--probe",
+                                    "0.025,0.04", "--probe", "0.0137,0.0712"});
   ASSERT_EQ(0, plane.status) << plane.err;
-  const ProgramRun made =
-      section({"solid.section", "--out", "solid", "--periods", "0", "--cell", "0.005", "--probe", "0.025,0.04,0",
-               "--probe", "0.025,0.04,0.0333", "--probe", "0.0137,0.0712,0.05"});
+  const ProgramRun made = section({"solid.section", "--out", "solid", "--periods", "0", "--cell", "0.005", "--probe",
+                                   "0.025,0.04,0", "--probe", "0.025,0.04,0.0333", "--probe", "0.0137,0.0712,0.05"});
   ASSERT_EQ(0, made.status) << made.err;
   const std::string flow = "environment 1 at 20 °C and environment 2 at 0 °C: heat flow ";
   EXPECT_NEAR(number_after(plane.out, flow) * 0.05, number_after(made.out, flow), 1e-4);
@@ -263,8 +262,8 @@ TEST_F(ThreeDimensionalRun, TheReportHasTheSlicesTheFactsOfTheLengthAndTheFacesW
   for (const char* part :
        {"<ul id=\"three-dimensional\">",
         "0.075 m wide (x), 0.175 m thick (y) and 0.125 m long (z); its face, 0.009375 m², is the area",
-        "<li>Grid: 16 × 19 × 13 cells along x, y and z.</li>", "not per m of length",
-        "W through the whole section", "<figcaption>Three orthogonal slices", "Solved on a grid of 16 × 19 × 13 cells",
+        "<li>Grid: 16 × 19 × 13 cells along x, y and z.</li>", "not per m of length", "W through the whole section",
+        "<figcaption>Three orthogonal slices", "Solved on a grid of 16 × 19 × 13 cells",
         "the last two of 3952 and 31616 cells", "<table id=\"capacities\">"}) {
     EXPECT_NE(std::string::npos, page.find(part)) << part;
   }
@@ -281,8 +280,8 @@ TEST_F(ThreeDimensionalRun, TheReportHasTheSlicesTheFactsOfTheLengthAndTheFacesW
       << lowest_text;
 
   // --slice-at with --report alone places the report's slices.
-  const ProgramRun placed = section({"block.section", "--out", "placed", "--periods", "0", "--cell", "0.01",
-                                     "--report", "placed.html", "--slice-at", "0.03,0.1,0.05"});
+  const ProgramRun placed = section({"block.section", "--out", "placed", "--periods", "0", "--cell", "0.01", "--report",
+                                     "placed.html", "--slice-at", "0.03,0.1,0.05"});
   ASSERT_EQ(0, placed.status) << placed.err;
   EXPECT_NE(std::string::npos, read_file(dir / "placed.html").find("Slice z = 0.05 m"));
 }
