@@ -147,6 +147,13 @@ std::string command_part(const std::string& command) {
          html(command) + "</pre>\n</section>\n";
 }
 
+/// The grid's cells along its axes: "40 × 30", "40 × 30 × 20".
+std::string cells_text(const Accuracy& accuracy) {
+  std::string text = fmt::format("{} × {}", accuracy.cells_x, accuracy.cells_y);
+  if (accuracy.cells_z > 0) text += fmt::format(" × {}", accuracy.cells_z);
+  return text;
+}
+
 std::string accuracy_part(const Accuracy& accuracy) {
   std::string out = "<h2>Estimated accuracy</h2>\n<div id=\"accuracy\">\n";
   if (accuracy.exact) {
@@ -154,12 +161,11 @@ std::string accuracy_part(const Accuracy& accuracy) {
         "<p>Exact: a layered wall's matrices come from the closed form of its layers' transfer matrices "
         "(ISO 13786), without a grid.</p>\n";
     if (accuracy.cells_x > 0) {
-      out += fmt::format("<p>The temperature field is solved on a grid of {} × {} cells.</p>\n", accuracy.cells_x,
-                         accuracy.cells_y);
+      out += fmt::format("<p>The temperature field is solved on a grid of {} cells.</p>\n", cells_text(accuracy));
     }
     return out + "</div>\n";
   }
-  const std::string grid = fmt::format("a grid of {} × {} cells", accuracy.cells_x, accuracy.cells_y);
+  const std::string grid = fmt::format("a grid of {} cells", cells_text(accuracy));
   if (accuracy.convergence) {
     const ConvergenceCheck& check = *accuracy.convergence;
     out += fmt::format(
@@ -209,22 +215,29 @@ std::string accuracy_part(const Accuracy& accuracy) {
   return out + "</div>\n";
 }
 
+/// Where on a face: x, and z on the face of a section with a length.
+std::string face_point(double x_m, double z_m, bool solid) {
+  return solid ? fmt::format("x {} m, z {} m", g(x_m), g(z_m)) : fmt::format("x {} m", g(x_m));
+}
+
 std::string side_row(std::string_view side, double theta_C, double rs, const SurfaceExtremes& face, double theta1_C,
-                     double theta2_C) {
+                     double theta2_C, bool solid) {
   std::string factor = "–";
   if (theta1_C != theta2_C) {
     // The temperature factor of the face's lowest temperature, as for side 1 warm.
     factor = fmt::format("{:.3f}", (face.lowest_C - theta2_C) / (theta1_C - theta2_C));
   }
   return fmt::format(
-      "<tr><td class=\"text\">{}</td><td>{}</td><td>{}</td><td>{:.2f} (x {} m)</td><td>{:.2f} (x {} m)</td>"
+      "<tr><td class=\"text\">{}</td><td>{}</td><td>{}</td><td>{:.2f} ({})</td><td>{:.2f} ({})</td>"
       "<td>{}</td></tr>\n",
-      side, g(theta_C), g(rs), face.lowest_C, g(face.lowest_at_m), face.highest_C, g(face.highest_at_m), factor);
+      side, g(theta_C), g(rs), face.lowest_C, face_point(face.lowest_at_m, face.lowest_at_z_m, solid), face.highest_C,
+      face_point(face.highest_at_m, face.highest_at_z_m, solid), factor);
 }
 
 std::string surface_table(const SectionReport& report) {
   const svg::SectionPictureInput& p = report.picture;
-  const SurfaceTemperatures faces = surface_temperatures(p);
+  const bool solid = report.solid.has_value();
+  const SurfaceTemperatures faces = solid ? surface_temperatures(report.solid->slices) : surface_temperatures(p);
   std::string out =
       "<table id=\"surface-temperatures\">\n<caption>Steady surface temperatures</caption>\n<thead><tr>"
       "<th class=\"text\" scope=\"col\">face</th>"
@@ -234,9 +247,16 @@ std::string surface_table(const SectionReport& report) {
       "<th scope=\"col\">highest<br><span class=\"unit\">[°C]</span></th>"
       "<th scope=\"col\">(θ<sub>lowest</sub> − θ<sub>2</sub>) / (θ<sub>1</sub> − θ<sub>2</sub>)<br>"
       "<span class=\"unit\">[-]</span></th></tr></thead>\n<tbody>\n";
-  out += side_row("side 1 (y = 0)", p.theta1_C, p.rs1_m2K_per_W, faces.side1, p.theta1_C, p.theta2_C);
-  out += side_row("side 2", p.theta2_C, p.rs2_m2K_per_W, faces.side2, p.theta1_C, p.theta2_C);
+  out += side_row("side 1 (y = 0)", p.theta1_C, p.rs1_m2K_per_W, faces.side1, p.theta1_C, p.theta2_C, solid);
+  out += side_row("side 2", p.theta2_C, p.rs2_m2K_per_W, faces.side2, p.theta1_C, p.theta2_C, solid);
   out += "</tbody>\n</table>\n";
+  if (solid) {
+    return out + fmt::format(
+                     "<p>Heat flow from environment 1 into the section: {} W through the whole section. "
+                     "Temperatures at the grid nodes of the faces; x and z along the surfaces from the corner x = "
+                     "0, z = 0.</p>\n",
+                     g(p.heat_flow_W_per_m));
+  }
   out += fmt::format(
       "<p>Heat flow from environment 1 into the section: {} W per m of section length. Temperatures at the grid "
       "nodes of the faces; x along the surfaces from the left end.</p>\n",
@@ -314,6 +334,57 @@ SurfaceTemperatures surface_temperatures(const svg::SectionPictureInput& field) 
   return {face(0), face(ny == 0 ? 0 : ny - 1)};
 }
 
+SurfaceTemperatures surface_temperatures(const svg::SlicePictureInput& field) {
+  const std::size_t nx = field.lines_m[0].size(), ny = field.lines_m[1].size(), nz = field.lines_m[2].size();
+  auto face = [&](std::size_t j) {
+    SurfaceExtremes extremes;
+    if (nx == 0 || nz == 0 || field.node_C.size() < nx * ny * nz) return extremes;
+    bool first = true;
+    for (std::size_t k = 0; k < nz; ++k) {
+      for (std::size_t i = 0; i < nx; ++i) {
+        const double t = field.node_C[(k * ny + j) * nx + i];
+        const double x = field.lines_m[0][i], z = field.lines_m[2][k];
+        if (first || t < extremes.lowest_C) {
+          extremes.lowest_C = t;
+          extremes.lowest_at_m = x;
+          extremes.lowest_at_z_m = z;
+        }
+        if (first || t > extremes.highest_C) {
+          extremes.highest_C = t;
+          extremes.highest_at_m = x;
+          extremes.highest_at_z_m = z;
+        }
+        first = false;
+      }
+    }
+    return extremes;
+  };
+  return {face(0), face(ny == 0 ? 0 : ny - 1)};
+}
+
+namespace {
+
+/// The facts of a section with a length, and what its report leaves out
+/// that a plane section's has.
+std::string solid_facts(const SolidSection& solid, const Accuracy& accuracy) {
+  std::string out = "<ul id=\"three-dimensional\">\n";
+  out += fmt::format(
+      "<li>Three-dimensional section: {} m wide (x), {} m thick (y) and {} m long (z); its face, {} m², is the "
+      "area of the matrices and of the characteristics per m².</li>\n",
+      g(solid.width_m, 6), g(solid.thickness_m, 6), g(solid.length_m, 6), g(solid.width_m * solid.length_m, 6));
+  if (accuracy.cells_x > 0) {
+    out += fmt::format("<li>Grid: {} cells along x, y and z.</li>\n", cells_text(accuracy));
+  }
+  out +=
+      "<li>The flows and the matrices are of the whole section (W, W/K), not per m of length as in a plane "
+      "section. Its field is drawn as three slices, not whole, so the drawing has no separate panel of the "
+      "materials and no cavity λ<sub>eq</sub> written on it (the console's table of cavities lists them); "
+      "the temperature at any point is read with --probe X,Y,Z.</li>\n";
+  return out + "</ul>\n";
+}
+
+}  // namespace
+
 std::string section_report(const SectionReport& report) {
   std::string out = page_start(report.title);
   out += fmt::format("<h1 id=\"title\">{}</h1>\n<p class=\"subtitle\">Wall section {}, solved by heatcap-section</p>\n",
@@ -321,13 +392,18 @@ std::string section_report(const SectionReport& report) {
 
   out += "<h2>The section</h2>\n<div id=\"solved\">\n";
   for (const std::string& line : report.solved_lines) out += "<p>" + html(line) + "</p>\n";
-  out += fmt::format("</div>\n<p>The description, {}:</p>\n<pre id=\"description\">{}</pre>\n",
-                     html(report.description_file), html(report.description_text));
+  out += "</div>\n";
+  if (report.solid) out += solid_facts(*report.solid, report.accuracy);
+  out += fmt::format("<p>The description, {}:</p>\n<pre id=\"description\">{}</pre>\n", html(report.description_file),
+                     html(report.description_text));
 
   out += "<h2>Drawing and steady temperature field</h2>\n";
   out += "<figure id=\"section-picture\">\n" + inline_svg(report.picture_svg) +
-         "\n<figcaption>The section to scale, side 1 at the top: its materials, and its steady temperature field "
-         "with the isotherms labelled in °C.</figcaption>\n</figure>\n";
+         (report.solid ? "\n<figcaption>Three orthogonal slices through the section (z, x and y), side 1 at the top "
+                         "of the first two: its materials hatched, and its steady temperature field with the "
+                         "isotherms labelled in °C.</figcaption>\n</figure>\n"
+                       : "\n<figcaption>The section to scale, side 1 at the top: its materials, and its steady "
+                         "temperature field with the isotherms labelled in °C.</figcaption>\n</figure>\n");
   out += surface_table(report);
 
   out += "<h2>Dynamic thermal characteristics</h2>\n";
@@ -347,8 +423,9 @@ std::string section_report(const SectionReport& report) {
     out += fmt::format(
         "<p>The matrix files hold the section from environment to environment, with R<sub>s1</sub> = {} and "
         "R<sub>s2</sub> = {} included, the heat flows counted out of the section into the environments, for the "
-        "whole section in W/K per m of its length.</p>\n",
-        rs_text(report.surfaces.side1_m2K_per_W), rs_text(report.surfaces.side2_m2K_per_W));
+        "whole section in W/K{}.</p>\n",
+        rs_text(report.surfaces.side1_m2K_per_W), rs_text(report.surfaces.side2_m2K_per_W),
+        report.solid ? "" : " per m of its length");
   }
   out += fmt::format("<p>answers.txt selects {}.</p>\n", report.declared_hours == 0
                                                              ? std::string("heatcap's all-periods mode")

@@ -8,6 +8,7 @@
 #include "characteristics/set_characteristics.h"
 #include "dynamic/surface_resistances.h"
 #include "svg/section_picture.h"
+#include "svg/slice_picture.h"
 
 namespace heatcap::html_report {
 
@@ -21,10 +22,12 @@ std::string description_title(const std::string& description_text, const std::st
 std::string command_line(int argc, const char* const* argv);
 
 /// The lowest and highest steady temperature on one face of a section, °C,
-/// and where along the face they are, m.
+/// and where along the face they are, m: x, and z on the face of a section
+/// with a length (0 in the plane).
 struct SurfaceExtremes {
   double lowest_C = 0, lowest_at_m = 0;
   double highest_C = 0, highest_at_m = 0;
+  double lowest_at_z_m = 0, highest_at_z_m = 0;
 };
 
 /// Both faces from the picture's temperature field: side 1 is the grid's
@@ -33,6 +36,9 @@ struct SurfaceTemperatures {
   SurfaceExtremes side1, side2;
 };
 SurfaceTemperatures surface_temperatures(const svg::SectionPictureInput& field);
+/// Both faces of a section with a length from its slice picture's field:
+/// side 1 is the grid's plane of nodes y = 0, side 2 its last.
+SurfaceTemperatures surface_temperatures(const svg::SlicePictureInput& field);
 
 /// The estimate of the grid's error: the last two grids of its
 /// refinement, each with every cell of the one before halved.
@@ -56,8 +62,17 @@ struct Accuracy {
   /// bound), the rule made coarser to keep within the cell budget, or a
   /// `cell` statement or --cell.
   enum class Cells { rule, rule_limited_by_budget, given } cells = Cells::rule;
-  std::size_t cells_x = 0, cells_y = 0;
+  /// The grid's cells along x, y and, in a section with a length, z (0 in the plane).
+  std::size_t cells_x = 0, cells_y = 0, cells_z = 0;
   std::optional<ConvergenceCheck> convergence;
+};
+
+/// What a section with a length adds to its report: its length, and its
+/// steady field as the three slices draw it (searched for the surface
+/// temperatures); its picture is theirs.
+struct SolidSection {
+  double width_m = 0, thickness_m = 0, length_m = 0;
+  svg::SlicePictureInput slices;
 };
 
 /// What the report of a heatcap-section run shows.
@@ -68,9 +83,11 @@ struct SectionReport {
   /// How the section was read and solved, a line each (the console's heading).
   std::vector<std::string> solved_lines;
   /// The section and its steady field (drawn into the report and searched
-  /// for the surface temperatures).
+  /// for the surface temperatures); of a section with a length, its
+  /// environments, surface resistances and heat flow alone.
   svg::SectionPictureInput picture;
   std::string picture_svg;
+  std::optional<SolidSection> solid;
   characteristics::SetCharacteristics characteristics;
   /// The building situation of the table.
   dynamic::SurfaceResistances surfaces;

@@ -65,6 +65,27 @@ bool near_slice(const SlicePictureInput& input, std::size_t normal, double coord
   return std::abs(slice_at - mark_at) <= 1;
 }
 
+/// A preview's slice: the materials in their colours and hatchings, their
+/// boundaries, and the lines of the grid a run solves where they cross it.
+std::string preview_materials(const SlicePictureInput& input, const drawing::PlaneCells& cells, const Slice& slice,
+                              const Panel& panel) {
+  std::string out = "<g class=\"materials\" shape-rendering=\"crispEdges\">\n";
+  for (const bool hatching : {false, true}) out += drawing::material_cells(cells, panel, hatching);
+  out += drawing::material_boundaries(cells, panel, "stroke=\"#000\" stroke-width=\"0.8\"") + "</g>\n";
+  std::string d;
+  for (const double across : input.grid_lines_m[slice.across_axis]) {
+    d += fmt::format("M{} {}V{}", number(panel.x(across)), number(panel.top), number(panel.top + panel.height));
+  }
+  for (const double down : input.grid_lines_m[slice.down_axis]) {
+    d += fmt::format("M{} {}H{}", number(panel.left), number(panel.y(down)), number(panel.left + panel.width));
+  }
+  if (d.empty()) return out;
+  return out + fmt::format(
+                   "<path class=\"grid\" d=\"{}\" fill=\"none\" stroke=\"#000\" stroke-opacity=\"0.25\" "
+                   "stroke-width=\"0.3\"/>\n",
+                   d);
+}
+
 /// One slice drawn in its panel: the bands, what lies outside the body
 /// white, the materials hatched and outlined, the isotherms, the lines of
 /// the other two slices through the point, the marks near it, the labels
@@ -77,7 +98,10 @@ std::string slice_panel(const SlicePictureInput& input, const Slice& slice, std:
   const drawing::PlaneCells cells{slice.across_m, slice.down_m, slice.cell_material};
   std::string out =
       fmt::format("<g class=\"slice\" data-normal=\"{}\" data-coordinate=\"{}\">\n", name, metres(point[normal]));
-  if (high > low) {
+  const bool preview = input.node_C.empty();
+  if (preview) {
+    out += preview_materials(input, cells, slice, panel);
+  } else if (high > low) {
     out += drawing::temperature_bands(field, panel, levels, low, high, "slice-" + name + "-clip");
   } else {
     out += fmt::format("<rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\" fill=\"{}\"/>\n", number(panel.left),
@@ -85,21 +109,24 @@ std::string slice_panel(const SlicePictureInput& input, const Slice& slice, std:
                        drawing::hex(drawing::temperature_colour(0.5)));
   }
   drawing::IsothermPlaces places;
-  out += drawing::isotherm_lines(field, panel, levels, "slice-" + name + "-isotherm-", places);
-  out += drawing::outside_body(cells, panel);
-  out += "<g class=\"materials\" opacity=\"0.45\" shape-rendering=\"crispEdges\">\n" +
-         drawing::material_cells(cells, panel, true) + "</g>\n";
-  out += drawing::material_boundaries(cells, panel, "stroke=\"#000\" stroke-opacity=\"0.6\" stroke-width=\"0.6\"");
+  if (!preview) {
+    out += drawing::isotherm_lines(field, panel, levels, "slice-" + name + "-isotherm-", places);
+    out += drawing::outside_body(cells, panel);
+    out += "<g class=\"materials\" opacity=\"0.45\" shape-rendering=\"crispEdges\">\n" +
+           drawing::material_cells(cells, panel, true) + "</g>\n";
+    out += drawing::material_boundaries(cells, panel, "stroke=\"#000\" stroke-opacity=\"0.6\" stroke-width=\"0.6\"");
+  }
 
-  // Where the other two slices cut this one, and the point itself.
+  // Where the other two slices cut this one, and the point itself: white
+  // over the field, black over a preview's light materials.
   const double px = panel.x(point[slice.across_axis]), py = panel.y(point[slice.down_axis]);
   out += fmt::format(
-      "<g class=\"slice-point\" fill=\"none\" stroke=\"#fff\" stroke-width=\"1\" stroke-dasharray=\"5 3\">"
+      "<g class=\"slice-point\" fill=\"none\" stroke=\"{6}\" stroke-width=\"1\" stroke-dasharray=\"5 3\">"
       "<path d=\"M{0} {1}V{2}M{3} {4}H{5}\"/>"
       "<circle cx=\"{0}\" cy=\"{4}\" r=\"5\" stroke=\"#000\" stroke-width=\"1.5\" stroke-dasharray=\"none\"/>"
       "</g>\n",
       number(px), number(panel.top), number(panel.top + panel.height), number(panel.left), number(py),
-      number(panel.left + panel.width));
+      number(panel.left + panel.width), preview ? "#000" : "#fff");
 
   out += "<g class=\"marks\" font-size=\"10\">\n";
   for (const SliceMark& mark : input.marks) {
@@ -113,7 +140,7 @@ std::string slice_panel(const SlicePictureInput& input, const Slice& slice, std:
         number(mx), number(my), number(mx + 6), number(my - 6), escaped(mark.environment), mark.theta_C);
   }
   out += "</g>\n";
-  out += drawing::isotherm_labels(panel, levels, places);
+  if (!preview) out += drawing::isotherm_labels(panel, levels, places);
 
   const std::string across = kAxisNames[slice.across_axis], down = kAxisNames[slice.down_axis];
   out += drawing::frame_and_ticks(panel, extent(input, slice.across_axis), extent(input, slice.down_axis),
@@ -141,7 +168,7 @@ Slice slice_of(const SlicePictureInput& input, std::size_t normal, double coordi
   // Nodes on either side of the slice, weighed by its distance to each; a
   // node of no weight does not count, so that a slice on a node plane
   // takes that plane's values alone.
-  for (std::size_t q = 0; q < nodes[slice.down_axis]; ++q) {
+  for (std::size_t q = 0; q < nodes[slice.down_axis] && !input.node_C.empty(); ++q) {
     for (std::size_t p = 0; p < nodes[slice.across_axis]; ++p) {
       index[slice.across_axis] = p;
       index[slice.down_axis] = q;
@@ -235,18 +262,31 @@ std::string slice_picture(const SlicePictureInput& input) {
   if (!input.heat_flow_text.empty()) {
     document.add(fmt::format("<text x=\"{}\" y=\"48\">{}</text>", number(kMargin), escaped(input.heat_flow_text)));
   }
-  const double at_point = value_at(slices[0], point[0], point[1]);
-  document.add(
-      fmt::format("<text x=\"{}\" y=\"66\">Three slices through x = {} m, y = {} m, z = {} m ({}), {}{}</text>",
-                  number(kMargin), metres(point[0]), metres(point[1]), metres(point[2]),
-                  std::isnan(at_point) ? std::string("outside the body") : fmt::format("{:.2f} °C", at_point),
-                  one_scale ? "all to one scale" : "each to its own scale (see its ticks)",
-                  high > low ? ", isotherms every " + level_text(drawing::round_step(high - low, 10)) + " K" : ""));
+  const char* scales = one_scale ? "all to one scale" : "each to its own scale (see its ticks)";
+  const bool preview = input.node_C.empty();
+  if (preview) {
+    auto cells = [&](std::size_t axis) {
+      return input.grid_lines_m[axis].empty() ? std::size_t{0} : input.grid_lines_m[axis].size() - 1;
+    };
+    document.add(fmt::format(
+        "<text x=\"{}\" y=\"48\">Preview, not solved: the grid of {} x {} x {} cells that a run solves</text>",
+        number(kMargin), cells(0), cells(1), cells(2)));
+    document.add(fmt::format("<text x=\"{}\" y=\"66\">Three slices through x = {} m, y = {} m, z = {} m, {}</text>",
+                             number(kMargin), metres(point[0]), metres(point[1]), metres(point[2]), scales));
+  } else {
+    const double at_point = value_at(slices[0], point[0], point[1]);
+    document.add(
+        fmt::format("<text x=\"{}\" y=\"66\">Three slices through x = {} m, y = {} m, z = {} m ({}), {}{}</text>",
+                    number(kMargin), metres(point[0]), metres(point[1]), metres(point[2]),
+                    std::isnan(at_point) ? std::string("outside the body") : fmt::format("{:.2f} °C", at_point), scales,
+                    high > low ? ", isotherms every " + level_text(drawing::round_step(high - low, 10)) + " K" : ""));
+  }
   for (std::size_t s = 0; s < 3; ++s) {
     document.add(slice_panel(input, slices[s], kNormals[s], point, panels[s], levels, low, high));
   }
-  document.add(drawing::colour_scale(bar_left, kTop, bar_height, levels, low, high));
-  document.add(drawing::legend(input.materials, kMargin, legend_top, false));
+  if (!preview) document.add(drawing::colour_scale(bar_left, kTop, bar_height, levels, low, high));
+  // A preview's materials are in their colours, a field's hatched alone.
+  document.add(drawing::legend(input.materials, kMargin, legend_top, preview));
   document.add("</g>");
   return document.text();
 }

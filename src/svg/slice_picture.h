@@ -41,14 +41,18 @@ struct SlicePictureInput {
   std::vector<SliceMark> marks;
   /// A line under the title: the heat flow between the environments.
   std::string heat_flow_text;
+  /// The lines of the grid a run solves, per axis, m: drawn over the
+  /// materials of a preview, a picture without node temperatures (whose
+  /// lines_m and cell_material are then those of the section's outline).
+  std::array<std::vector<double>, 3> grid_lines_m;
 };
 
 /// A slice of the field: the plane through the point's coordinate along
 /// the `normal` axis, its lines across and down (x and y for z, z and y for
 /// x, x and z for y), the field on its nodes (node (p, q) at q · across
 /// lines + p), linear between the two node planes either side of the
-/// coordinate, NaN where a node used has none, and the material of the
-/// cells it cuts.
+/// coordinate, NaN where a node used has none (no field for a preview), and
+/// the material of the cells it cuts.
 struct Slice {
   std::size_t across_axis = 0, down_axis = 1;
   std::vector<double> across_m, down_m;
@@ -67,7 +71,8 @@ std::array<double, 3> slice_point(const SlicePictureInput& input);
 /// in each, the temperature field as colour bands with labelled isotherms
 /// between the environments' temperatures, the materials lightly hatched
 /// and outlined, the lines of the other two slices and the marks in or
-/// next to it.
+/// next to it. A preview (no node temperatures) shows in each slice the
+/// materials in colour and hatched, with the grid's lines, and no scale.
 std::string slice_picture(const SlicePictureInput& input);
 
 }  // namespace heatcap::svg

@@ -63,6 +63,29 @@ TEST(ReportSurfaceTemperatures, TheExtremesOfTheFirstAndLastRowOfNodes) {
   EXPECT_EQ(0.1, faces.side2.highest_at_m);
 }
 
+TEST(ReportSurfaceTemperatures, ASectionWithALengthHasItsExtremesOverTheWholeFaceWithXAndZ) {
+  // 3 × 2 × 2 nodes, numbered x fastest, then y, then z: each face's
+  // extremes at a different x and z, so that a mixed-up order shows.
+  svg::SlicePictureInput field;
+  field.lines_m = {std::vector<double>{0, 0.1, 0.3}, std::vector<double>{0, 0.2}, std::vector<double>{0, 0.5}};
+  field.node_C = {18,   17, 19.5,  // z 0, side 1
+                  2,    1,  3,     // z 0, side 2
+                  16.5, 18, 19,    // z 0.5, side 1
+                  0.5,  2,  4};    // z 0.5, side 2
+  const SurfaceTemperatures faces = surface_temperatures(field);
+  EXPECT_EQ(16.5, faces.side1.lowest_C);
+  EXPECT_EQ(0, faces.side1.lowest_at_m);
+  EXPECT_EQ(0.5, faces.side1.lowest_at_z_m);
+  EXPECT_EQ(19.5, faces.side1.highest_C);
+  EXPECT_EQ(0.3, faces.side1.highest_at_m);
+  EXPECT_EQ(0, faces.side1.highest_at_z_m);
+  EXPECT_EQ(0.5, faces.side2.lowest_C);
+  EXPECT_EQ(0.5, faces.side2.lowest_at_z_m);
+  EXPECT_EQ(4, faces.side2.highest_C);
+  EXPECT_EQ(0.3, faces.side2.highest_at_m);
+  EXPECT_EQ(0.5, faces.side2.highest_at_z_m);
+}
+
 characteristics::SetCharacteristics two_periods() {
   characteristics::SetCharacteristics set;
   set.u_W_per_m2K = 0.5;
@@ -159,6 +182,43 @@ TEST(SectionReport, TheAccuracyFollowsHowTheMatricesWereMade) {
   EXPECT_NE(std::string::npos, accuracy.find("<tr><td>24</td><td>2.75e-06</td></tr>"));
   EXPECT_NE(std::string::npos, accuracy.find("5.4e-11 on the grid, 1.7e-10 on the halved one"));
   EXPECT_NE(std::string::npos, accuracy.find("<p id=\"verdict\">Every &lt;matrix&gt; element within 0.1 %</p>"));
+}
+
+TEST(SectionReport, ASectionWithALengthStatesItsFactsAndItsFacesWithXAndZ) {
+  SectionReport report = section_run();
+  report.picture = {};
+  report.picture.theta1_C = 20;
+  report.picture.theta2_C = 0;
+  report.picture.rs1_m2K_per_W = 0.13;
+  report.picture.rs2_m2K_per_W = 0.04;
+  report.picture.heat_flow_W_per_m = 0.2633;
+  SolidSection& solid = report.solid.emplace();
+  solid.width_m = 0.075;
+  solid.thickness_m = 0.2;
+  solid.length_m = 0.125;
+  solid.slices.lines_m = {std::vector<double>{0, 0.075}, std::vector<double>{0, 0.2}, std::vector<double>{0, 0.125}};
+  solid.slices.node_C = {18, 17.5, 2, 1, 16, 19, 0.5, 3};
+  report.accuracy.cells_x = 40;
+  report.accuracy.cells_y = 30;
+  report.accuracy.cells_z = 20;
+  const std::string page = section_report(report);
+  const std::string facts = between(page, "<ul id=\"three-dimensional\">", "</ul>");
+  EXPECT_NE(std::string::npos,
+            facts.find("0.075 m wide (x), 0.2 m thick (y) and 0.125 m long (z); its face, 0.009375 m², is the area"))
+      << facts;
+  EXPECT_NE(std::string::npos, facts.find("<li>Grid: 40 × 30 × 20 cells along x, y and z.</li>")) << facts;
+  EXPECT_NE(std::string::npos, facts.find("not per m of length")) << facts;
+  const std::string faces = between(page, "<table id=\"surface-temperatures\">", "</table>");
+  EXPECT_NE(std::string::npos,
+            faces.find("<td>16.00 (x 0 m, z 0.125 m)</td><td>19.00 (x 0.075 m, z 0.125 m)</td><td>0.800</td>"))
+      << faces;
+  EXPECT_NE(std::string::npos, faces.find("<td>0.50 (x 0 m, z 0.125 m)</td><td>3.00 (x 0.075 m, z 0.125 m)</td>"))
+      << faces;
+  EXPECT_NE(std::string::npos, page.find("0.2633 W through the whole section"));
+  EXPECT_NE(std::string::npos, page.find("<figcaption>Three orthogonal slices"));
+  EXPECT_NE(std::string::npos, between(page, "<div id=\"accuracy\">", "</div>").find("40 × 30 × 20 cells"));
+  EXPECT_EQ(std::string::npos, page.find("per m of section length"));
+  EXPECT_EQ(std::string::npos, page.find("W/K per m of its length"));
 }
 
 TEST(FolderReport, TheSituationTheTablesWithSecondsAndTheChart) {

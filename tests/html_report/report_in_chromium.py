@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The HTML reports of both programs as headless Chromium shows them.
 
-Makes a report with heatcap-section (the brick wall, default periods) and
+Makes a report with heatcap-section (the brick wall, default periods), one
+of a section with a length (the perforated block in three dimensions) and
 one with heatcap-dyn (the shipped wall folder), then for each:
   - takes a screenshot at A4 proportions and checks that it is not blank:
     many distinct colours and a fair share of pixels that are not white
@@ -215,6 +216,11 @@ def main():
         subprocess.run([section_program, os.path.join(examples, "brick-wall.section"), "--out",
                         os.path.join(scratch, "brick"), "--report", section_report],
                        check=True, capture_output=True)
+        # A section with a length: its report with the three slices.
+        solid_report = os.path.join(scratch, "block.html")
+        subprocess.run([section_program, os.path.join(examples, "perforated-block-3d.section"), "--out",
+                        os.path.join(scratch, "block"), "--periods", "0,3600,86400", "--cell", "0.01", "--report",
+                        solid_report], check=True, capture_output=True)
         dyn_report = os.path.join(scratch, "wall.html")
         subprocess.run([dyn_program, os.path.join(examples, "wall"), "--included-rs", "0.17,0.17", "--width", "0.25",
                         "--out", scratch, "--report", dyn_report], check=True, capture_output=True)
@@ -228,6 +234,7 @@ def main():
         dyn_heads = {table: ["T [s]"] + heads for table, heads in section_heads.items()}
         for name, report, periods, heads, least_colours in (
                 ("heatcap-section", section_report, hours, section_heads, 40),
+                ("heatcap-section 3D", solid_report, ["1", "24"], section_heads, 40),
                 ("heatcap-dyn", dyn_report, ["3600", "86400", "604800"], dyn_heads, 20)):
             url = "file://" + os.path.abspath(report)
             screenshot = os.path.join(scratch, f"{name}.png")
@@ -241,6 +248,15 @@ def main():
                     fail(f"{name}: the title is '{title}', not the description's first comment line")
                 if "exact" not in tables.text_of.get("accuracy", "").lower():
                     fail(f"{name}: the accuracy of a layered wall does not say it is exact")
+                if "surface-temperatures" not in tables.tables:
+                    fail(f"{name}: no table of the surface temperatures")
+            if name == "heatcap-section 3D":
+                slices = [a.get("data-normal") for tag, a in tables.elements if tag == "g" and a.get("class") == "slice"]
+                if slices != ["z", "x", "y"]:
+                    fail(f"{name}: the picture's slices are {slices}, expected z, x and y")
+                facts = tables.text_of.get("three-dimensional", "")
+                if "0.125 m long (z)" not in facts or "16 × 19 × 13 cells along x, y and z" not in facts:
+                    fail(f"{name}: the facts of the length are '{facts}'")
                 if "surface-temperatures" not in tables.tables:
                     fail(f"{name}: no table of the surface temperatures")
             command = tables.text_of.get("command", "")

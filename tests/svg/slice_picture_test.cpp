@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -136,6 +137,63 @@ TEST(SlicePicture, WellFormedWithThreeSlicesCaptionedByTheirCoordinates) {
   ASSERT_FALSE(scale_texts.empty());
   EXPECT_EQ("0", scale_texts.front());
   EXPECT_EQ("20", scale_texts[scale_texts.size() - 2]);
+}
+
+/// The fill colours of a slice's material rectangles, and the number of
+/// lines of its grid path (one move per line).
+struct PreviewSlice {
+  std::vector<std::string> fills;
+  std::size_t grid_lines = 0;
+};
+
+std::map<std::string, PreviewSlice> preview_slices(const testing::XmlElement& root) {
+  std::map<std::string, PreviewSlice> slices;
+  for (const testing::XmlElement* g : root.all("g")) {
+    if (g->attribute("class") != "slice") continue;
+    PreviewSlice& slice = slices[g->attribute("data-normal")];
+    for (const testing::XmlElement* rect : g->all("rect")) slice.fills.push_back(rect->attribute("fill"));
+    for (const testing::XmlElement* path : g->all("path")) {
+      if (path->attribute("class") != "grid") continue;
+      const std::string d = path->attribute("d");
+      slice.grid_lines += static_cast<std::size_t>(std::count(d.begin(), d.end(), 'M'));
+    }
+  }
+  return slices;
+}
+
+TEST(SlicePicture, APreviewShowsTheMaterialsOfEachSliceWithItsGridLinesAndNoField) {
+  SlicePictureInput input = block(through);
+  input.node_C.clear();
+  input.environment_C.clear();
+  input.heat_flow_text.clear();
+  // The grid of a run: finer than the outline along x and z.
+  input.grid_lines_m = {std::vector<double>{0, 0.05, 0.1, 0.15, 0.2, 0.25, 0.3}, input.lines_m[1],
+                        std::vector<double>{0, 0.05, 0.1, 0.175, 0.25, 0.325, 0.4}};
+  for (const double z : {0.175, 0.05}) {
+    SCOPED_TRACE(z);
+    input.point_m = std::array<double, 3>{0.15, 0.07, z};
+    const std::string svg = slice_picture(input);
+    const auto root = parsed(svg);
+    ASSERT_TRUE(root);
+    const auto slices = preview_slices(*root);
+    ASSERT_EQ(3U, slices.size());
+    // Each slice's grid: the lines of its two axes (x and y, z and y, x and z).
+    EXPECT_EQ(7U + 5U, slices.at("z").grid_lines);
+    EXPECT_EQ(7U + 5U, slices.at("x").grid_lines);
+    EXPECT_EQ(7U + 7U, slices.at("y").grid_lines);
+    // The steel core (the second colour) lies in the slice z only where z cuts it.
+    const auto& fills = slices.at("z").fills;
+    EXPECT_EQ(z > 0.1, std::find(fills.begin(), fills.end(), "#bfd7ea") != fills.end());
+    EXPECT_NE(fills.end(), std::find(fills.begin(), fills.end(), "#d9a66b"));  // the brick
+    EXPECT_NE(std::string::npos, svg.find("Preview, not solved: the grid of 6 x 4 x 6 cells that a run solves"));
+    // No field: no bands, isotherms, colour scale or temperature.
+    EXPECT_EQ(std::string::npos, svg.find("colour-scale"));
+    EXPECT_EQ(std::string::npos, svg.find("isotherm"));
+    EXPECT_EQ(std::string::npos, svg.find("°C"));
+  }
+  // Without --slice-at the slices pass through the middle.
+  input.point_m.reset();
+  EXPECT_NE(std::string::npos, slice_picture(input).find("Three slices through x = 0.15 m, y = 0.1 m, z = 0.2 m"));
 }
 
 TEST(SlicePicture, AFieldLinearThroughTheSectionHasLevelIsothermsAtTheirDepths) {

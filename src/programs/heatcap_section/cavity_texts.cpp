@@ -8,6 +8,7 @@
 #include "files/file_set.h"
 #include "programs/heatcap_section/console_texts.h"
 #include "programs/heatcap_section/outline_picture.h"
+#include "svg/slice_picture.h"
 
 namespace heatcap::section_program {
 namespace {
@@ -69,9 +70,16 @@ std::vector<svg::PictureLabel> cavity_labels(const section::SectionDescription& 
 
 std::string preview_text(const std::string& file, const section::SectionDescription& description,
                          const section::GridPlan& plan) {
-  std::string text = fmt::format("{}: a section {:g} m wide and {:g} m thick, {} rectangle{}; preview, not solved\n",
-                                 file, description.width_m, description.thickness_m, description.rectangles.size(),
-                                 description.rectangles.size() == 1 ? "" : "s");
+  const std::size_t pieces = description.rectangles.size();
+  std::string text =
+      description.dimension() == 3
+          ? fmt::format(
+                "{}: a three-dimensional section {:g} m wide, {:g} m thick and {:g} m long, {} box{}; preview, not "
+                "solved\n",
+                file, description.width_m, description.thickness_m, description.length_m, pieces,
+                pieces == 1 ? "" : "es")
+          : fmt::format("{}: a section {:g} m wide and {:g} m thick, {} rectangle{}; preview, not solved\n", file,
+                        description.width_m, description.thickness_m, pieces, pieces == 1 ? "" : "s");
   text += "materials:\n";
   std::size_t cavity_materials = 0;
   for (std::size_t k = 0; k < description.materials.size(); ++k) {
@@ -109,11 +117,13 @@ std::string preview_text(const std::string& file, const section::SectionDescript
   return text + cavity_table_text(description);
 }
 
-Status write_preview(const std::string& file, const SectionOptions& options,
-                     const section::SectionDescription& description, const section::GridPlan& plan,
-                     FileSystem& file_system, std::ostream& out) {
-  svg::SectionPictureInput input =
-      outline_picture(std::filesystem::path(file).filename().string(), plan.outline, description.materials);
+namespace {
+
+/// The picture of a preview of a plane section: its outline, the grid's
+/// lines over it and the cavities' λ_eq.
+std::string preview_plane(const std::string& title, const section::SectionDescription& description,
+                          const section::GridPlan& plan) {
+  svg::SectionPictureInput input = outline_picture(title, plan.outline, description.materials);
   // The grid is built, not solved: a few milliseconds for a block. One
   // beyond the limit is only counted.
   if (plan.cells <= section::kCellLimit) {
@@ -122,8 +132,35 @@ Status write_preview(const std::string& file, const SectionOptions& options,
     input.grid_y_m = grid.lines_m[section::kThroughAxis];
   }
   input.labels = cavity_labels(description);
+  return svg::section_picture(input);
+}
+
+/// The picture of a preview of a section with a length: three slices of its
+/// outline through --slice-at or its centre, the grid's lines in them.
+std::string preview_slices(const std::string& title, const std::optional<std::array<double, 3>>& slice_at,
+                           const section::SectionDescription& description, const section::GridPlan& plan) {
+  svg::SlicePictureInput input;
+  input.title = title;
+  input.lines_m = plan.outline.lines_m;
+  input.cell_material = plan.outline.material;
+  for (const section::Material& m : description.materials) input.materials.push_back({m.name, m.conductivity_W_per_mK});
+  input.point_m = slice_at;
+  if (plan.cells <= section::kCellLimit) {
+    input.grid_lines_m = section::build_grid(description, plan.outline, plan.spacing).lines_m;
+  }
+  return svg::slice_picture(input);
+}
+
+}  // namespace
+
+Status write_preview(const std::string& file, const SectionOptions& options,
+                     const section::SectionDescription& description, const section::GridPlan& plan,
+                     FileSystem& file_system, std::ostream& out) {
+  const std::string title = std::filesystem::path(file).filename().string();
   FileSet files;
-  files.add(options.svg_file, svg::section_picture(input));
+  files.add(options.svg_file, plan.outline.dimension() == section::kAxes
+                                  ? preview_slices(title, options.slice_at, description, plan)
+                                  : preview_plane(title, description, plan));
   if (Status written = file_system.write_set(files); !written) return written;
   out << preview_text(file, description, plan) << "\nwrote picture " << options.svg_file << "\n";
   return {};

@@ -28,8 +28,9 @@ std::string preview_text(const std::string& file, const section::SectionDescript
                          const section::GridPlan& plan);
 
 /// The preview: the picture of the materials, the cavities and the grid's
-/// lines written to --svg in `file_system`, the summary on `out`; nothing is
-/// solved and no other file is written.
+/// lines written to --svg in `file_system` (of a section with a length,
+/// three slices through --slice-at or its centre), the summary on `out`;
+/// nothing is solved and no other file is written.
 Status write_preview(const std::string& file, const SectionOptions& options,
                      const section::SectionDescription& description, const section::GridPlan& plan,
                      FileSystem& file_system, std::ostream& out);

@@ -190,13 +190,17 @@ std::string element_errors_text(const section::GridAccuracy& accuracy,
 }
 
 std::string probe_text(const section::TemperatureField& field, const std::vector<Probe>& probes) {
+  // A section with a length has its heat flow of the whole section, W.
+  const bool solid = field.grid.dimension() == 3;
   std::string text = fmt::format(
-      "steady state, environment 1 at {:g} °C and environment 2 at {:g} °C: heat flow {:.4g} W per m of section "
-      "length from side 1 to side 2\n",
-      field.theta1_C, field.theta2_C, field.heat_flow_W_per_m);
+      "steady state, environment 1 at {:g} °C and environment 2 at {:g} °C: heat flow {:.4g} W {} from side 1 to "
+      "side 2\n",
+      field.theta1_C, field.theta2_C, field.heat_flow_W_per_m,
+      solid ? "through the whole section" : "per m of section length");
   for (const Probe& probe : probes) {
-    text += fmt::format("  at x {:g} m, y {:g} m: {:.2f} °C\n", probe.x_m, probe.y_m,
-                        section::temperature_at(field, probe.x_m, probe.y_m));
+    const std::string along_z = solid ? fmt::format(", z {:g} m", probe.z_m) : std::string();
+    text += fmt::format("  at x {:g} m, y {:g} m{}: {:.2f} °C\n", probe.x_m, probe.y_m, along_z,
+                        section::temperature_at(field, probe.x_m, probe.y_m, probe.z_m));
   }
   return text;
 }

@@ -95,7 +95,9 @@ constexpr WallOption kWallOptions[] = {
     {"--probe", true,
      "a junction gives its surface temperatures in surface.csv and its field in the --svg picture; --probe reads "
      "a wall's field"},
-    {"--report", true, "a junction has no HTML report; its results are in coupling.csv, psi.csv and surface.csv"},
+    {"--report", true,
+     "a junction has no HTML report; its results are in coupling.csv, psi.csv (chi.csv in three dimensions) and "
+     "surface.csv"},
     {"--preview", true, "a junction is not previewed; a run with --svg draws it with its results"},
     {"--numeric", false, "a junction is always solved on its grid"},
     {"--convergence", false,

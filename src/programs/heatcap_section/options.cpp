@@ -167,14 +167,16 @@ OptionsParse parse_options(int argc, const char* const* argv) {
   app.add_option("--svg", o.svg_file, "Also write a picture of the section and its steady temperature field")
       ->type_name("FILE");
   app.add_option("--slice-at", slice_at,
-                 "The point X,Y,Z in m that the three slices of a three-dimensional section's --svg pass through "
-                 "(default: its coldest surface point facing the warmer environment)")
+                 "The point X,Y,Z in m that the three slices of a three-dimensional section's --svg, --report or "
+                 "--preview pass through (default: its coldest surface point facing the warmer environment; a "
+                 "preview's centre)")
       ->type_name("X,Y,Z");
   app.add_option("--report", o.report_file, "Also write the run's report as one HTML page")->type_name("FILE");
   app.add_option("--temperatures", temperatures, "Environment temperatures of sides 1 and 2, °C (default 20,0)")
       ->type_name("A,B");
-  app.add_option("--probe", probes, "Print the steady temperature at the point X,Y in m (repeatable)")
-      ->type_name("X,Y")
+  app.add_option("--probe", probes,
+                 "Print the steady temperature at the point X,Y in m, X,Y,Z in a section with a length (repeatable)")
+      ->type_name("X,Y[,Z]")
       ->expected(1)
       ->allow_extra_args(false)  // one point per --probe; a word after it is the next argument
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
@@ -292,9 +294,19 @@ OptionsParse parse_options(int argc, const char* const* argv) {
       }
     }
     for (const std::string& probe : probes) {
-      const Result<std::pair<double, double>> point = pair_of("--probe", probe, "a point X,Y in m");
-      if (!point) return point.problem();
-      o.probes.push_back({point->first, point->second, probe});
+      const std::vector<std::string> parts = split(probe, ',');
+      Probe point;
+      point.coordinates = parts.size();
+      point.text = probe;
+      std::array<double*, 3> coordinates = {&point.x_m, &point.y_m, &point.z_m};
+      bool read = parts.size() == 2 || parts.size() == 3;
+      for (std::size_t k = 0; read && k < parts.size(); ++k) {
+        const std::optional<double> value = decimal(parts[k]);
+        read = value.has_value();
+        if (read) *coordinates[k] = *value;
+      }
+      if (!read) return usage_problem("--probe: expected a point X,Y (X,Y,Z with a length) in m, got '" + probe + "'");
+      o.probes.push_back(point);
     }
     if (o.preview && o.svg_file.empty()) return usage_problem("--preview draws the section: give --svg FILE for it");
     if (*app.get_option("--slice-at")) {
@@ -307,8 +319,8 @@ OptionsParse parse_options(int argc, const char* const* argv) {
         if (read) point[k] = *value;
       }
       if (!read) return usage_problem("--slice-at: expected a point X,Y,Z in m, got '" + slice_at + "'");
-      if (o.svg_file.empty())
-        return usage_problem("--slice-at places the slices of the picture: give --svg FILE for it");
+      if (o.svg_file.empty() && o.report_file.empty())
+        return usage_problem("--slice-at places the slices of the picture: give --svg FILE or --report FILE for it");
       o.slice_at = point;
     }
     if (*app.get_option("--threads")) {

@@ -10,9 +10,13 @@
 
 namespace heatcap::section_program {
 
-/// A point of the section given with --probe, in m.
+/// A point of the section given with --probe, in m: X,Y in the plane,
+/// X,Y,Z in a section with a length.
 struct Probe {
-  double x_m = 0, y_m = 0;
+  double x_m = 0, y_m = 0, z_m = 0;
+  /// The coordinates written, 2 or 3; the description's dimension decides
+  /// whether they are the right number.
+  std::size_t coordinates = 2;
   std::string text;  // as written
 };
 

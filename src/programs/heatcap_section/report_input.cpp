@@ -8,6 +8,7 @@
 #include "html_report/html_report.h"
 #include "programs/heatcap_section/console_texts.h"
 #include "svg/section_picture.h"
+#include "svg/slice_picture.h"
 
 namespace heatcap::section_program {
 
@@ -24,8 +25,22 @@ std::string report_text(const SectionOptions& options, const RunRecord& run) {
     if (end == std::string::npos) break;
     start = end + 1;
   }
-  report.picture = *run.picture;
-  report.picture_svg = svg::section_picture(*run.picture);
+  if (run.slices != nullptr) {
+    // A section with a length: its slices; the picture of the plane holds
+    // the environments, the surface resistances and the heat flow alone.
+    const section::SectionDescription& d = *run.description;
+    report.solid = html_report::SolidSection{d.width_m, d.thickness_m, d.length_m, *run.slices};
+    report.picture.theta1_C = run.results->field->theta1_C;
+    report.picture.theta2_C = run.results->field->theta2_C;
+    report.picture.heat_flow_W_per_m = run.results->field->heat_flow_W_per_m;
+    const section::SurfaceResistances solved = section::solved_surfaces(*run.settings);
+    report.picture.rs1_m2K_per_W = solved.side1_m2K_per_W;
+    report.picture.rs2_m2K_per_W = solved.side2_m2K_per_W;
+    report.picture_svg = svg::slice_picture(*run.slices);
+  } else {
+    report.picture = *run.picture;
+    report.picture_svg = svg::section_picture(*run.picture);
+  }
   report.characteristics = *run.characteristics;
   report.surfaces = run.settings->surfaces;
   report.surface_to_surface = options.surface_to_surface;
@@ -36,6 +51,7 @@ std::string report_text(const SectionOptions& options, const RunRecord& run) {
   accuracy.exact = run.results->exact;
   accuracy.cells_x = run.results->cells_x;
   accuracy.cells_y = run.results->cells_y;
+  if (run.description->dimension() == 3) accuracy.cells_z = run.results->cells_z;
   if (run.plan->source != section::CellSource::rule) {
     accuracy.cells = html_report::Accuracy::Cells::given;
   } else if (run.plan->limited_by_budget) {
@@ -47,8 +63,8 @@ std::string report_text(const SectionOptions& options, const RunRecord& run) {
     const section::GridLevel& coarser = estimate.grids[estimate.grids.size() - 2];
     const section::GridLevel& finer = estimate.grids.back();
     html_report::ConvergenceCheck& figures = accuracy.convergence.emplace();
-    figures.cells = coarser.cells_x * coarser.cells_y;
-    figures.halved_cells = finer.cells_x * finer.cells_y;
+    figures.cells = coarser.cells_x * coarser.cells_y * coarser.cells_z;
+    figures.halved_cells = finer.cells_x * finer.cells_y * finer.cells_z;
     for (std::size_t k = 0; k < run.results->periods.size() && k < estimate.relative_error.size(); ++k) {
       figures.period_s.push_back(run.results->periods[k].period_s);
       const std::array<double, 3>& errors = estimate.relative_error[k];

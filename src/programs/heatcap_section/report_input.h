@@ -7,6 +7,7 @@
 #include "section/section_calculation.h"
 #include "section_description/description.h"
 #include "svg/section_picture.h"
+#include "svg/slice_picture.h"
 
 namespace heatcap::section_program {
 
@@ -19,7 +20,9 @@ struct RunRecord {
   const section::GridPlan* plan = nullptr;
   const section::CalculationResults* results = nullptr;
   const characteristics::SetCharacteristics* characteristics = nullptr;
+  /// The picture of a plane section, or the slices of one with a length.
   const svg::SectionPictureInput* picture = nullptr;
+  const svg::SlicePictureInput* slices = nullptr;
   double declared_hours = 24;
 };
 

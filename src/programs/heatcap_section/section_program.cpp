@@ -161,24 +161,32 @@ svg::SlicePictureInput slices_of(const std::string& title, const section::Temper
   return input;
 }
 
-/// The outputs drawn in the plane of the section (the report around its
-/// picture, the preview, the temperatures at points of the plane) that a
-/// section with a length does not have: refused before anything is solved.
-Status plane_outputs_only(const SectionOptions& options, const section::SectionDescription& description) {
-  if (description.dimension() != 3) {
-    if (!options.slice_at) return {};
+/// The points of the command line in the section's dimensions: --slice-at
+/// places the slices of a section with a length, and a --probe has as many
+/// coordinates as the section has axes. Checked before anything is solved.
+Status points_in_dimensions(const SectionOptions& options, const section::SectionDescription& description) {
+  const std::size_t dimension = description.dimension();
+  if (dimension != 3 && options.slice_at) {
     return usage_problem(
         fmt::format("--slice-at: {} is a two-dimensional section, which --svg draws whole", options.file));
   }
-  const char* option = options.preview                ? "--preview"
-                       : !options.report_file.empty() ? "--report"
-                       : !options.probes.empty()      ? "--probe"
-                                                      : nullptr;
-  if (option == nullptr) return {};
-  return usage_problem(fmt::format(
-      "{}: {} is a three-dimensional section (it has a length); its matrices and its --svg slices are made, but "
-      "it has no preview, report or temperatures at points, which are drawn in the plane of a two-dimensional one",
-      option, options.file));
+  for (const Probe& probe : options.probes) {
+    if (probe.coordinates == dimension) continue;
+    return usage_problem(dimension == 3 ? fmt::format("--probe {}: {} is a three-dimensional section (it has a "
+                                                      "length): give the point as X,Y,Z in m",
+                                                      probe.text, options.file)
+                                        : fmt::format("--probe {}: {} is a two-dimensional section: give the point "
+                                                      "as X,Y in m",
+                                                      probe.text, options.file));
+  }
+  return {};
+}
+
+/// Whether the probe lies in the section, its faces included.
+bool inside(const Probe& probe, const section::SectionDescription& description) {
+  const bool plane =
+      probe.x_m >= 0 && probe.x_m <= description.width_m && probe.y_m >= 0 && probe.y_m <= description.thickness_m;
+  return plane && (description.dimension() != 3 || (probe.z_m >= 0 && probe.z_m <= description.length_m));
 }
 
 /// The run of a checked command line: the console text on `out` once the
@@ -204,20 +212,24 @@ Status run(const SectionOptions& options, const std::string& command, FileSystem
   if (!read) return bad_input(located(file, read.problem()));
   const section::SectionDescription& description = read.value();
 
-  if (Status plane_only = plane_outputs_only(options, description); !plane_only) return plane_only;
+  if (Status points = points_in_dimensions(options, description); !points) return points;
 
   const Result<std::vector<long>> periods_read = periods_of_run(options, file_system);
   if (!periods_read) return periods_read.problem();
   const std::vector<long>& periods = periods_read.value();
 
   for (const Probe& probe : options.probes) {
-    if (!(probe.x_m >= 0 && probe.x_m <= description.width_m && probe.y_m >= 0 &&
-          probe.y_m <= description.thickness_m)) {
+    if (inside(probe, description)) continue;
+    if (description.dimension() == 3) {
       return usage_problem(
-          fmt::format("--probe {}: the point lies outside the section, 0 to {:g} m along x and 0 to {:g} m "
-                      "along y",
-                      probe.text, description.width_m, description.thickness_m));
+          fmt::format("--probe {}: the point lies outside the section, 0 to {:g} m along x, 0 to {:g} m along y "
+                      "and 0 to {:g} m along z",
+                      probe.text, description.width_m, description.thickness_m, description.length_m));
     }
+    return usage_problem(
+        fmt::format("--probe {}: the point lies outside the section, 0 to {:g} m along x and 0 to {:g} m "
+                    "along y",
+                    probe.text, description.width_m, description.thickness_m));
   }
   const double declare_hours = options.declare_hours.value_or(heatcap_selects(24, periods) ? 24 : 0);
   if (!heatcap_selects(declare_hours, periods)) {
@@ -301,16 +313,19 @@ Status run(const SectionOptions& options, const std::string& command, FileSystem
       files, folder,
       folder_of_run(file, description, settings, results, section::mean_density_kg_per_m3(description, plan.outline)));
   const std::string title = html_report::description_title(description_text, fs::path(file).filename().string());
+  // The field drawn whole in the plane, as three slices with a length.
   std::optional<svg::SectionPictureInput> picture;
+  std::optional<svg::SlicePictureInput> slices;
   if (results.field && description.dimension() == 2)
     picture = picture_of(title, description, plan.outline, *results.field, section::solved_surfaces(settings));
+  if (results.field && description.dimension() == 3) slices = slices_of(title, *results.field, options.slice_at);
   if (!options.svg_file.empty()) {
-    files.add(options.svg_file, picture ? svg::section_picture(*picture)
-                                        : svg::slice_picture(slices_of(title, *results.field, options.slice_at)));
+    files.add(options.svg_file, picture ? svg::section_picture(*picture) : svg::slice_picture(*slices));
   }
   if (!options.report_file.empty()) {
     files.add(options.report_file, report_text(options, {command, description_text, &description, &settings, &plan,
-                                                         &results, &summary.value(), &*picture, declare_hours}));
+                                                         &results, &summary.value(), picture ? &*picture : nullptr,
+                                                         slices ? &*slices : nullptr, declare_hours}));
   }
 
   files.make_folder(folder);

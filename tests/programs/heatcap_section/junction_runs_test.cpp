@@ -30,6 +30,12 @@ const std::string kBrick =
     "size 0.25 0.365\nmaterial brick 0.45 1600 1000\nfill brick\nenvironment one 20\nenvironment two 0\n"
     "boundary one 0.13 0 0 0.25 0\nboundary two 0.13 0 0.365 0.25 0.365\nflank one two 0.25 x 0.1\ncell 0.01\n";
 
+/// kBrick made three-dimensional: 0.5 m long along z.
+const std::string kBrickBox =
+    "size 0.25 0.365 0.5\nmaterial brick 0.45 1600 1000\nbox brick 0 0.25 0 0.365 0 0.5\nenvironment one 20\n"
+    "environment two 0\nboundary one 0.13 0 0 0 0.25 0 0.5\nboundary two 0.13 0 0.365 0 0.25 0.365 0.5\n"
+    "flank one two 0.0625 x 0.1 z 0.2\ncell 0.05\n";
+
 /// A description's last lines and the fault a run reports for them.
 struct GeometryFault {
   std::string lines;
@@ -136,7 +142,8 @@ TEST_F(JunctionRun, WallOptionsThatAJunctionCannotHonourAreUsageErrors) {
        "--probe: a junction gives its surface temperatures in surface.csv and its field in the --svg picture; "
        "--probe reads a wall's field"},
       {{"--report", "r.html"},
-       "--report: a junction has no HTML report; its results are in coupling.csv, psi.csv and surface.csv"},
+       "--report: a junction has no HTML report; its results are in coupling.csv, psi.csv (chi.csv in three "
+       "dimensions) and surface.csv"},
       {{"--svg", "j.svg", "--preview"},
        "--preview: a junction is not previewed; a run with --svg draws it with its results"},
       // The first refused option as given, past the ones only noted.
@@ -147,16 +154,20 @@ TEST_F(JunctionRun, WallOptionsThatAJunctionCannotHonourAreUsageErrors) {
     cases.push_back(
         {{"--solver", "petsc"}, "--solver petsc: a junction is solved within one process; give lu, rom, amg or auto"});
   }
-  for (const Case& c : cases) {
-    std::vector<std::string> arguments = {"brick.section", "--out", "out", "--periods", "0"};
-    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
-    const ProgramRun done = run(kSection, arguments, dir, {});
-    EXPECT_EQ(2, done.status) << c.options[0];
-    EXPECT_EQ("heatcap-section: " + c.message + "\nRun heatcap-section --help for the options.\n", done.err);
-    EXPECT_EQ("", done.out) << c.options[0];
-    EXPECT_FALSE(fs::exists(dir / "out")) << c.options[0];
-    EXPECT_FALSE(fs::exists(dir / "j.svg")) << c.options[0];
-    EXPECT_FALSE(fs::exists(dir / "r.html")) << c.options[0];
+  // A drawing and a model alike: a three-dimensional junction refuses what a plane one does.
+  write_file(dir / "box.section", kBrickBox);
+  for (const char* file : {"brick.section", "box.section"}) {
+    for (const Case& c : cases) {
+      std::vector<std::string> arguments = {file, "--out", "out", "--periods", "0"};
+      arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+      const ProgramRun done = run(kSection, arguments, dir, {});
+      EXPECT_EQ(2, done.status) << file << " " << c.options[0];
+      EXPECT_EQ("heatcap-section: " + c.message + "\nRun heatcap-section --help for the options.\n", done.err);
+      EXPECT_EQ("", done.out) << c.options[0];
+      EXPECT_FALSE(fs::exists(dir / "out")) << c.options[0];
+      EXPECT_FALSE(fs::exists(dir / "j.svg")) << c.options[0];
+      EXPECT_FALSE(fs::exists(dir / "r.html")) << c.options[0];
+    }
   }
 }
 
@@ -294,12 +305,6 @@ TEST_F(JunctionRun, PictureDrawsTheEnvironmentsAndTheLowestSurfacePoints) {
   }
   EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
 }
-
-/// kBrick made three-dimensional: 0.5 m long along z.
-const std::string kBrickBox =
-    "size 0.25 0.365 0.5\nmaterial brick 0.45 1600 1000\nbox brick 0 0.25 0 0.365 0 0.5\nenvironment one 20\n"
-    "environment two 0\nboundary one 0.13 0 0 0 0.25 0 0.5\nboundary two 0.13 0 0.365 0 0.25 0.365 0.5\n"
-    "flank one two 0.0625 x 0.1 z 0.2\ncell 0.05\n";
 
 TEST_F(JunctionRun, TheFolderOfAThreeDimensionalJunctionHoldsTheWholeModel) {
   write_file(dir / "box.section", kBrickBox);

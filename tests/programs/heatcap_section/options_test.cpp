@@ -55,6 +55,8 @@ TEST(SectionOptions, DefaultsAndEveryOptionTaken) {
                                    "w.section",
                                    "--probe",
                                    "0.2,0",
+                                   "--probe",
+                                   "0.3,0.02,-1e-2",
                                    "--convergence",
                                    "--accuracy",
                                    "5e-4",
@@ -73,9 +75,15 @@ TEST(SectionOptions, DefaultsAndEveryOptionTaken) {
   EXPECT_EQ("s.svg", o.svg_file);
   EXPECT_EQ(-10, o.theta1_C);
   EXPECT_EQ(22.5, o.theta2_C);
-  ASSERT_EQ(2U, o.probes.size());
+  // Two coordinates or three: the description's dimension decides which it needs.
+  ASSERT_EQ(3U, o.probes.size());
   EXPECT_EQ(0.1, o.probes[0].y_m);
+  EXPECT_EQ(2U, o.probes[0].coordinates);
   EXPECT_EQ(0.2, o.probes[1].x_m);
+  EXPECT_EQ(3U, o.probes[2].coordinates);
+  EXPECT_EQ(0.02, o.probes[2].y_m);
+  EXPECT_EQ(-0.01, o.probes[2].z_m);
+  EXPECT_EQ("0.3,0.02,-1e-2", o.probes[2].text);
   EXPECT_EQ(3U, o.threads);
   EXPECT_EQ(5e-4, o.accuracy);
   EXPECT_EQ("5e-4", o.accuracy_text);
@@ -137,11 +145,14 @@ TEST(SectionOptions, BadValuesAreUsageErrorsWithTheirMessage) {
       {{"w", "--temperatures", "20,0,5"}, "--temperatures: expected two temperatures A,B in °C, got '20,0,5'"},
       {{"w", "--temperatures", "1e300,0"}, "--temperatures: 1e300,0 °C lies beyond -1000 to 1000 °C"},
       {{"w", "--temperatures", "20,-1000.5"}, "--temperatures: 20,-1000.5 °C lies beyond -1000 to 1000 °C"},
-      {{"w", "--probe", "0.1"}, "--probe: expected a point X,Y in m, got '0.1'"},
-      {{"w", "--probe", "0.1,nan"}, "--probe: expected a point X,Y in m, got '0.1,nan'"},
+      {{"w", "--probe", "0.1"}, "--probe: expected a point X,Y (X,Y,Z with a length) in m, got '0.1'"},
+      {{"w", "--probe", "0.1,nan"}, "--probe: expected a point X,Y (X,Y,Z with a length) in m, got '0.1,nan'"},
+      {{"w", "--probe", "0.1,0.2,0.3,0.4"},
+       "--probe: expected a point X,Y (X,Y,Z with a length) in m, got '0.1,0.2,0.3,0.4'"},
       {{"w", "--svg", "s.svg", "--slice-at", "0.1,0.2"}, "--slice-at: expected a point X,Y,Z in m, got '0.1,0.2'"},
       {{"w", "--svg", "s.svg", "--slice-at", "0.1,x,0"}, "--slice-at: expected a point X,Y,Z in m, got '0.1,x,0'"},
-      {{"w", "--slice-at", "0.1,0.2,0.3"}, "--slice-at places the slices of the picture: give --svg FILE for it"},
+      {{"w", "--slice-at", "0.1,0.2,0.3"},
+       "--slice-at places the slices of the picture: give --svg FILE or --report FILE for it"},
       {{"w", "--threads", "many"}, "--threads: expected a number of threads from 0 (automatic) to 256, got 'many'"},
       {{"w", "--accuracy", "0"}, "--accuracy: expected a relative error above 0 and below 1, got '0'"},
       {{"w", "--accuracy", "1"}, "--accuracy: expected a relative error above 0 and below 1, got '1'"},
