@@ -97,11 +97,17 @@ std::size_t cells_in_band(double length_m, double cell_m) {
 }
 
 /// The band's own lines: its divisions and, for each new cell, its band.
-void divide(const std::vector<double>& bands, const std::vector<double>& cell_m, std::vector<double>& lines,
-            std::vector<std::size_t>& band_of_cell) {
+void divide(const std::vector<double>& bands, const std::vector<double>& cell_m,
+            const std::optional<Grading>& grading, std::vector<double>& lines, std::vector<std::size_t>& band_of_cell) {
   lines.assign(1, bands.front());
   band_of_cell.clear();
   for (std::size_t k = 0; k + 1 < bands.size(); ++k) {
+    if (grading) {
+      const std::vector<double> band = graded_band_lines(bands[k], bands[k + 1], cell_m[k], *grading);
+      lines.insert(lines.end(), band.begin() + 1, band.end());
+      band_of_cell.insert(band_of_cell.end(), band.size() - 1, k);
+      continue;
+    }
     const std::size_t n = cells_in_band(bands[k + 1] - bands[k], cell_m[k]);
     for (std::size_t c = 1; c <= n; ++c) {
       lines.push_back(c == n ? bands[k + 1]
@@ -181,16 +187,26 @@ GridSpacing uniform_spacing(const SectionOutline& outline, double cell_m) {
   return spacing;
 }
 
-std::size_t cells_along(const std::vector<double>& lines_m, const std::vector<double>& cell_m) {
+GridSpacing graded_spacing(const SectionOutline& outline, double cell_m, const Grading& grading) {
+  GridSpacing spacing = uniform_spacing(outline, cell_m);
+  spacing.grading = grading;
+  return spacing;
+}
+
+std::size_t cells_along(const std::vector<double>& lines_m, const std::vector<double>& cell_m,
+                        const std::optional<Grading>& grading) {
   std::size_t count = 0;
-  for (std::size_t k = 0; k + 1 < lines_m.size(); ++k) count += cells_in_band(lines_m[k + 1] - lines_m[k], cell_m[k]);
+  for (std::size_t k = 0; k + 1 < lines_m.size(); ++k) {
+    const double length = lines_m[k + 1] - lines_m[k];
+    count += grading ? graded_band_cells(length, cell_m[k], *grading) : cells_in_band(length, cell_m[k]);
+  }
   return count;
 }
 
 std::size_t cell_count(const SectionOutline& outline, const GridSpacing& spacing) {
   std::array<std::size_t, kAxes> cells{1, 1, 1};
   for (std::size_t axis = 0; axis < outline.dimension(); ++axis)
-    cells[axis] = cells_along(outline.lines_m[axis], spacing.cell_m[axis]);
+    cells[axis] = cells_along(outline.lines_m[axis], spacing.cell_m[axis], spacing.grading);
   return saturated_product(cells);
 }
 
@@ -200,7 +216,7 @@ Grid build_grid(const SectionDescription& description, const SectionOutline& out
   std::array<std::vector<std::size_t>, kAxes> band_of_cell;
   const std::size_t dimension = outline.dimension();
   for (std::size_t axis = 0; axis < dimension; ++axis) {
-    divide(outline.lines_m[axis], spacing.cell_m[axis], grid.lines_m[axis], band_of_cell[axis]);
+    divide(outline.lines_m[axis], spacing.cell_m[axis], spacing.grading, grid.lines_m[axis], band_of_cell[axis]);
   }
   const Lattice cells = grid.cells();
   grid.cell_material.resize(cells.size());

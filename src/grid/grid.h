@@ -2,8 +2,10 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <vector>
 
+#include "grid/graded_band.h"
 #include "grid/lattice.h"
 #include "section_description/description.h"
 
@@ -46,17 +48,24 @@ std::size_t outline_cell_count(const SectionDescription& description);
 double mean_density_kg_per_m3(const SectionDescription& description, const SectionOutline& outline);
 
 /// How finely each band of the outline is divided: the largest cell edge in
-/// m of every band, per axis (infinity: one cell).
+/// m of every band, per axis (infinity: one cell), and how the cells grow
+/// from the bands' edges (none: each band in equal cells).
 struct GridSpacing {
   std::array<std::vector<double>, kAxes> cell_m;
+  std::optional<Grading> grading = std::nullopt;
 };
 
-/// The same largest cell edge everywhere.
+/// The same largest cell edge everywhere, in equal cells per band.
 GridSpacing uniform_spacing(const SectionOutline& outline, double cell_m);
 
+/// The same largest cell edge everywhere, the cells growing from every
+/// band's edges as the grading says.
+GridSpacing graded_spacing(const SectionOutline& outline, double cell_m, const Grading& grading);
+
 /// The number of cells the spacing gives: each band divided into the fewest
-/// equal cells no larger than its cell edge.
-std::size_t cells_along(const std::vector<double>& lines_m, const std::vector<double>& cell_m);
+/// equal cells no larger than its cell edge, or into its graded cells.
+std::size_t cells_along(const std::vector<double>& lines_m, const std::vector<double>& cell_m,
+                        const std::optional<Grading>& grading = std::nullopt);
 std::size_t cell_count(const SectionOutline& outline, const GridSpacing& spacing);
 
 /// A rectilinear grid of the section: its lines per axis (m, increasing,

@@ -25,6 +25,15 @@ namespace {
 using Complexd = std::complex<double>;
 constexpr unsigned kMostThreads = 8;
 constexpr std::size_t kMostLevels = 7;
+/// The default grid of a three-dimensional junction: cells of an eighth of
+/// the band's cell at every band edge, each next one at most 1.3 times the
+/// one before. The field is steepest at the material interfaces and the
+/// ends of the boundaries, all of them band edges; grading towards the
+/// model's own faces too keeps the exterior face fine where ISO 10211 case
+/// 4 has its warmest point. Of the ratios 1.2 to 2 measured on cases 3 and
+/// 4, 1.3 keeps case 3's lowest temperatures closest and case 4 within its
+/// tolerances with an honest estimate.
+constexpr Grading kJunctionGrading{1.0 / 8, 1.3};
 
 std::string environment_name(const JunctionDescription& d, int e) {
   return "'" + d.environments[static_cast<std::size_t>(e)].name + "'";
@@ -475,6 +484,12 @@ JunctionPlan plan_junction(const JunctionDescription& d, const JunctionSettings&
   const bool three_d = d.dimension() == 3;
   plan.cell_limit = three_d ? settings.cell_limit_3d : settings.cell_limit;
   plan.halving_factor = std::size_t{1} << d.dimension();
+  // A three-dimensional junction's own grid grows from every band edge; a
+  // cell the user gives is taken as it is, in equal cells.
+  bool graded = false;
+  auto spaced = [&](double c) {
+    return graded ? graded_spacing(outline, c, kJunctionGrading) : uniform_spacing(outline, c);
+  };
   double cell = 0;
   if (settings.cell_m) {
     plan.source = CellSource::command_line;
@@ -483,6 +498,7 @@ JunctionPlan plan_junction(const JunctionDescription& d, const JunctionSettings&
     plan.source = CellSource::description;
     cell = *d.cell_m;
   } else {
+    graded = three_d;
     const double smallest = three_d ? std::min({d.width_m, d.height_m, d.length_m}) : std::min(d.width_m, d.height_m);
     cell = smallest / 40;
     const double shortest = shortest_period(settings.periods_s);
@@ -490,17 +506,19 @@ JunctionPlan plan_junction(const JunctionDescription& d, const JunctionSettings&
       for (const Material& m : d.materials) cell = std::min(cell, penetration_depth(m, shortest) / 2);
     }
     // The grid and two halvings of it within the limit; a drawing whose
-    // edges alone give more cells keeps the cell of its larger side, and
-    // the run reports the grid beyond the limit. A three-dimensional grid
-    // is coarsened in finer steps: its cells grow as the cube of the steps.
+    // edges alone give more cells keeps one cell per band (the cell of its
+    // larger side, at the edges too where graded), and the run reports the
+    // grid beyond the limit. A three-dimensional grid is coarsened in finer
+    // steps: its cells grow as the cube of the steps.
     const double largest = std::max({d.width_m, d.height_m, d.length_m});
+    const double coarsest = graded ? largest / kJunctionGrading.edge_fraction : largest;
     const std::size_t most = plan.cell_limit / (plan.halving_factor * plan.halving_factor);
     const double step = three_d ? 1.05 : 1.25;
-    while (cell < largest && cell_count(outline, uniform_spacing(outline, cell)) > most) {
-      cell = std::min(cell * step, largest);
+    while (cell < coarsest && cell_count(outline, spaced(cell)) > most) {
+      cell = std::min(cell * step, coarsest);
     }
   }
-  plan.spacing = uniform_spacing(outline, cell);
+  plan.spacing = spaced(cell);
   plan.cells = cell_count(outline, plan.spacing);
   return plan;
 }

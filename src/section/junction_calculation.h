@@ -96,13 +96,13 @@ struct JunctionPlan {
   std::size_t halving_factor = 4;
 };
 
-/// The starting grid: the cell of the command line or of the description,
-/// else a fortieth of the drawing's smaller side and, for the periods, half
-/// the smallest penetration depth at the shortest period, made coarser
-/// where needed so that the grid and two halvings of it fit the limit. In
-/// three dimensions a halving has eight times the cells: the grid starts
-/// from a tenth of the smallest side, made coarser until the grid and one
-/// halving of it fit the limit.
+/// The starting grid: equal cells of the cell of the command line or of
+/// the description, else a fortieth of the drawing's smaller side (of the
+/// model's smallest side) and, for the periods, half the smallest
+/// penetration depth at the shortest period, made coarser where needed so
+/// that the grid and two halvings of it fit the limit. A drawing's cells
+/// are equal; a three-dimensional model's own grid is graded, its cells
+/// growing from every band edge up to that cell.
 JunctionPlan plan_junction(const JunctionDescription& description, const JunctionSettings& settings);
 
 /// A value of the finest grid and its estimated discretisation error.

@@ -176,28 +176,26 @@ TEST(Junction3dValidation, Iso10211CaseFourFlowAndHighestExteriorTemperature) {
   settings.periods_s = {0};
   const JunctionResults r = solved(d, settings);
   ASSERT_EQ(r.levels.size(), 3U);
-  std::vector<double> flows, highest;
-  for (const JunctionLevel& level : r.levels) {
-    flows.push_back(-level.steady(0, 1));
-    highest.push_back(level.highest_C[1]);
-  }
-  // The finest grid within 1 % and its estimate honest; the extrapolation
-  // of the grids within 0.2 %.
+  std::vector<double> flows;
+  for (const JunctionLevel& level : r.levels) flows.push_back(-level.steady(0, 1));
+  // The finest grid within 1 % and within 1.5 times its estimate of the
+  // reference; the extrapolation of the grids within 0.2 %, as halving the
+  // graded grids converges to the reference.
   const double phi = r.heat_flows_W_per_m[0];
   EXPECT_NEAR(phi, 0.540, 0.01 * 0.540);
   EXPECT_LE(std::abs(phi - 0.540), 1.5 * r.flow_errors[0](0, 1));
   EXPECT_NEAR(extrapolated(flows), 0.540, 0.002 * 0.540);
-  // The highest exterior surface temperature, at the bar's end: the
-  // extrapolation within 0.005 K, the finest grid within its estimate of it.
+  // The highest exterior surface temperature, at the bar's end: the finest
+  // grid within 0.005 K, and within 1.5 times its estimate.
   const JunctionSurface& outside = r.surfaces[1];
   EXPECT_EQ(outside.environment, 1);
   EXPECT_NEAR(outside.highest.x_m, 0.5, 1e-12);
   EXPECT_NEAR(outside.highest.y_m, 0.0, 1e-12);
   EXPECT_NEAR(outside.highest.z_m, 0.5, 1e-12);
-  EXPECT_NEAR(extrapolated(highest), 0.805, 0.005);
+  EXPECT_NEAR(outside.highest.theta_C, 0.805, 0.005);
   ASSERT_TRUE(outside.highest_error_K);
   EXPECT_LE(std::abs(outside.highest.theta_C - 0.805), 1.5 * *outside.highest_error_K);
-  EXPECT_LT(*outside.highest_error_K, 0.02);
+  EXPECT_LT(*outside.highest_error_K, 0.005);
 }
 
 }  // namespace

@@ -1,14 +1,16 @@
 // The check of a junction's geometry on its outline: every fault of the
 // faces, the environments, the parts of the body and the flanks at its
 // statement, the flanking
-// constructions it finds, and the plan of a drawing whose edges alone
-// exceed the cell limit.
+// constructions it finds, and the plans: of a drawing whose edges alone
+// exceed the cell limit, and the graded grid of a model.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "grid/junction_outline.h"
 #include "section/junction_calculation.h"
 #include "section_description/junction_reader.h"
 
@@ -135,6 +137,60 @@ TEST(JunctionGeometry, ADrawingOfMoreEdgesThanTheLimitAllowsIsPlannedAtItsBands)
   ASSERT_FALSE(plan.check.error) << plan.check.error->message;
   EXPECT_EQ(plan.check.outline.bands(kAlongAxis) * plan.check.outline.bands(kThroughAxis), plan.cells);
   EXPECT_GT(plan.cells * 4, settings.cell_limit);
+}
+
+/// A cube of m, 1 m a side, between a on its bottom face and b on its top,
+/// with a bar of n from the bottom to mid-height; what is added from line 8.
+const std::string kModel =
+    "size 1 1 1\nmaterial m 1 1000 1000\nmaterial n 50 7800 450\nbox m 0 1 0 1 0 1\n"
+    "box n 0.45 0.55 0 0.5 0.45 0.55\nenvironment a 1\nenvironment b 0\n"
+    "boundary a 0.1 0 0 0 1 0 1\nboundary b 0.1 0 1 0 1 1 1\n";
+
+TEST(JunctionGeometry, AModelsOwnGridGrowsFromItsBandEdgesAndAGivenCellIsTakenAsItIs) {
+  JunctionSettings settings;
+  settings.cell_limit_3d = 64 * 20000;
+  const JunctionPlan own = plan_junction(read(kModel), settings);
+  ASSERT_FALSE(own.check.error) << own.check.error->message;
+  ASSERT_TRUE(own.spacing.grading);
+  EXPECT_LE(own.cells, 20000U);
+  // Coarsened in steps of 5 %: the next step would leave room for fewer cells.
+  EXPECT_GT(own.cells, 20000U / 2);
+  const Grid grid = junction_grid(read(kModel), own.check.outline, own.spacing);
+  EXPECT_EQ(grid.cell_count(), own.cells);
+  const std::vector<double>& x = grid.lines_m[kAlongAxis];
+  // The cells beside the bar's face at x = 0.45 are smaller than those
+  // halfway between it and the model's face at x = 0.
+  const auto bar = static_cast<std::size_t>(std::find(x.begin(), x.end(), 0.45) - x.begin());
+  ASSERT_LT(bar, x.size());
+  const auto middle = static_cast<std::size_t>(std::upper_bound(x.begin(), x.end(), 0.225) - x.begin());
+  EXPECT_LT(2 * (x[bar] - x[bar - 1]), x[middle] - x[middle - 1]);
+
+  settings.cell_m = 0.05;
+  const JunctionPlan given = plan_junction(read(kModel), settings);
+  EXPECT_FALSE(given.spacing.grading);
+  EXPECT_EQ(given.cells, 20U * 20U * 20U);
+  // A drawing keeps its equal cells.
+  const JunctionPlan drawing = plan_junction(read(kHead), JunctionSettings{});
+  EXPECT_FALSE(drawing.spacing.grading);
+}
+
+TEST(JunctionGeometry, AModelOfMoreEdgesThanTheLimitAllowsIsPlannedAtItsBands) {
+  // 12 small cubes on the diagonal give 26 lines each way: 15,625 band
+  // cells, more than a 64th of a limit of 262,144 cells however coarse the
+  // cells are, at the band edges too.
+  std::string text = "size 1 1 1\nmaterial m 1 1000 1000\nbox m 0 1 0 1 0 1\nenvironment a 1\nenvironment b 0\n"
+                     "boundary a 0.1 0 0 0 1 0 1\nboundary b 0.1 0 1 0 1 1 1\n";
+  for (int k = 1; k <= 12; ++k) {
+    const std::string from = std::to_string(k * 0.07), to = std::to_string(k * 0.07 + 0.02);
+    text += "box m " + from + " " + to + " " + from + " " + to + " " + from + " " + to + "\n";
+  }
+  JunctionSettings settings;
+  settings.cell_limit_3d = 262144;
+  const JunctionPlan plan = plan_junction(read(text), settings);
+  ASSERT_FALSE(plan.check.error) << plan.check.error->message;
+  const SectionOutline& o = plan.check.outline;
+  EXPECT_EQ(o.bands(kAlongAxis) * o.bands(kThroughAxis) * o.bands(kLengthAxis), 25U * 25U * 25U);
+  EXPECT_EQ(plan.cells, 25U * 25U * 25U);
 }
 
 }  // namespace
