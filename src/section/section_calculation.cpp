@@ -12,10 +12,12 @@
 #include <thread>
 #include <utility>
 
+#include "flows_and_field/row_flows.h"
 #include "grid/cell_size_rule.h"
 #include "section/available_memory.h"
 #include "section/discretisation_error.h"
 #include "section/layered_wall.h"
+#include "solvers/solving_processes.h"
 
 namespace heatcap::section {
 namespace {
@@ -110,7 +112,19 @@ struct GridRun {
   double balance_error = 0;
   /// The largest relative residual ‖A θ − load‖ / ‖load‖ of the solutions.
   double residual = 0;
+  /// The steady field, where the solving processes gathered it to the
+  /// first (system and steady are then empty).
+  std::optional<TemperatureField> field;
 };
+
+/// The steady field of a grid solved: the one the processes gathered, or
+/// that of the whole system's solution; none on a process that holds rows
+/// of it only.
+std::optional<TemperatureField> field_of(const Grid& grid, GridRun& level, const CalculationSettings& settings) {
+  if (level.field) return std::move(level.field);
+  if (level.steady.temperatures.size() == 0) return std::nullopt;
+  return steady_temperature_field(grid, level.system, level.steady, settings.theta1_C, settings.theta2_C);
+}
 
 /// ‖A θ − load‖ / ‖load‖ for A = K + iωC, the largest over the
 /// environments' solutions (a column each).
@@ -230,9 +244,77 @@ Result<GridRun> solve_grid_within_memory(const Grid& grid, const SectionDescript
   return run;
 }
 
+/// The part of a machine's memory left that one of the solving processes
+/// on it may take: they share it.
+double share_of_memory_left(const SolvingProcesses& processes) {
+  return available_memory_bytes() / processes.on_this_machine();
+}
+
+/// The flows of a period summed over the solving processes' rows.
+SectionFlows summed_flows(const SolvingProcesses& processes, const SystemRows& rows, double period_s,
+                          const Eigen::MatrixXcd& temperatures) {
+  const Eigen::MatrixXcd flows = processes.summed(coupling_flows_of_rows(rows, period_s, temperatures));
+  return {flows(0, 0), flows(1, 0), flows(0, 1), flows(1, 1)};
+}
+
+/// The grid solved by the solving processes together, each assembling and
+/// solving only its rows (a RowSolver): the flows summed over them, the
+/// residuals the solver's own of the whole system, the steady field
+/// gathered to the first process where the run wants it. Every decision
+/// (the memory, a failure) is the same on every process.
+Result<GridRun> solve_grid_in_rows(const Grid& grid, const SectionDescription& description,
+                                   const CalculationSettings& settings, SolverKind kind) {
+  GridRun run;
+  const SolvingProcesses processes;
+  const std::size_t n = grid.node_count();
+  const RowRange range = processes.share(n);
+  const double left = share_of_memory_left(processes);
+  const double estimate = kMultigridBytesPerNode * static_cast<double>(range.size());
+  if (processes.any(estimate > kUsableShare * left)) return out_of_memory_problem(out_of_memory(grid, estimate, left, kind));
+  const SystemRows rows = assemble_rows(grid, solved_surfaces(settings), range);
+  const std::unique_ptr<RowSolver> solver = make_row_solver(kind);
+  solver->prepare(rows);
+  Result<RowSolution> steady = solver->solve(0);
+  if (!steady) return solver_failure(steady.problem());
+  const SectionFlows steady_flows = summed_flows(processes, rows, 0, steady->temperatures);
+  run.balance_error = balance_error_of(steady_flows);
+  run.residual = steady->residual;
+  if (settings.temperature_field) {
+    const Eigen::MatrixXd whole = processes.gathered_on_first(steady->temperatures.real(), n);
+    if (processes.rank() == 0) {
+      run.field = steady_temperature_field(grid, whole, steady_flows, settings.theta1_C, settings.theta2_C);
+    }
+  }
+  steady = RowSolution{};
+
+  const bool periodic = std::any_of(settings.periods_s.begin(), settings.periods_s.end(), [](double p) { return p > 0; });
+  const double per_period = solver->period_memory_bytes();
+  if (periodic && processes.any(per_period > kUsableShare * left)) {
+    return out_of_memory_problem(out_of_memory(grid, per_period, left, kind));
+  }
+  run.periods.resize(settings.periods_s.size());
+  for (std::size_t k = 0; k < settings.periods_s.size(); ++k) {
+    PeriodResult& result = run.periods[k];
+    result.period_s = settings.periods_s[k];
+    if (result.period_s > 0) {
+      const Result<RowSolution> solved = solver->solve(result.period_s);
+      if (!solved) return solver_failure(solved.problem());
+      result.flows = summed_flows(processes, rows, result.period_s, solved->temperatures);
+      run.residual = std::max(run.residual, solved->residual);
+    } else {
+      result.flows = steady_flows;
+    }
+    result.solved = admittance_per_m2(result.flows, description.face_area_m2());
+  }
+  return run;
+}
+
 Result<GridRun> solve_grid(const Grid& grid, const SectionDescription& description,
                            const CalculationSettings& settings) {
   try {
+    if (const SolverKind kind = grid_solver(settings, grid); solves_rows(kind)) {
+      return solve_grid_in_rows(grid, description, settings, kind);
+    }
     return solve_grid_within_memory(grid, description, settings);
   } catch (const std::bad_alloc&) {
     const SolverKind kind = grid_solver(settings, grid);
@@ -249,6 +331,15 @@ std::array<Complexd, 3> elements(const dynamic::AdmittanceMatrix& m) { return {m
 std::optional<RefinementEnd> beyond_budget(const Grid& next, const CalculationSettings& settings) {
   if (next.cell_count() > settings.cell_limit) return RefinementEnd::cell_limit;
   const SolverKind kind = grid_solver(settings, next);
+  if (solves_rows(kind)) {
+    // Each process's rows, within its share of its machine's memory.
+    const SolvingProcesses processes;
+    const double rows = static_cast<double>(processes.share(next.node_count()).size());
+    if (processes.any(kMultigridBytesPerNode * rows > kUsableShare * share_of_memory_left(processes))) {
+      return RefinementEnd::memory;
+    }
+    return std::nullopt;
+  }
   if (estimated_period_bytes(next.nodes(), kind) > kUsableShare * available_memory_bytes()) {
     return RefinementEnd::memory;
   }
@@ -372,9 +463,7 @@ Result<CalculationResults> calculate(const SectionDescription& description, cons
   if (!solved) return solved.problem();
   GridRun run = std::move(solved).value();
   if (results.exact) {
-    if (settings.temperature_field) {
-      results.field = steady_temperature_field(grid, run.system, run.steady, settings.theta1_C, settings.theta2_C);
-    }
+    if (settings.temperature_field) results.field = field_of(grid, run, settings);
     return results;
   }
 
@@ -383,6 +472,7 @@ Result<CalculationResults> calculate(const SectionDescription& description, cons
   // is halved once.
   GridAccuracy& accuracy = results.accuracy;
   accuracy.target = plan.target;
+  accuracy.cell_limit = settings.cell_limit;
   std::vector<std::vector<dynamic::AdmittanceMatrix>> history;
   auto keep = [&](const Grid& solved, const GridRun& level) {
     std::vector<dynamic::AdmittanceMatrix>& matrices = history.emplace_back();
@@ -399,10 +489,7 @@ Result<CalculationResults> calculate(const SectionDescription& description, cons
     results.largest_residual = level.residual;
     results.periods = std::move(level.periods);
     accuracy.written = history.size() - 1;
-    if (settings.temperature_field) {
-      results.field =
-          steady_temperature_field(solved, level.system, level.steady, settings.theta1_C, settings.theta2_C);
-    }
+    if (settings.temperature_field) results.field = field_of(solved, level, settings);
   };
   // A budget that stops the halvings after the target was reached ends
   // them as reached.
