@@ -323,6 +323,17 @@ Result<GridRun> solve_grid(const Grid& grid, const SectionDescription& descripti
   }
 }
 
+/// The cells of a grid halved (along every axis it has), or halved
+/// through the section alone.
+std::size_t halved_cell_count(const Grid& grid, bool through_only) {
+  std::size_t cells = 1;
+  for (std::size_t axis = 0; axis < kAxes; ++axis) {
+    const bool split = axis < grid.dimension() && (!through_only || axis == kThroughAxis);
+    cells *= grid.cells(axis) * (split ? 2 : 1);
+  }
+  return cells;
+}
+
 /// The three elements of a period's matrix.
 std::array<Complexd, 3> elements(const dynamic::AdmittanceMatrix& m) { return {m.y11, m.y12, m.y22}; }
 
@@ -453,7 +464,7 @@ Result<CalculationResults> calculate(const SectionDescription& description, cons
   }
   if (!needs_grid(description, settings)) return results;
 
-  const Grid grid = build_grid(description, plan.outline, plan.spacing);
+  Grid grid = build_grid(description, plan.outline, plan.spacing);
   results.cells_x = grid.cells(kAlongAxis);
   results.cells_y = grid.cells(kThroughAxis);
   results.cells_z = grid.cells(kLengthAxis);
@@ -493,16 +504,16 @@ Result<CalculationResults> calculate(const SectionDescription& description, cons
   };
   // A budget that stops the halvings after the target was reached ends
   // them as reached.
-  auto stopped = [&](RefinementEnd by, const Grid& next) {
+  auto stopped = [&](RefinementEnd by, std::size_t next_cells) {
     if (history.size() < 2) estimate_errors(history, !plan.refine, accuracy);
     const bool reached = history.size() >= 2 && accuracy.within_target();
     accuracy.end = reached ? RefinementEnd::within_target : by;
-    if (!reached) accuracy.next_cells = next.cell_count();
+    if (!reached) accuracy.next_cells = next_cells;
   };
   keep(grid, run);
   take(grid, run);
   run = GridRun();  // its factors and fields are no longer needed
-  Grid current = grid;
+  Grid current = std::move(grid);
   for (;;) {
     if (history.size() >= 2) {
       estimate_errors(history, !plan.refine, accuracy);
@@ -511,26 +522,35 @@ Result<CalculationResults> calculate(const SectionDescription& description, cons
         break;
       }
     }
-    Grid next = description.layered() ? halved_through(current) : halved(current);
-    const std::optional<RefinementEnd> stop = beyond_budget(next, settings);
+    // A halving beyond the cell limit is counted, not made: in three
+    // dimensions it would hold eight times the grid's cells.
+    const std::size_t next_cells = halved_cell_count(current, description.layered());
+    std::optional<Grid> next;
+    std::optional<RefinementEnd> stop;
+    if (next_cells > settings.cell_limit) {
+      stop = RefinementEnd::cell_limit;
+    } else {
+      next = description.layered() ? halved_through(current) : halved(current);
+      stop = beyond_budget(*next, settings);
+    }
     const bool enough = history.size() >= 2 && accuracy.within_target();
     if (enough && (history.size() >= plan.least_grids || stop)) {
       accuracy.end = RefinementEnd::within_target;
       break;
     }
     if (stop) {
-      stopped(*stop, next);
+      stopped(*stop, next_cells);
       break;
     }
-    Result<GridRun> finer = solve_grid(next, description, settings);
+    Result<GridRun> finer = solve_grid(*next, description, settings);
     if (!finer) {
       if (finer.problem().kind != Problem::Kind::out_of_memory) return finer.problem();
-      stopped(RefinementEnd::memory, next);
+      stopped(RefinementEnd::memory, next_cells);
       break;
     }
-    keep(next, *finer);
-    if (plan.refine) take(next, *finer);
-    current = std::move(next);
+    keep(*next, *finer);
+    if (plan.refine) take(*next, *finer);
+    current = std::move(*next);
   }
   return results;
 }
