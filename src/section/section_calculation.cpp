@@ -44,6 +44,11 @@ std::string gigabytes(double bytes) { return fmt::format("{:.2f} GB", bytes / 1e
 /// The multigrid solver's memory per node: its hierarchy, its vectors and
 /// the system (measured: about 620 bytes on a grid of a million nodes).
 constexpr double kMultigridBytesPerNode = 800;
+/// The PETSc solver's memory per row of a process's share, on a wall
+/// section divided among the processes: measured about 2.2 KiB on two and
+/// four processes (GAMG's parallel hierarchy; 1.4 KiB on one) on the
+/// perforated block of 919,100 cells.
+constexpr double kSharedBytesPerRow = 2500;
 
 /// The memory that one period of a grid of `nodes` nodes takes, estimated
 /// before the solver starts: the factors, or the multigrid solver's
@@ -269,7 +274,7 @@ Result<GridRun> solve_grid_in_rows(const Grid& grid, const SectionDescription& d
   const std::size_t n = grid.node_count();
   const RowRange range = processes.share(n);
   const double left = share_of_memory_left(processes);
-  const double estimate = kMultigridBytesPerNode * static_cast<double>(range.size());
+  const double estimate = kSharedBytesPerRow * static_cast<double>(range.size());
   if (processes.any(estimate > kUsableShare * left)) return out_of_memory_problem(out_of_memory(grid, estimate, left, kind));
   const SystemRows rows = assemble_rows(grid, solved_surfaces(settings), range);
   const std::unique_ptr<RowSolver> solver = make_row_solver(kind);
@@ -346,7 +351,7 @@ std::optional<RefinementEnd> beyond_budget(const Grid& next, const CalculationSe
     // Each process's rows, within its share of its machine's memory.
     const SolvingProcesses processes;
     const double rows = static_cast<double>(processes.share(next.node_count()).size());
-    if (processes.any(kMultigridBytesPerNode * rows > kUsableShare * share_of_memory_left(processes))) {
+    if (processes.any(kSharedBytesPerRow * rows > kUsableShare * share_of_memory_left(processes))) {
       return RefinementEnd::memory;
     }
     return std::nullopt;
