@@ -275,7 +275,8 @@ Result<GridRun> solve_grid_in_rows(const Grid& grid, const SectionDescription& d
   const RowRange range = processes.share(n);
   const double left = share_of_memory_left(processes);
   const double estimate = kSharedBytesPerRow * static_cast<double>(range.size());
-  if (processes.any(estimate > kUsableShare * left)) return out_of_memory_problem(out_of_memory(grid, estimate, left, kind));
+  if (processes.any(estimate > kUsableShare * left))
+    return out_of_memory_problem(out_of_memory(grid, estimate, left, kind));
   const SystemRows rows = assemble_rows(grid, solved_surfaces(settings), range);
   const std::unique_ptr<RowSolver> solver = make_row_solver(kind);
   solver->prepare(rows);
@@ -292,7 +293,8 @@ Result<GridRun> solve_grid_in_rows(const Grid& grid, const SectionDescription& d
   }
   steady = RowSolution{};
 
-  const bool periodic = std::any_of(settings.periods_s.begin(), settings.periods_s.end(), [](double p) { return p > 0; });
+  const bool periodic =
+      std::any_of(settings.periods_s.begin(), settings.periods_s.end(), [](double p) { return p > 0; });
   const double per_period = solver->period_memory_bytes();
   if (periodic && processes.any(per_period > kUsableShare * left)) {
     return out_of_memory_problem(out_of_memory(grid, per_period, left, kind));

@@ -368,17 +368,18 @@ Result<RowSolution> PetscKrylov::solved(double omega, const std::string& period,
   RowSolution solution;
   solution.temperatures.resize(rows.loads.rows(), rows.loads.cols());
   if (whole != nullptr) whole->resize(static_cast<Eigen::Index>(rows.unknowns), rows.loads.cols());
+  const auto failed = [&period](const std::string& error) {
+    return bad_input("the PETSc solver failed for " + period + ": " + error);
+  };
   last_iterations_ = 0;
   for (Eigen::Index load = 0; load < rows.loads.cols(); ++load) {
     const Iterated done = krylov_->solve(rows.loads.col(load), solution.temperatures.col(load));
     last_iterations_ = std::max(last_iterations_, done.iterations);
-    if (!done.error.empty()) return bad_input("the PETSc solver failed for " + period + ": " + done.error);
+    if (!done.error.empty()) return failed(done.error);
     if (!done.converged) return bad_input(iteration_failure(done.how, period, done.residual, settings_.tolerance));
     solution.residual = std::max(solution.residual, done.residual);
     if (whole == nullptr) continue;
-    if (std::string error = krylov_->gather(whole->col(load)); !error.empty()) {
-      return bad_input("the PETSc solver failed for " + period + ": " + error);
-    }
+    if (std::string error = krylov_->gather(whole->col(load)); !error.empty()) return failed(error);
   }
   return solution;
 }

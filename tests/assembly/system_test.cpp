@@ -111,7 +111,6 @@ TEST(ExtrudedSection, FlowsAreThoseOfThePlaneSectionTimesItsLength) {
   }
 }
 
-
 // The rows of a partition of the unknowns, as processes assemble them, are
 // the whole system's in the row-by-row numbering, bit for bit: K's rows,
 // the capacities and loads, and the faces' terms split among the ranges so
@@ -125,11 +124,11 @@ TEST(SystemRows, ThePartsOfEveryPartitionAreTheWholeSystemsRows) {
   SectionDescription solid = plane;
   solid.length_m = 0.3;
   for (Rectangle& r : solid.rectangles) r.z1_m = 0.2;
-  const Grid plane_grid = build_grid(
-      plane, outline(plane), GridSpacing{{std::vector<double>(3, 0.01), std::vector<double>(3, 0.02), {}}});
-  const Grid solid_grid =
-      build_grid(solid, outline(solid),
-                 GridSpacing{{std::vector<double>(3, 0.02), std::vector<double>(3, 0.04), std::vector<double>(2, 0.1)}});
+  const Grid plane_grid =
+      build_grid(plane, outline(plane), GridSpacing{{std::vector<double>(3, 0.01), std::vector<double>(3, 0.02), {}}});
+  const Grid solid_grid = build_grid(
+      solid, outline(solid),
+      GridSpacing{{std::vector<double>(3, 0.02), std::vector<double>(3, 0.04), std::vector<double>(2, 0.1)}});
   ASSERT_EQ(3U, solid_grid.dimension());
   ASSERT_GT(solid_grid.nodes(kLengthAxis), 3U);
 
@@ -169,8 +168,8 @@ TEST(SystemRows, ThePartsOfEveryPartitionAreTheWholeSystemsRows) {
     std::size_t first = 0;
     for (const std::size_t end : test.cuts) {
       const RowRange range{first, end};
-      const std::string what = "case " + std::to_string(c) + ", rows " + std::to_string(first) + " to " +
-                               std::to_string(end);
+      const std::string what =
+          "case " + std::to_string(c) + ", rows " + std::to_string(first) + " to " + std::to_string(end);
       const SystemRows part = assemble_rows(*test.grid, test.surfaces, range);
       ASSERT_EQ(static_cast<Eigen::Index>(range.size()), part.stiffness.rows()) << what;
       ASSERT_EQ(static_cast<Eigen::Index>(n), part.stiffness.cols()) << what;

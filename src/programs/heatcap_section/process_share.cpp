@@ -29,8 +29,8 @@ std::optional<int> number_in(const char* name) {
 }  // namespace
 
 LauncherPlace launcher_place() {
-  for (const auto& [rank, size] : {std::pair{"OMPI_COMM_WORLD_RANK", "OMPI_COMM_WORLD_SIZE"},
-                                   std::pair{"PMI_RANK", "PMI_SIZE"}}) {
+  for (const auto& [rank, size] :
+       {std::pair{"OMPI_COMM_WORLD_RANK", "OMPI_COMM_WORLD_SIZE"}, std::pair{"PMI_RANK", "PMI_SIZE"}}) {
     const std::optional<int> r = number_in(rank), n = number_in(size);
     if (r && n && *n > 0 && *r >= 0 && *r < *n) return {*r, *n};
   }

@@ -430,7 +430,8 @@ int run_section_program(int argc, const char* const* argv, FileSystem& files, st
     return kUsageError;
   }
   ReadOnlyFiles read_only(files);
-  const int status = finished_run(parse.options, argc, argv, first ? files : read_only, console, errors, heatcap, scale);
+  const int status =
+      finished_run(parse.options, argc, argv, first ? files : read_only, console, errors, heatcap, scale);
   return section::first_process_status(status);
 }
 

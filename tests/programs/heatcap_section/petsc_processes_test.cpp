@@ -97,8 +97,7 @@ struct PetscProcesses : testing::SectionProgramRuns {
   /// A section solved by the LU and by 1, 2 and 4 processes of the PETSc
   /// solver: one folder with the LU's files, one console text, the same
   /// matrices within the iterations' tolerance.
-  void solve_on_processes(const std::string& example, const std::vector<std::string>& run,
-                          const std::string& heading) {
+  void solve_on_processes(const std::string& example, const std::vector<std::string>& run, const std::string& heading) {
     std::vector<std::string> lu_arguments = {example};
     lu_arguments.insert(lu_arguments.end(), run.begin(), run.end());
     lu_arguments.insert(lu_arguments.end(), {"--solver", "lu", "--out", "lu"});
@@ -158,10 +157,14 @@ TEST_F(PetscProcesses, EveryMessageComesOnceAndEveryProcessEndsWithTheFirstsStat
   };
   const std::vector<Case> cases = {
       {{}, 2, "heatcap-section: FILE is required\nRun heatcap-section --help for the options.\n"},
-      {{"../bad.section", "--solver", "petsc"}, 1, "heatcap-section: ../bad.section:2:13: expected the density in kg/m³\n"},
-      {{example, "--solver", "lu"}, 2, "heatcap-section: under a launcher of 2 processes only --solver petsc shares the "
-                                       "section among them; every other solver would solve all of it in each process\n"
-                                       "Run heatcap-section --help for the options.\n"},
+      {{"../bad.section", "--solver", "petsc"},
+       1,
+       "heatcap-section: ../bad.section:2:13: expected the density in kg/m³\n"},
+      {{example, "--solver", "lu"},
+       2,
+       "heatcap-section: under a launcher of 2 processes only --solver petsc shares the "
+       "section among them; every other solver would solve all of it in each process\n"
+       "Run heatcap-section --help for the options.\n"},
       {{example, "--cell", "0.01", "--periods", "0,86400", "--solver", "petsc", "--out", "../blocker/out"}, 1, ""},
   };
   for (std::size_t c = 0; c < cases.size(); ++c) {

@@ -81,7 +81,8 @@ TEST(RunScale, TheCellLimitOfASharedSectionIsPerProcessAndOnlyTheFirstProcessSpe
     arguments.insert(arguments.end(), more.begin(), more.end());
     return arguments;
   };
-  const std::string refused = "heatcap-section: --cell 0.01 gives a grid of 200 cells, more than the limit of 150 cells\n";
+  const std::string refused =
+      "heatcap-section: --cell 0.01 gives a grid of 200 cells, more than the limit of 150 cells\n";
   const std::string not_shared =
       "heatcap-section: under a launcher of 2 processes only --solver petsc shares the section among them; every "
       "other solver would solve all of it in each process\nRun heatcap-section --help for the options.\n";
@@ -95,7 +96,9 @@ TEST(RunScale, TheCellLimitOfASharedSectionIsPerProcessAndOnlyTheFirstProcessSpe
   const std::vector<Case> cases = {
       {{0, 1}, with({"--solver", "petsc"}), 1, refused, false},
       {{0, 1}, with({"--solver", "lu"}), 1, refused, false},
-      {{0, 2}, with({"--solver", "petsc"}), 0,
+      {{0, 2},
+       with({"--solver", "petsc"}),
+       0,
        "accuracy: not reached: the cell limit of 300 cells stopped the refinement, the next grid would have 800 "
        "cells;",
        true},
@@ -106,8 +109,9 @@ TEST(RunScale, TheCellLimitOfASharedSectionIsPerProcessAndOnlyTheFirstProcessSpe
   };
   for (std::size_t c = 0; c < cases.size(); ++c) {
     fakes::MemoryFileSystem files;
-    files.add_file("block.section",
-                   "width 0.1\nmaterial m 2 2000 1000\nmaterial s 50 7800 450\nlayer m 0.2\nrect s 0.02 0.05 0.05 0.15\n");
+    files.add_file(
+        "block.section",
+        "width 0.1\nmaterial m 2 2000 1000\nmaterial s 50 7800 450\nlayer m 0.2\nrect s 0.02 0.05 0.05 0.15\n");
     std::string console;
     const int status = run_on(files, cases[c].arguments, RunScale{cases[c].place, 150}, console);
     EXPECT_EQ(cases[c].status, status) << "case " << c << ": " << console;
