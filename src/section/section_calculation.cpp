@@ -45,9 +45,9 @@ std::string gigabytes(double bytes) { return fmt::format("{:.2f} GB", bytes / 1e
 /// the system (measured: about 620 bytes on a grid of a million nodes).
 constexpr double kMultigridBytesPerNode = 800;
 /// The PETSc solver's memory per row of a process's share, on a wall
-/// section divided among the processes: measured about 2.2 KiB on two and
+/// section divided among the processes: measured about 2.1 KiB on two and
 /// four processes (GAMG's parallel hierarchy; 1.4 KiB on one) on the
-/// perforated block of 919,100 cells.
+/// perforated block of 919,100 and 1,706,250 cells.
 constexpr double kSharedBytesPerRow = 2500;
 
 /// The memory that one period of a grid of `nodes` nodes takes, estimated
