@@ -138,7 +138,7 @@ TEST_F(PetscProcesses, EveryNumberOfProcessesWritesTheLusMatricesOnceAndSpeaksOn
 TEST_F(PetscProcesses, EveryNumberOfProcessesSolvesASectionWithALengthAsTheLuDoes) {
   // Slabs of node planes across the length, each face met by every process.
   solve_on_processes(std::string(HEATCAP_EXAMPLES) + "/perforated-block-3d.section",
-                     {"--cell", "0.01", "--periods", "0,3600,86400,604800"},
+                     {"--cell", "0.0125", "--periods", "0,3600,86400,604800"},
                      "perforated-block-3d.section: a three-dimensional section");
 }
 
