@@ -168,3 +168,178 @@ SectionSystem assemble(const Grid& grid, const SurfaceResistances& surfaces, con
 }
 
 }  // namespace heatcap::section
+
+namespace heatcap::section {
+namespace {
+
+/// The last axis of a grid, along which its nodes are numbered plane by
+/// plane (line by line in 2D).
+std::size_t outer_axis(const Grid& grid) { return grid.dimension() - 1; }
+
+/// The part of a grid between its node planes `from` and `to` along the
+/// last axis, a grid of its own: the cells between them with their lines.
+Grid slab(const Grid& grid, std::size_t from, std::size_t to) {
+  const std::size_t axis = outer_axis(grid);
+  const std::size_t layer = grid.cell_count() / grid.cells(axis);
+  Grid part;
+  part.materials = grid.materials;
+  for (std::size_t other = 0; other < kAxes; ++other) {
+    if (other != axis) part.lines_m[other] = grid.lines_m[other];
+  }
+  const auto line = [&](std::size_t k) { return grid.lines_m[axis].begin() + static_cast<std::ptrdiff_t>(k); };
+  part.lines_m[axis].assign(line(from), line(to + 1));
+  const auto cell = [&](std::size_t k) { return grid.cell_material.begin() + static_cast<std::ptrdiff_t>(k * layer); };
+  part.cell_material.assign(cell(from), cell(to));
+  return part;
+}
+
+}  // namespace
+
+SystemRows assemble_rows(const Grid& grid, const SurfaceResistances& surfaces, RowRange rows) {
+  const Lattice nodes = grid.nodes();
+  const std::array<Face, 2> faces = environment_faces(surfaces);
+  SystemRows part;
+  part.rows = rows;
+  part.unknowns = nodes.size();
+  const auto local_rows = static_cast<Eigen::Index>(rows.size());
+  part.capacity = Eigen::VectorXd::Zero(local_rows);
+  part.loads = Eigen::MatrixXd::Zero(local_rows, static_cast<Eigen::Index>(faces.size()));
+  part.faces.resize(faces.size());
+  part.stiffness.resize(local_rows, static_cast<Eigen::Index>(nodes.size()));
+  if (rows.size() == 0) return part;
+
+  // The cells touching the range's node planes: from the plane below its
+  // first to the plane above its last. Their sums are the whole grid's on
+  // the range's nodes and on the edges from them to their neighbours.
+  const std::size_t axis = outer_axis(grid);
+  const std::size_t plane = nodes.size() / nodes.extent[axis];
+  const std::size_t from = rows.first / plane, to = (rows.end - 1) / plane;
+  const std::size_t low = from > 0 ? from - 1 : 0, high = std::min(to + 1, nodes.extent[axis] - 1);
+  const CellSums sums = cell_sums(slab(grid, low, high));
+  const std::size_t offset = low * plane;
+  const auto edge = [&](std::size_t along, std::size_t node) { return sums.edge[along][node - offset]; };
+
+  // A node's share of a face's area, as in assemble().
+  const std::size_t dimension = grid.dimension();
+  std::array<std::vector<double>, kAxes> half_cells;
+  for (std::size_t a = 0; a < dimension; ++a) {
+    const std::vector<double>& lines = grid.lines_m[a];
+    half_cells[a].assign(lines.size(), 0.0);
+    for (std::size_t k = 0; k + 1 < lines.size(); ++k) {
+      const double half = (lines[k + 1] - lines[k]) / 2;
+      half_cells[a][k] += half;
+      half_cells[a][k + 1] += half;
+    }
+  }
+  const auto fixed_by = [&](const LatticePoint& point) {
+    int by = -1;
+    for (std::size_t f = 0; f < faces.size(); ++f) {
+      if (on_face(faces[f], nodes, point) && !(faces[f].rs > 0)) by = static_cast<int>(f);
+    }
+    return by;
+  };
+  const auto surface = [&](const LatticePoint& point) {
+    double to_environments = 0.0;
+    for (const Face& face : faces) {
+      if (!on_face(face, nodes, point) || !(face.rs > 0)) continue;
+      double area = 1;
+      for (std::size_t a = 0; a < dimension; ++a) {
+        if (a != face.axis) area *= half_cells[a][point[a]];
+      }
+      to_environments += area / face.rs;
+    }
+    return to_environments;
+  };
+
+  std::vector<int> outer(rows.size() + 1, 0);
+  std::vector<int> inner;
+  std::vector<double> values;
+  inner.reserve((2 * kAxes + 1) * rows.size());
+  values.reserve((2 * kAxes + 1) * rows.size());
+  std::vector<std::pair<int, double>> row;
+  std::vector<std::vector<std::pair<int, double>>> terms(faces.size());
+  std::array<Neighbour, 2 * kAxes> around{};
+  for (std::size_t k = rows.first; k < rows.end; ++k) {
+    const auto r = static_cast<Eigen::Index>(k - rows.first);
+    const LatticePoint point = nodes.point(k);
+    const int fixed = fixed_by(point);
+    const double to_environments = surface(point);
+    // The stencil in assemble()'s order: along every axis down, then up.
+    std::size_t count = 0;
+    for (std::size_t a = 0; a < kAxes; ++a) {
+      if (point[a] > 0) {
+        const std::size_t below = nodes.flat(Lattice::step(point, a, -1));
+        around[count++] = {below, edge(a, below)};
+      }
+      if (point[a] + 1 < nodes.extent[a]) around[count++] = {nodes.flat(Lattice::step(point, a, 1)), edge(a, k)};
+    }
+
+    // The row of K: the column that stiffness_matrix() makes, K being symmetric.
+    row.clear();
+    double diagonal = to_environments;
+    for (std::size_t c = 0; c < count; ++c) {
+      const auto [other, g] = around[c];
+      diagonal += g;
+      row.emplace_back(static_cast<int>(other), fixed >= 0 || fixed_by(nodes.point(other)) >= 0 ? 0.0 : -g);
+    }
+    row.emplace_back(static_cast<int>(k), fixed >= 0 ? 1.0 : diagonal);
+    std::sort(row.begin(), row.end());
+    for (const auto& [column, value] : row) {
+      inner.push_back(column);
+      values.push_back(value);
+    }
+    outer[static_cast<std::size_t>(r) + 1] = static_cast<int>(inner.size());
+
+    // The load and the capacity.
+    if (fixed >= 0) {
+      part.loads(r, fixed) = 1;
+    } else {
+      part.capacity[r] = sums.capacity[k - offset];
+      for (std::size_t f = 0; f < faces.size(); ++f) {
+        if (on_face(faces[f], nodes, point) && to_environments > 0)
+          part.loads(r, static_cast<Eigen::Index>(f)) += to_environments;
+      }
+      for (std::size_t c = 0; c < count; ++c) {
+        const int other_fixed = fixed_by(nodes.point(around[c].node));
+        if (other_fixed >= 0) part.loads(r, other_fixed) += around[c].conductance;
+      }
+    }
+
+    // This unknown's terms of every face's heat balance: its own node's
+    // balance if it lies on the face, and its share of each neighbour's
+    // on the face.
+    for (std::size_t f = 0; f < faces.size(); ++f) {
+      if (on_face(faces[f], nodes, point)) {
+        double own = 0;
+        for (std::size_t c = 0; c < count; ++c) own += around[c].conductance;
+        terms[f].emplace_back(static_cast<int>(k), own);
+      }
+      for (std::size_t c = 0; c < count; ++c) {
+        if (on_face(faces[f], nodes, nodes.point(around[c].node)))
+          terms[f].emplace_back(static_cast<int>(k), -around[c].conductance);
+      }
+    }
+  }
+  part.stiffness = Eigen::Map<const Eigen::SparseMatrix<double, Eigen::RowMajor>>(
+      local_rows, static_cast<Eigen::Index>(nodes.size()), static_cast<Eigen::Index>(inner.size()), outer.data(),
+      inner.data(), values.data());
+
+  // The terms summed per unknown in assemble()'s order (sorted by value).
+  for (std::size_t f = 0; f < faces.size(); ++f) {
+    FaceFlow& flow = part.faces[f];
+    std::sort(terms[f].begin(), terms[f].end());
+    for (const auto& [unknown, g] : terms[f]) {
+      if (!flow.unknown.empty() && flow.unknown.back() == unknown) {
+        flow.conductance_W_per_mK.back() += g;
+        continue;
+      }
+      flow.unknown.push_back(unknown);
+      flow.conductance_W_per_mK.push_back(g);
+      const auto k = static_cast<std::size_t>(unknown);
+      flow.capacity_J_per_mK.push_back(on_face(faces[f], nodes, nodes.point(k)) ? sums.capacity[k - offset] : 0.0);
+    }
+  }
+  return part;
+}
+
+}  // namespace heatcap::section

@@ -60,6 +60,38 @@ struct SectionSystem {
 
 SectionSystem assemble(const Grid& grid, const SurfaceResistances& surfaces, const std::vector<int>& node_order);
 
+/// A contiguous range [first, end) of the unknowns of a grid's nodes
+/// numbered row by row (the Lattice's own order, the first axis fastest):
+/// along the last axis of the grid a strip (2D) or a slab (3D) of node
+/// lines or planes, the first and the last possibly partial.
+struct RowRange {
+  std::size_t first = 0, end = 0;
+  std::size_t size() const { return end - first; }
+  bool holds(std::size_t unknown) const { return unknown >= first && unknown < end; }
+};
+
+/// The rows `rows` of the SectionSystem that assemble() gives for the
+/// nodes numbered row by row, as one of several processes holds them: row
+/// r of each part is unknown rows.first + r, its columns numbered over all
+/// the system's unknowns. Each FaceFlow keeps the terms of the range's own
+/// unknowns only, so that the flows of the ranges of a partition, each from
+/// its own temperatures, sum to the whole system's. The values are those
+/// of assemble(), bit for bit.
+struct SystemRows {
+  RowRange rows;
+  std::size_t unknowns = 0;
+  Eigen::SparseMatrix<double, Eigen::RowMajor> stiffness;  // W/(m·K), rows.size() × unknowns
+  Eigen::VectorXd capacity;                                // J/(m·K), 0 at fixed nodes
+  Eigen::MatrixXd loads;                                   // W/(m·K) per K, a column per environment
+  std::vector<FaceFlow> faces;
+  std::size_t environments() const { return faces.size(); }
+};
+
+/// The rows of a wall section's system. Only the cells next to the range's
+/// node planes are summed: the memory is that of the range, besides the
+/// grid itself.
+SystemRows assemble_rows(const Grid& grid, const SurfaceResistances& surfaces, RowRange rows);
+
 /// ω = 2π / T in 1/s, 0 for the steady state (T = 0).
 double angular_frequency(double period_s);
 

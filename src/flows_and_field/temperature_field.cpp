@@ -36,6 +36,21 @@ TemperatureField steady_temperature_field(const Grid& grid, const SectionSystem&
   return field;
 }
 
+TemperatureField steady_temperature_field(const Grid& grid, const Eigen::MatrixXd& node_temperatures,
+                                          const SectionFlows& steady, double theta1_C, double theta2_C) {
+  TemperatureField field;
+  field.grid = grid;
+  field.theta1_C = theta1_C;
+  field.theta2_C = theta2_C;
+  field.node_C.resize(grid.node_count());
+  for (std::size_t node = 0; node < field.node_C.size(); ++node) {
+    const auto k = static_cast<Eigen::Index>(node);
+    field.node_C[node] = theta1_C * node_temperatures(k, 0) + theta2_C * node_temperatures(k, 1);
+  }
+  field.heat_flow_W_per_m = theta1_C * steady.into_1_from_1.real() + theta2_C * steady.into_1_from_2.real();
+  return field;
+}
+
 double temperature_at(const TemperatureField& field, double x_m, double y_m, double z_m) {
   const Grid& grid = field.grid;
   const Lattice nodes = grid.nodes();

@@ -2,7 +2,10 @@
 
 #include <vector>
 
+#include <Eigen/Core>
+
 #include "assembly/system.h"
+#include "flows_and_field/section_flows.h"
 #include "grid/grid.h"
 #include "solvers/solver.h"
 
@@ -21,6 +24,12 @@ struct TemperatureField {
 
 TemperatureField steady_temperature_field(const Grid& grid, const SectionSystem& system, const SteadySolution& solution,
                                           double theta1_C, double theta2_C);
+
+/// The same from the steady temperatures of every node, numbered as the
+/// Lattice grid.nodes() (a column per environment), and the steady flows:
+/// where the solving processes gathered the temperatures of their rows.
+TemperatureField steady_temperature_field(const Grid& grid, const Eigen::MatrixXd& node_temperatures,
+                                          const SectionFlows& steady, double theta1_C, double theta2_C);
 
 /// The temperature at a point of the section (m; z only in a section with
 /// a length), °C: the multilinear interpolation of the corner nodes of the

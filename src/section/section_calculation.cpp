@@ -12,10 +12,12 @@
 #include <thread>
 #include <utility>
 
+#include "flows_and_field/row_flows.h"
 #include "grid/cell_size_rule.h"
 #include "section/available_memory.h"
 #include "section/discretisation_error.h"
 #include "section/layered_wall.h"
+#include "solvers/solving_processes.h"
 
 namespace heatcap::section {
 namespace {
@@ -42,6 +44,11 @@ std::string gigabytes(double bytes) { return fmt::format("{:.2f} GB", bytes / 1e
 /// The multigrid solver's memory per node: its hierarchy, its vectors and
 /// the system (measured: about 620 bytes on a grid of a million nodes).
 constexpr double kMultigridBytesPerNode = 800;
+/// The PETSc solver's memory per row of a process's share, on a wall
+/// section divided among the processes: measured about 2.1 KiB on two and
+/// four processes (GAMG's parallel hierarchy; 1.4 KiB on one) on the
+/// perforated block of 919,100 and 1,706,250 cells.
+constexpr double kSharedBytesPerRow = 2500;
 
 /// The memory that one period of a grid of `nodes` nodes takes, estimated
 /// before the solver starts: the factors, or the multigrid solver's
@@ -110,7 +117,19 @@ struct GridRun {
   double balance_error = 0;
   /// The largest relative residual ‖A θ − load‖ / ‖load‖ of the solutions.
   double residual = 0;
+  /// The steady field, where the solving processes gathered it to the
+  /// first (system and steady are then empty).
+  std::optional<TemperatureField> field;
 };
+
+/// The steady field of a grid solved: the one the processes gathered, or
+/// that of the whole system's solution; none on a process that holds rows
+/// of it only.
+std::optional<TemperatureField> field_of(const Grid& grid, GridRun& level, const CalculationSettings& settings) {
+  if (level.field) return std::move(level.field);
+  if (level.steady.temperatures.size() == 0) return std::nullopt;
+  return steady_temperature_field(grid, level.system, level.steady, settings.theta1_C, settings.theta2_C);
+}
 
 /// ‖A θ − load‖ / ‖load‖ for A = K + iωC, the largest over the
 /// environments' solutions (a column each).
@@ -230,15 +249,96 @@ Result<GridRun> solve_grid_within_memory(const Grid& grid, const SectionDescript
   return run;
 }
 
+/// The part of a machine's memory left that one of the solving processes
+/// on it may take: they share it.
+double share_of_memory_left(const SolvingProcesses& processes) {
+  return available_memory_bytes() / processes.on_this_machine();
+}
+
+/// The flows of a period summed over the solving processes' rows.
+SectionFlows summed_flows(const SolvingProcesses& processes, const SystemRows& rows, double period_s,
+                          const Eigen::MatrixXcd& temperatures) {
+  const Eigen::MatrixXcd flows = processes.summed(coupling_flows_of_rows(rows, period_s, temperatures));
+  return {flows(0, 0), flows(1, 0), flows(0, 1), flows(1, 1)};
+}
+
+/// The grid solved by the solving processes together, each assembling and
+/// solving only its rows (a RowSolver): the flows summed over them, the
+/// residuals the solver's own of the whole system, the steady field
+/// gathered to the first process where the run wants it. Every decision
+/// (the memory, a failure) is the same on every process.
+Result<GridRun> solve_grid_in_rows(const Grid& grid, const SectionDescription& description,
+                                   const CalculationSettings& settings, SolverKind kind) {
+  GridRun run;
+  const SolvingProcesses processes;
+  const std::size_t n = grid.node_count();
+  const RowRange range = processes.share(n);
+  const double left = share_of_memory_left(processes);
+  const double estimate = kSharedBytesPerRow * static_cast<double>(range.size());
+  if (processes.any(estimate > kUsableShare * left))
+    return out_of_memory_problem(out_of_memory(grid, estimate, left, kind));
+  const SystemRows rows = assemble_rows(grid, solved_surfaces(settings), range);
+  const std::unique_ptr<RowSolver> solver = make_row_solver(kind);
+  solver->prepare(rows);
+  Result<RowSolution> steady = solver->solve(0);
+  if (!steady) return solver_failure(steady.problem());
+  const SectionFlows steady_flows = summed_flows(processes, rows, 0, steady->temperatures);
+  run.balance_error = balance_error_of(steady_flows);
+  run.residual = steady->residual;
+  if (settings.temperature_field) {
+    const Eigen::MatrixXd whole = processes.gathered_on_first(steady->temperatures.real(), n);
+    if (processes.rank() == 0) {
+      run.field = steady_temperature_field(grid, whole, steady_flows, settings.theta1_C, settings.theta2_C);
+    }
+  }
+  steady = RowSolution{};
+
+  const bool periodic =
+      std::any_of(settings.periods_s.begin(), settings.periods_s.end(), [](double p) { return p > 0; });
+  const double per_period = solver->period_memory_bytes();
+  if (periodic && processes.any(per_period > kUsableShare * left)) {
+    return out_of_memory_problem(out_of_memory(grid, per_period, left, kind));
+  }
+  run.periods.resize(settings.periods_s.size());
+  for (std::size_t k = 0; k < settings.periods_s.size(); ++k) {
+    PeriodResult& result = run.periods[k];
+    result.period_s = settings.periods_s[k];
+    if (result.period_s > 0) {
+      const Result<RowSolution> solved = solver->solve(result.period_s);
+      if (!solved) return solver_failure(solved.problem());
+      result.flows = summed_flows(processes, rows, result.period_s, solved->temperatures);
+      run.residual = std::max(run.residual, solved->residual);
+    } else {
+      result.flows = steady_flows;
+    }
+    result.solved = admittance_per_m2(result.flows, description.face_area_m2());
+  }
+  return run;
+}
+
 Result<GridRun> solve_grid(const Grid& grid, const SectionDescription& description,
                            const CalculationSettings& settings) {
   try {
+    if (const SolverKind kind = grid_solver(settings, grid); solves_rows(kind)) {
+      return solve_grid_in_rows(grid, description, settings, kind);
+    }
     return solve_grid_within_memory(grid, description, settings);
   } catch (const std::bad_alloc&) {
     const SolverKind kind = grid_solver(settings, grid);
     return out_of_memory_problem(
         out_of_memory(grid, estimated_period_bytes(grid.nodes(), kind), available_memory_bytes(), kind));
   }
+}
+
+/// The cells of a grid halved (along every axis it has), or halved
+/// through the section alone.
+std::size_t halved_cell_count(const Grid& grid, bool through_only) {
+  std::size_t cells = 1;
+  for (std::size_t axis = 0; axis < kAxes; ++axis) {
+    const bool split = axis < grid.dimension() && (!through_only || axis == kThroughAxis);
+    cells *= grid.cells(axis) * (split ? 2 : 1);
+  }
+  return cells;
 }
 
 /// The three elements of a period's matrix.
@@ -249,6 +349,15 @@ std::array<Complexd, 3> elements(const dynamic::AdmittanceMatrix& m) { return {m
 std::optional<RefinementEnd> beyond_budget(const Grid& next, const CalculationSettings& settings) {
   if (next.cell_count() > settings.cell_limit) return RefinementEnd::cell_limit;
   const SolverKind kind = grid_solver(settings, next);
+  if (solves_rows(kind)) {
+    // Each process's rows, within its share of its machine's memory.
+    const SolvingProcesses processes;
+    const double rows = static_cast<double>(processes.share(next.node_count()).size());
+    if (processes.any(kSharedBytesPerRow * rows > kUsableShare * share_of_memory_left(processes))) {
+      return RefinementEnd::memory;
+    }
+    return std::nullopt;
+  }
   if (estimated_period_bytes(next.nodes(), kind) > kUsableShare * available_memory_bytes()) {
     return RefinementEnd::memory;
   }
@@ -362,7 +471,7 @@ Result<CalculationResults> calculate(const SectionDescription& description, cons
   }
   if (!needs_grid(description, settings)) return results;
 
-  const Grid grid = build_grid(description, plan.outline, plan.spacing);
+  Grid grid = build_grid(description, plan.outline, plan.spacing);
   results.cells_x = grid.cells(kAlongAxis);
   results.cells_y = grid.cells(kThroughAxis);
   results.cells_z = grid.cells(kLengthAxis);
@@ -372,9 +481,7 @@ Result<CalculationResults> calculate(const SectionDescription& description, cons
   if (!solved) return solved.problem();
   GridRun run = std::move(solved).value();
   if (results.exact) {
-    if (settings.temperature_field) {
-      results.field = steady_temperature_field(grid, run.system, run.steady, settings.theta1_C, settings.theta2_C);
-    }
+    if (settings.temperature_field) results.field = field_of(grid, run, settings);
     return results;
   }
 
@@ -383,6 +490,7 @@ Result<CalculationResults> calculate(const SectionDescription& description, cons
   // is halved once.
   GridAccuracy& accuracy = results.accuracy;
   accuracy.target = plan.target;
+  accuracy.cell_limit = settings.cell_limit;
   std::vector<std::vector<dynamic::AdmittanceMatrix>> history;
   auto keep = [&](const Grid& solved, const GridRun& level) {
     std::vector<dynamic::AdmittanceMatrix>& matrices = history.emplace_back();
@@ -399,23 +507,20 @@ Result<CalculationResults> calculate(const SectionDescription& description, cons
     results.largest_residual = level.residual;
     results.periods = std::move(level.periods);
     accuracy.written = history.size() - 1;
-    if (settings.temperature_field) {
-      results.field =
-          steady_temperature_field(solved, level.system, level.steady, settings.theta1_C, settings.theta2_C);
-    }
+    if (settings.temperature_field) results.field = field_of(solved, level, settings);
   };
   // A budget that stops the halvings after the target was reached ends
   // them as reached.
-  auto stopped = [&](RefinementEnd by, const Grid& next) {
+  auto stopped = [&](RefinementEnd by, std::size_t next_cells) {
     if (history.size() < 2) estimate_errors(history, !plan.refine, accuracy);
     const bool reached = history.size() >= 2 && accuracy.within_target();
     accuracy.end = reached ? RefinementEnd::within_target : by;
-    if (!reached) accuracy.next_cells = next.cell_count();
+    if (!reached) accuracy.next_cells = next_cells;
   };
   keep(grid, run);
   take(grid, run);
   run = GridRun();  // its factors and fields are no longer needed
-  Grid current = grid;
+  Grid current = std::move(grid);
   for (;;) {
     if (history.size() >= 2) {
       estimate_errors(history, !plan.refine, accuracy);
@@ -424,26 +529,35 @@ Result<CalculationResults> calculate(const SectionDescription& description, cons
         break;
       }
     }
-    Grid next = description.layered() ? halved_through(current) : halved(current);
-    const std::optional<RefinementEnd> stop = beyond_budget(next, settings);
+    // A halving beyond the cell limit is counted, not made: in three
+    // dimensions it would hold eight times the grid's cells.
+    const std::size_t next_cells = halved_cell_count(current, description.layered());
+    std::optional<Grid> next;
+    std::optional<RefinementEnd> stop;
+    if (next_cells > settings.cell_limit) {
+      stop = RefinementEnd::cell_limit;
+    } else {
+      next = description.layered() ? halved_through(current) : halved(current);
+      stop = beyond_budget(*next, settings);
+    }
     const bool enough = history.size() >= 2 && accuracy.within_target();
     if (enough && (history.size() >= plan.least_grids || stop)) {
       accuracy.end = RefinementEnd::within_target;
       break;
     }
     if (stop) {
-      stopped(*stop, next);
+      stopped(*stop, next_cells);
       break;
     }
-    Result<GridRun> finer = solve_grid(next, description, settings);
+    Result<GridRun> finer = solve_grid(*next, description, settings);
     if (!finer) {
       if (finer.problem().kind != Problem::Kind::out_of_memory) return finer.problem();
-      stopped(RefinementEnd::memory, next);
+      stopped(RefinementEnd::memory, next_cells);
       break;
     }
-    keep(next, *finer);
-    if (plan.refine) take(next, *finer);
-    current = std::move(next);
+    keep(*next, *finer);
+    if (plan.refine) take(*next, *finer);
+    current = std::move(*next);
   }
   return results;
 }

@@ -146,6 +146,8 @@ struct GridAccuracy {
   double observed_order = 0;
   /// The cells of the halving that was not solved (cell limit or memory).
   std::size_t next_cells = 0;
+  /// The cell limit of the run (CalculationSettings::cell_limit).
+  std::size_t cell_limit = kCellLimit;
 
   bool within_target() const { return largest_relative_error() <= target; }
   double largest_relative_error() const;

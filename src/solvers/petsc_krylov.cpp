@@ -90,28 +90,24 @@ class PetscKrylov::Krylov {
 
   /// Makes the matrices of K's pattern on this process's rows, the vectors
   /// and the solver; PETSc's error, empty on success.
-  std::string make(const SectionSystem& system) {
-    stiffness_ = &system.stiffness;
-    capacity_ = &system.capacity;
-    const auto n = static_cast<PetscInt>(system.stiffness.rows());
-    PetscInt rows = PETSC_DECIDE, size = n;
-    if (const PetscErrorCode e = PetscSplitOwnership(PETSC_COMM_WORLD, &rows, &size)) return petsc_error(e);
-    PetscInt after = 0;
-    MPI_Scan(&rows, &after, 1, MPIU_INT, MPI_SUM, PETSC_COMM_WORLD);
-    first_ = after - rows;
-    end_ = after;
-    // K is symmetric: its columns are its rows. The coupling to rows of
-    // other processes is the off-diagonal block of PETSc's storage.
-    std::vector<PetscInt> own(static_cast<std::size_t>(rows)), others(static_cast<std::size_t>(rows));
-    for (PetscInt row = first_; row < end_; ++row) {
-      for (Eigen::SparseMatrix<double>::InnerIterator it(system.stiffness, row); it; ++it) {
-        const auto column = static_cast<PetscInt>(it.row());
-        ++(column >= first_ && column < end_ ? own : others)[static_cast<std::size_t>(row - first_)];
+  std::string make(const SystemRows& rows) {
+    rows_ = &rows;
+    const auto n = static_cast<PetscInt>(rows.unknowns);
+    const auto size = static_cast<PetscInt>(rows.rows.size());
+    first_ = static_cast<PetscInt>(rows.rows.first);
+    end_ = static_cast<PetscInt>(rows.rows.end);
+    // The coupling to rows of other processes is the off-diagonal block of
+    // PETSc's storage.
+    std::vector<PetscInt> own(static_cast<std::size_t>(size)), others(static_cast<std::size_t>(size));
+    for (Eigen::Index row = 0; row < rows.stiffness.rows(); ++row) {
+      for (Eigen::SparseMatrix<double, Eigen::RowMajor>::InnerIterator it(rows.stiffness, row); it; ++it) {
+        const auto column = static_cast<PetscInt>(it.col());
+        ++(column >= first_ && column < end_ ? own : others)[static_cast<std::size_t>(row)];
       }
     }
     for (Mat* matrix : {&matrix_, &preconditioning_}) {
       PetscErrorCode e = MatCreate(PETSC_COMM_WORLD, matrix);
-      if (!e) e = MatSetSizes(*matrix, rows, rows, n, n);
+      if (!e) e = MatSetSizes(*matrix, size, size, n, n);
       if (!e) e = MatSetType(*matrix, MATAIJ);
       if (!e) e = MatSeqAIJSetPreallocation(*matrix, 0, own.data());
       if (!e) e = MatMPIAIJSetPreallocation(*matrix, 0, own.data(), 0, others.data());
@@ -120,7 +116,6 @@ class PetscKrylov::Krylov {
     }
     PetscErrorCode e = MatCreateVecs(matrix_, &solution_, &load_);
     if (!e) e = VecDuplicate(load_, &residual_);
-    if (!e) e = VecScatterCreateToAll(solution_, &scatter_, &gathered_);
     if (!e) e = KSPCreate(PETSC_COMM_WORLD, &ksp_);
     if (!e) e = KSPSetTolerances(ksp_, settings_.tolerance, 0.0, PETSC_DEFAULT, settings_.most_iterations);
     PC preconditioner = nullptr;
@@ -165,10 +160,11 @@ class PetscKrylov::Krylov {
       columns.clear();
       values.clear();
       preconditioning.clear();
-      for (Eigen::SparseMatrix<double>::InnerIterator it(*stiffness_, row); it; ++it) {
-        const bool diagonal = it.row() == row;
-        const double c = diagonal ? omega * (*capacity_)[row] : 0.0;
-        columns.push_back(static_cast<PetscInt>(it.row()));
+      const Eigen::Index local = row - first_;
+      for (Eigen::SparseMatrix<double, Eigen::RowMajor>::InnerIterator it(rows_->stiffness, local); it; ++it) {
+        const bool diagonal = it.col() == row;
+        const double c = diagonal ? omega * rows_->capacity[local] : 0.0;
+        columns.push_back(static_cast<PetscInt>(it.col()));
         values.emplace_back(it.value(), c);
         preconditioning.emplace_back(it.value() + c, 0.0);
       }
@@ -196,13 +192,13 @@ class PetscKrylov::Krylov {
   }
 
   /// A θ = load from θ = 0, restarted from the solution reached while the
-  /// recurrence's residual runs below the true one; θ gathered into
-  /// `solution` on every process.
+  /// recurrence's residual runs below the true one; `load` and `solution`
+  /// hold this process's rows.
   Iterated solve(const Eigen::Ref<const Eigen::VectorXd>& load, Eigen::Ref<Eigen::VectorXcd> solution) {
     Iterated done;
     PetscScalar* entries = nullptr;
     if (const PetscErrorCode e = VecGetArray(load_, &entries)) return failed(done, e);
-    for (PetscInt row = first_; row < end_; ++row) entries[row - first_] = PetscScalar(load[row], 0.0);
+    for (PetscInt row = 0; row < end_ - first_; ++row) entries[row] = PetscScalar(load[row], 0.0);
     if (const PetscErrorCode e = VecRestoreArray(load_, &entries)) return failed(done, e);
     PetscReal load_norm = 0;
     if (const PetscErrorCode e = VecNorm(load_, NORM_2, &load_norm)) return failed(done, e);
@@ -250,15 +246,25 @@ class PetscKrylov::Krylov {
       restarted_at = done.residual;
       from_zero = false;
     }
-    // Every process gets the whole solution.
-    PetscErrorCode e = VecScatterBegin(scatter_, solution_, gathered_, INSERT_VALUES, SCATTER_FORWARD);
+    const PetscScalar* own = nullptr;
+    if (const PetscErrorCode e = VecGetArrayRead(solution_, &own)) return failed(done, e);
+    std::copy(own, own + solution.size(), solution.data());
+    if (const PetscErrorCode restored = VecRestoreArrayRead(solution_, &own)) return failed(done, restored);
+    return done;
+  }
+
+  /// The last solution of every process, on every process, into `whole`;
+  /// PETSc's error, empty on success.
+  std::string gather(Eigen::Ref<Eigen::VectorXcd> whole) {
+    PetscErrorCode e = scatter_ == nullptr ? VecScatterCreateToAll(solution_, &scatter_, &gathered_) : 0;
+    if (!e) e = VecScatterBegin(scatter_, solution_, gathered_, INSERT_VALUES, SCATTER_FORWARD);
     if (!e) e = VecScatterEnd(scatter_, solution_, gathered_, INSERT_VALUES, SCATTER_FORWARD);
     const PetscScalar* all = nullptr;
     if (!e) e = VecGetArrayRead(gathered_, &all);
-    if (e) return failed(done, e);
-    std::copy(all, all + solution.size(), solution.data());
-    if (const PetscErrorCode restored = VecRestoreArrayRead(gathered_, &all)) return failed(done, restored);
-    return done;
+    if (e) return petsc_error(e);
+    std::copy(all, all + whole.size(), whole.data());
+    if (const PetscErrorCode restored = VecRestoreArrayRead(gathered_, &all)) return petsc_error(restored);
+    return {};
   }
 
   /// The rows of this process.
@@ -272,8 +278,7 @@ class PetscKrylov::Krylov {
   }
 
   const PetscKrylovSettings& settings_;
-  const Eigen::SparseMatrix<double>* stiffness_ = nullptr;
-  const Eigen::VectorXd* capacity_ = nullptr;
+  const SystemRows* rows_ = nullptr;
   PetscInt first_ = 0, end_ = 0;
   Mat matrix_ = nullptr, preconditioning_ = nullptr;
   Vec load_ = nullptr, solution_ = nullptr, residual_ = nullptr, gathered_ = nullptr;
@@ -298,25 +303,61 @@ void PetscKrylov::prepare(const SectionSystem& system) {
   start_petsc();
   const std::lock_guard<std::mutex> guard(petsc_lock());
   system_ = &system;
+  rows_ = nullptr;
+  own_rows_.reset();
+  krylov_.reset();
+}
+
+void PetscKrylov::prepare(const SystemRows& rows) {
+  start_petsc();
+  const std::lock_guard<std::mutex> guard(petsc_lock());
+  system_ = nullptr;
+  rows_ = &rows;
+  own_rows_.reset();
   krylov_.reset();
 }
 
 double PetscKrylov::period_memory_bytes() const {
   // This process's share of the two matrices (a complex value and a column
   // index a non-zero, the preconditioning one as large) and of the
-  // hierarchy, measured at about 3 times a matrix; the iteration's complex
-  // vectors and the solutions of every node, which every process gathers.
-  const auto nodes = static_cast<double>(system_->stiffness.rows());
-  const auto non_zeros = static_cast<double>(system_->stiffness.nonZeros());
-  const auto loads = static_cast<double>(system_->loads.cols());
-  const double share = krylov_ != nullptr && nodes > 0 ? static_cast<double>(krylov_->share()) / nodes : 1.0;
-  return share * (5 * 20 * non_zeros + 8 * 16 * nodes) + (16 + 16 * loads) * nodes;
+  // hierarchy, measured at about 3 times a matrix, and the iteration's
+  // complex vectors; the solutions of its rows, or of every node where
+  // every process gathers them.
+  const SystemRows* rows = rows_ != nullptr ? rows_ : own_rows_ ? &*own_rows_ : nullptr;
+  const auto whole_nodes = static_cast<double>(system_ != nullptr ? system_->stiffness.rows() : 0);
+  const auto whole_non_zeros = static_cast<double>(system_ != nullptr ? system_->stiffness.nonZeros() : 0);
+  const auto loads = static_cast<double>(system_ != nullptr ? system_->loads.cols() : rows->loads.cols());
+  const double nodes = rows != nullptr ? static_cast<double>(rows->rows.size()) : whole_nodes;
+  const double non_zeros = rows != nullptr ? static_cast<double>(rows->stiffness.nonZeros()) : whole_non_zeros;
+  const double solutions = system_ != nullptr ? whole_nodes : nodes;
+  return 5 * 20 * non_zeros + 8 * 16 * nodes + (16 + 16 * loads) * solutions;
 }
 
-Result<Eigen::MatrixXcd> PetscKrylov::solved(double omega, const std::string& period) {
+const SystemRows& PetscKrylov::rows_of_process() {
+  if (rows_ != nullptr) return *rows_;
+  if (!own_rows_) {
+    // This process's rows of the whole system, PETSc's split: K is
+    // symmetric, its columns are its rows.
+    const auto n = static_cast<PetscInt>(system_->stiffness.rows());
+    PetscInt size = PETSC_DECIDE, whole = n;
+    PetscSplitOwnership(PETSC_COMM_WORLD, &size, &whole);
+    PetscInt after = 0;
+    MPI_Scan(&size, &after, 1, MPIU_INT, MPI_SUM, PETSC_COMM_WORLD);
+    SystemRows& own = own_rows_.emplace();
+    own.rows = {static_cast<std::size_t>(after - size), static_cast<std::size_t>(after)};
+    own.unknowns = static_cast<std::size_t>(n);
+    own.stiffness = system_->stiffness.middleCols(after - size, size).transpose();
+    own.capacity = system_->capacity.segment(after - size, size);
+    own.loads = system_->loads.middleRows(after - size, size);
+  }
+  return *own_rows_;
+}
+
+Result<RowSolution> PetscKrylov::solved(double omega, const std::string& period, Eigen::MatrixXcd* whole) {
+  const SystemRows& rows = rows_of_process();
   if (krylov_ == nullptr) {
     auto krylov = std::make_unique<Krylov>(settings_);
-    if (std::string error = krylov->make(*system_); !error.empty()) {
+    if (std::string error = krylov->make(rows); !error.empty()) {
       return bad_input("the PETSc solver could not be set up for " + period + ": " + error);
     }
     krylov_ = std::move(krylov);
@@ -324,30 +365,44 @@ Result<Eigen::MatrixXcd> PetscKrylov::solved(double omega, const std::string& pe
   if (std::string error = krylov_->set_frequency(omega); !error.empty()) {
     return bad_input("the PETSc preconditioner could not be built for " + period + ": " + error);
   }
-  const Eigen::MatrixXd& loads = system_->loads;
-  Eigen::MatrixXcd temperatures(loads.rows(), loads.cols());
+  RowSolution solution;
+  solution.temperatures.resize(rows.loads.rows(), rows.loads.cols());
+  if (whole != nullptr) whole->resize(static_cast<Eigen::Index>(rows.unknowns), rows.loads.cols());
+  const auto failed = [&period](const std::string& error) {
+    return bad_input("the PETSc solver failed for " + period + ": " + error);
+  };
   last_iterations_ = 0;
-  for (Eigen::Index load = 0; load < loads.cols(); ++load) {
-    const Iterated done = krylov_->solve(loads.col(load), temperatures.col(load));
+  for (Eigen::Index load = 0; load < rows.loads.cols(); ++load) {
+    const Iterated done = krylov_->solve(rows.loads.col(load), solution.temperatures.col(load));
     last_iterations_ = std::max(last_iterations_, done.iterations);
-    if (!done.error.empty()) return bad_input("the PETSc solver failed for " + period + ": " + done.error);
+    if (!done.error.empty()) return failed(done.error);
     if (!done.converged) return bad_input(iteration_failure(done.how, period, done.residual, settings_.tolerance));
+    solution.residual = std::max(solution.residual, done.residual);
+    if (whole == nullptr) continue;
+    if (std::string error = krylov_->gather(whole->col(load)); !error.empty()) return failed(error);
   }
-  return temperatures;
+  return solution;
 }
 
 Result<SteadySolution> PetscKrylov::solve_steady() {
   const std::lock_guard<std::mutex> guard(petsc_lock());
-  Result<Eigen::MatrixXcd> temperatures = solved(0, period_name(0));
-  if (!temperatures) return temperatures.problem();
-  return SteadySolution{temperatures->real()};
+  Eigen::MatrixXcd temperatures;
+  const Result<RowSolution> solution = solved(0, period_name(0), &temperatures);
+  if (!solution) return solution.problem();
+  return SteadySolution{temperatures.real()};
 }
 
 Result<PeriodSolution> PetscKrylov::solve_period(double period_s) {
   const std::lock_guard<std::mutex> guard(petsc_lock());
-  Result<Eigen::MatrixXcd> temperatures = solved(angular_frequency(period_s), period_name(period_s));
-  if (!temperatures) return temperatures.problem();
-  return PeriodSolution{std::move(temperatures).value()};
+  Eigen::MatrixXcd temperatures;
+  const Result<RowSolution> solution = solved(angular_frequency(period_s), period_name(period_s), &temperatures);
+  if (!solution) return solution.problem();
+  return PeriodSolution{std::move(temperatures)};
+}
+
+Result<RowSolution> PetscKrylov::solve(double period_s) {
+  const std::lock_guard<std::mutex> guard(petsc_lock());
+  return solved(angular_frequency(period_s), period_name(period_s), nullptr);
 }
 
 }  // namespace heatcap::section

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "solvers/row_solver.h"
 #include "solvers/solver.h"
 
 namespace heatcap::section {
@@ -34,12 +36,15 @@ struct PetscKrylovSettings {
 /// restarts stop halving the residual fails with the period and the
 /// residual reached.
 ///
-/// Every process of the launcher runs the whole program and assembles the
-/// same system; the matrices and vectors are PETSc's on MPI's world, each
-/// process holding the rows of its share (contiguous ranges of the nodes
-/// numbered row by row: strips of the grid), and the solution is gathered
-/// to every process, which then goes on with the same temperatures.
-/// Without a launcher the process is a world of one. Every process must
+/// The matrices and vectors are PETSc's on MPI's world, each process
+/// holding the rows of its share (contiguous ranges of the nodes numbered
+/// row by row: strips or slabs of the grid). As a RowSolver each process
+/// gives it only its own rows (SystemRows, PETSc's split as
+/// SolvingProcesses::share makes it) and gets back their solutions: no
+/// process holds the whole system. As a SectionSolver every process gives
+/// it the same whole system, of which it takes the process's rows, and
+/// the solution is gathered to every process, which then goes on with the
+/// same temperatures. Without a launcher the process is a world of one. Every process must
 /// therefore ask for the same solves in the same order. The first solver of
 /// a process starts MPI (see start_mpi) and PETSc, which is finalised at
 /// exit. PETSc keeps global state: every call of every PetscKrylov of a
@@ -49,7 +54,7 @@ struct PetscKrylovSettings {
 /// prefix "section_" (e.g. -section_ksp_type tfqmr, -section_pc_type jacobi
 /// in PETSC_OPTIONS) replace the method for measurements. Built only with
 /// PETSc (HEATCAP_HAVE_PETSC).
-class PetscKrylov : public SectionSolver {
+class PetscKrylov : public SectionSolver, public RowSolver {
  public:
   explicit PetscKrylov(const PetscKrylovSettings& settings = {});
   ~PetscKrylov() override;
@@ -63,8 +68,12 @@ class PetscKrylov : public SectionSolver {
   Result<SteadySolution> solve_steady() override;
   Result<PeriodSolution> solve_period(double period_s) override;
 
+  void prepare(const SystemRows& rows) override;
+  Result<RowSolution> solve(double period_s) override;
+
   /// One period's working memory on this process: its share of the two
-  /// matrices and of the multigrid hierarchy, and the gathered solutions.
+  /// matrices and of the multigrid hierarchy, and the solutions it keeps
+  /// (the whole ones where they are gathered).
   double period_memory_bytes() const override;
   bool periods_in_parallel() const override { return false; }
 
@@ -74,12 +83,18 @@ class PetscKrylov : public SectionSolver {
  private:
   class Krylov;
 
-  /// The temperatures of every load for the angular frequency ω (0: the
-  /// steady state), column by column, or why a load failed.
-  Result<Eigen::MatrixXcd> solved(double omega, const std::string& period);
+  /// This process's rows: those given, or its share of the whole system's.
+  const SystemRows& rows_of_process();
+
+  /// The temperatures of this process's rows for every load for the angular
+  /// frequency ω (0: the steady state), column by column, and those of
+  /// every node gathered into `whole` if it is given; or why a load failed.
+  Result<RowSolution> solved(double omega, const std::string& period, Eigen::MatrixXcd* whole);
 
   PetscKrylovSettings settings_;
   const SectionSystem* system_ = nullptr;
+  const SystemRows* rows_ = nullptr;
+  std::optional<SystemRows> own_rows_;
   std::unique_ptr<Krylov> krylov_;
   int last_iterations_ = 0;
 };

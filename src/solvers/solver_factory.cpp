@@ -151,6 +151,15 @@ int solving_process_rank(SolverKind kind) {
   return 0;
 }
 
+bool solves_rows(SolverKind kind) { return kind == SolverKind::petsc_krylov && petsc_available(); }
+
+std::unique_ptr<RowSolver> make_row_solver([[maybe_unused]] SolverKind kind) {
+#ifdef HEATCAP_HAVE_PETSC
+  if (kind == SolverKind::petsc_krylov) return std::make_unique<PetscKrylov>();
+#endif
+  return nullptr;
+}
+
 SolverKind chosen_solver(SolverKind kind, const Lattice& nodes, double memory_bytes) {
   if (kind != SolverKind::automatic) return kind;
   // A grid of one cell along the surfaces (a layered wall) is one-dimensional:

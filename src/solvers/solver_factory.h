@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "grid/lattice.h"
+#include "solvers/row_solver.h"
 #include "solvers/solver.h"
 
 namespace heatcap::section {
@@ -50,6 +51,14 @@ bool iterative(SolverKind kind);
 /// here; 0 without a launcher), 0 for every other kind, which solves the
 /// whole system in each process and never starts MPI here.
 int solving_process_rank(SolverKind kind);
+
+/// Whether a kind solves a wall section's system spread over the solving
+/// processes, each assembling and holding only its rows (a RowSolver): the
+/// PETSc solver, in a build with it.
+bool solves_rows(SolverKind kind);
+
+/// A RowSolver of that kind, where solves_rows(kind).
+std::unique_ptr<RowSolver> make_row_solver(SolverKind kind);
 
 /// The non-zeros of the Cholesky factor of K on a grid's nodes, estimated
 /// from a nested dissection of the node lattice (each separator a dense

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "flows_and_field/row_flows.h"
 #include "flows_and_field/section_flows.h"
 #include "solvers/nested_dissection.h"
 #include "solvers/supernodal_lu.h"
@@ -107,6 +108,98 @@ TEST(ExtrudedSection, FlowsAreThoseOfThePlaneSectionTimesItsLength) {
     for (const auto& [per_metre, whole] : pairs) {
       EXPECT_NEAR(0, std::abs(per_metre * 0.3 - whole), 1e-11 * std::abs(whole)) << period_s;
     }
+  }
+}
+
+// The rows of a partition of the unknowns, as processes assemble them, are
+// the whole system's in the row-by-row numbering, bit for bit: K's rows,
+// the capacities and loads, and the faces' terms split among the ranges so
+// that their flows sum to the whole's. On a plane grid and on one with a
+// length, where a box stops short of the far end; with surface resistances
+// and with each face's temperature imposed; ranges that cut node lines or
+// planes, one that is empty, and ranges that hold the first or last plane.
+TEST(SystemRows, ThePartsOfEveryPartitionAreTheWholeSystemsRows) {
+  SectionDescription plane = testing::described(
+      "width 0.1\nmaterial m 2 2000 1000\nmaterial s 50 7800 450\nlayer m 0.2\nrect s 0.02 0.05 0.05 0.15\n");
+  SectionDescription solid = plane;
+  solid.length_m = 0.3;
+  for (Rectangle& r : solid.rectangles) r.z1_m = 0.2;
+  const Grid plane_grid =
+      build_grid(plane, outline(plane), GridSpacing{{std::vector<double>(3, 0.01), std::vector<double>(3, 0.02), {}}});
+  const Grid solid_grid = build_grid(
+      solid, outline(solid),
+      GridSpacing{{std::vector<double>(3, 0.02), std::vector<double>(3, 0.04), std::vector<double>(2, 0.1)}});
+  ASSERT_EQ(3U, solid_grid.dimension());
+  ASSERT_GT(solid_grid.nodes(kLengthAxis), 3U);
+
+  struct Case {
+    const Grid* grid;
+    SurfaceResistances surfaces;
+    std::vector<std::size_t> cuts;  // the ranges' ends, the last at the unknowns
+  };
+  const std::size_t plane_n = plane_grid.node_count(), solid_n = solid_grid.node_count();
+  const std::size_t line = plane_grid.nodes(kAlongAxis);
+  const std::size_t layer = solid_grid.nodes(kAlongAxis) * solid_grid.nodes(kThroughAxis);
+  const std::vector<Case> cases = {
+      {&plane_grid, {0.13, 0.04}, {plane_n}},
+      {&plane_grid, {0.13, 0.04}, {line, line, 3 * line + 2, plane_n - line, plane_n}},
+      {&plane_grid, {0, 0.04}, {1, plane_n / 2, plane_n - 1, plane_n}},
+      {&plane_grid, {0.13, 0}, {plane_n / 3, 2 * plane_n / 3, plane_n}},
+      {&solid_grid, {0.13, 0.04}, {layer - 3, 2 * layer, 2 * layer + 5, solid_n}},
+      {&solid_grid, {0, 0}, {solid_n / 4, solid_n / 2, 3 * solid_n / 4, solid_n}},
+  };
+  for (std::size_t c = 0; c < cases.size(); ++c) {
+    const Case& test = cases[c];
+    const std::size_t n = test.grid->node_count();
+    std::vector<int> natural(n);
+    for (std::size_t k = 0; k < n; ++k) natural[k] = static_cast<int>(k);
+    const SectionSystem whole = assemble(*test.grid, test.surfaces, natural);
+    const Eigen::SparseMatrix<double, Eigen::RowMajor> whole_rows = whole.stiffness;
+    // Temperatures with no pattern, for the flows of each part.
+    Eigen::MatrixXcd theta(static_cast<Eigen::Index>(n), 2);
+    for (Eigen::Index k = 0; k < theta.rows(); ++k) {
+      theta(k, 0) = Complexd(std::sin(0.7 * static_cast<double>(k)), std::cos(1.3 * static_cast<double>(k)));
+      theta(k, 1) = Complexd(std::cos(0.4 * static_cast<double>(k)), 0.5);
+    }
+    const double period_s = 86400;
+    const Eigen::MatrixXcd whole_flows = coupling_flows(whole, period_s, theta);
+    Eigen::MatrixXcd summed = Eigen::MatrixXcd::Zero(2, 2);
+    std::vector<FaceFlow> joined(2);
+    std::size_t first = 0;
+    for (const std::size_t end : test.cuts) {
+      const RowRange range{first, end};
+      const std::string what =
+          "case " + std::to_string(c) + ", rows " + std::to_string(first) + " to " + std::to_string(end);
+      const SystemRows part = assemble_rows(*test.grid, test.surfaces, range);
+      ASSERT_EQ(static_cast<Eigen::Index>(range.size()), part.stiffness.rows()) << what;
+      ASSERT_EQ(static_cast<Eigen::Index>(n), part.stiffness.cols()) << what;
+      const auto size = static_cast<Eigen::Index>(range.size());
+      const auto at = static_cast<Eigen::Index>(first);
+      const Eigen::SparseMatrix<double, Eigen::RowMajor> expected = whole_rows.middleRows(at, size);
+      EXPECT_EQ(expected.nonZeros(), part.stiffness.nonZeros()) << what;
+      if (size > 0) {
+        EXPECT_EQ(0.0, (Eigen::SparseMatrix<double, Eigen::RowMajor>(part.stiffness - expected)).norm()) << what;
+      }
+      EXPECT_EQ(whole.capacity.segment(at, size), part.capacity) << what;
+      EXPECT_EQ(whole.loads.middleRows(at, size), part.loads) << what;
+      for (std::size_t f = 0; f < 2; ++f) {
+        const FaceFlow& face = part.faces[f];
+        for (std::size_t k = 0; k < face.unknown.size(); ++k) {
+          EXPECT_TRUE(range.holds(static_cast<std::size_t>(face.unknown[k]))) << what;
+          joined[f].unknown.push_back(face.unknown[k]);
+          joined[f].conductance_W_per_mK.push_back(face.conductance_W_per_mK[k]);
+          joined[f].capacity_J_per_mK.push_back(face.capacity_J_per_mK[k]);
+        }
+      }
+      summed += coupling_flows_of_rows(part, period_s, theta.middleRows(at, size));
+      first = end;
+    }
+    for (std::size_t f = 0; f < 2; ++f) {
+      EXPECT_EQ(whole.faces[f].unknown, joined[f].unknown) << "case " << c << ", face " << f;
+      EXPECT_EQ(whole.faces[f].conductance_W_per_mK, joined[f].conductance_W_per_mK) << "case " << c << ", face " << f;
+      EXPECT_EQ(whole.faces[f].capacity_J_per_mK, joined[f].capacity_J_per_mK) << "case " << c << ", face " << f;
+    }
+    EXPECT_LT((summed - whole_flows).norm(), 1e-12 * whole_flows.norm()) << "case " << c;
   }
 }
 

@@ -160,7 +160,7 @@ std::string accuracy_text(const section::GridAccuracy& accuracy, const std::vect
       text += fmt::format(
           "accuracy: not reached: the cell limit of {} cells stopped the refinement, the next grid would have {} "
           "cells; {}\n",
-          section::kCellLimit, accuracy.next_cells, beyond);
+          accuracy.cell_limit, accuracy.next_cells, beyond);
       break;
     case section::RefinementEnd::memory:
       text += fmt::format(

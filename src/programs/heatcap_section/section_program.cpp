@@ -36,6 +36,7 @@
 #include "section/solution_checks.h"
 #include "section_description/description_reader.h"
 #include "section_description/junction_reader.h"
+#include "solvers/solving_processes.h"
 #include "svg/section_picture.h"
 #include "svg/slice_picture.h"
 #include "text/line_source.h"
@@ -102,10 +103,11 @@ std::string periods_in_hours(const std::vector<long>& periods_s) {
 }
 
 Status check_grid_size(const std::string& file, const SectionOptions& options,
-                       const section::SectionDescription& description, const section::GridPlan& plan) {
-  if (plan.cells <= section::kCellLimit) return {};
+                       const section::SectionDescription& description, const section::GridPlan& plan,
+                       std::size_t cell_limit) {
+  if (plan.cells <= cell_limit) return {};
   const std::string what = fmt::format("a grid of {} cells", plan.cells);
-  const std::string limit = fmt::format("more than the limit of {} cells", section::kCellLimit);
+  const std::string limit = fmt::format("more than the limit of {} cells", cell_limit);
   switch (plan.source) {
     case section::CellSource::command_line:
       return bad_input(fmt::format("--cell {} gives {}, {}", options.cell_text, what, limit));
@@ -189,10 +191,18 @@ bool inside(const Probe& probe, const section::SectionDescription& description) 
   return plane && (description.dimension() != 3 || (probe.z_m >= 0 && probe.z_m <= description.length_m));
 }
 
+/// The most cells of a wall section's grid: those of every solving
+/// process where the solver shares the rows among them, else one's.
+std::size_t cell_limit_of(const SectionOptions& options, const RunScale& scale) {
+  if (!section::solves_rows(options.solver)) return scale.cells_per_process;
+  return scale.cells_per_process * static_cast<std::size_t>(scale.place.processes);
+}
+
 /// The run of a checked command line: the console text on `out` once the
 /// files are written, or the problem that stopped it with nothing written.
+/// A process other than the first stops once its share is solved.
 Status run(const SectionOptions& options, const std::string& command, FileSystem& file_system, std::ostream& out,
-           const std::string& heatcap) {
+           const std::string& heatcap, const RunScale& scale) {
   const std::string& file = options.file;
   const section::DescriptionFiles includes{file,
                                            [&](const std::string& path) { return read_input(file_system, path); }};
@@ -249,6 +259,7 @@ Status run(const SectionOptions& options, const std::string& command, FileSystem
   settings.theta2_C = options.theta2_C;
   settings.threads = options.threads;
   settings.solver = options.solver;
+  settings.cell_limit = cell_limit_of(options, scale);
 
   const Result<dynamic::SurfaceResistances> building = table_situation(options, description, settings);
   if (!building) return building.problem();
@@ -259,19 +270,20 @@ Status run(const SectionOptions& options, const std::string& command, FileSystem
   // The outline's band grid alone may be beyond the limit (thousands of
   // rectangles): refused before anything of its size is made.
   if (const std::size_t bands = section::outline_cell_count(description);
-      section::needs_grid(description, settings) && bands > section::kCellLimit) {
+      section::needs_grid(description, settings) && bands > settings.cell_limit) {
     return bad_input(
         fmt::format("{}: the edges of the section's rectangles alone give a grid of {} cells, more than "
                     "the limit of {} cells",
-                    file, bands, section::kCellLimit));
+                    file, bands, settings.cell_limit));
   }
   const section::GridPlan plan = section::plan_grid(description, settings);
   if (options.preview) return write_preview(file, options, description, plan, file_system, out);
   if (section::needs_grid(description, settings)) {
-    if (Status size = check_grid_size(file, options, description, plan); !size) return size;
+    if (Status size = check_grid_size(file, options, description, plan, settings.cell_limit); !size) return size;
   }
   const Result<section::CalculationResults> solved = section::calculate(description, settings, plan);
   if (!solved) return bad_input(file + ": " + solved.problem().message);
+  if (scale.place.rank != 0) return {};
   const section::CalculationResults& results = *solved;
   if (const Status checked = section::check_solution(description, settings, results); !checked) {
     return bad_input(file + ": " + checked.problem().message);
@@ -380,10 +392,10 @@ Status run(const SectionOptions& options, const std::string& command, FileSystem
 /// The run of a parsed command line to its exit status, its messages on
 /// `out` and `err`.
 int finished_run(const SectionOptions& options, int argc, const char* const* argv, FileSystem& files, std::ostream& out,
-                 std::ostream& err, const std::string& heatcap) {
+                 std::ostream& err, const std::string& heatcap, const RunScale& scale) {
   Status done;
   try {
-    done = run(options, html_report::command_line(argc, argv), files, out, heatcap);
+    done = run(options, html_report::command_line(argc, argv), files, out, heatcap, scale);
   } catch (const std::bad_alloc&) {
     err << "heatcap-section: " << options.file
         << ": not enough memory: the memory ran out before the run was done; nothing is written\n";
@@ -402,26 +414,40 @@ int finished_run(const SectionOptions& options, int argc, const char* const* arg
 
 int run_section_program(int argc, const char* const* argv, FileSystem& files, std::ostream& out, std::ostream& err,
                         const std::string& heatcap) {
+  return run_section_program(argc, argv, files, out, err, heatcap, RunScale{launcher_place()});
+}
+
+int run_section_program(int argc, const char* const* argv, FileSystem& files, std::ostream& out, std::ostream& err,
+                        const std::string& heatcap, const RunScale& scale) {
+  // Under an MPI launcher every process runs the whole program and solves
+  // its share of the system together with the others; only the first
+  // writes the folder and speaks on the console.
+  const bool first = scale.place.rank == 0;
+  std::ostream nowhere(nullptr);
+  std::ostream& console = first ? out : nowhere;
+  std::ostream& errors = first ? err : nowhere;
   const OptionsParse parse = parse_options(argc, argv);
   switch (parse.outcome) {
     case OptionsParse::Outcome::done:
-      out << parse.text;
+      console << parse.text;
       return kSuccess;
     case OptionsParse::Outcome::usage_error:
-      err << "heatcap-section: " << parse.text << "\nRun heatcap-section --help for the options.\n";
+      errors << "heatcap-section: " << parse.text << "\nRun heatcap-section --help for the options.\n";
       return kUsageError;
     case OptionsParse::Outcome::run:
       break;
   }
-  // Under an MPI launcher every process runs the whole program and solves
-  // its share of the system together with the others; only the first
-  // writes the folder and speaks on the console.
-  if (section::solving_process_rank(parse.options.solver) != 0) {
-    ReadOnlyFiles read_only(files);
-    std::ostream nowhere(nullptr);
-    return finished_run(parse.options, argc, argv, read_only, nowhere, nowhere, heatcap);
+  if (scale.place.processes > 1 && parse.options.solver != section::SolverKind::petsc_krylov) {
+    errors << fmt::format(
+        "heatcap-section: under a launcher of {} processes only --solver petsc shares the section among them; "
+        "every other solver would solve all of it in each process\nRun heatcap-section --help for the options.\n",
+        scale.place.processes);
+    return kUsageError;
   }
-  return finished_run(parse.options, argc, argv, files, out, err, heatcap);
+  ReadOnlyFiles read_only(files);
+  const int status =
+      finished_run(parse.options, argc, argv, first ? files : read_only, console, errors, heatcap, scale);
+  return section::first_process_status(status);
 }
 
 std::string heatcap_beside(const char* argv0) {

@@ -1,5 +1,6 @@
 // heatcap-section with --solver petsc under mpirun: several processes solve
-// one section together and write its folder once.
+// one section together, each assembling only its rows, and write its
+// folder once; the first alone speaks.
 
 #include <gtest/gtest.h>
 
@@ -67,59 +68,133 @@ constexpr bool kLeakChecked = false;
 constexpr bool kLeakChecked = false;
 #endif
 
-struct PetscProcesses : testing::SectionProgramRuns {};
+/// Runs of heatcap-section under mpirun in folders of `dir`.
+struct PetscProcesses : testing::SectionProgramRuns {
+  void SetUp() override {
+    // Open MPI refuses to start as root unless told that it is meant.
+    setenv("OMPI_ALLOW_RUN_AS_ROOT", "1", 1);
+    setenv("OMPI_ALLOW_RUN_AS_ROOT_CONFIRM", "1", 1);
+    // Under a launcher Open MPI's own threads (its process manager's)
+    // allocate while MPI starts, in components unloaded at its end, and lose
+    // it: the leak checker cannot be kept from those threads' allocations or
+    // told their module. The sanitizers' other checks stay on.
+    if (kLeakChecked) {
+      const char* options = std::getenv("ASAN_OPTIONS");
+      setenv("ASAN_OPTIONS", (std::string(options ? options : "") + ":detect_leaks=0").c_str(), 1);
+    }
+  }
+
+  /// heatcap-section on `processes` processes in a fresh folder `run_dir`.
+  ProgramRun launched(int processes, const fs::path& run_dir, const std::vector<std::string>& arguments) {
+    fs::create_directory(run_dir);
+    std::vector<std::string> command = {"--oversubscribe", "-n", std::to_string(processes), testing::kSectionProgram};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    const ProgramRun done = testing::run_program(HEATCAP_MPIEXEC, command, run_dir, {}, console.path());
+    EXPECT_FALSE(done.timed_out) << processes << " processes";
+    return done;
+  }
+
+  /// A section solved by the LU and by 1, 2 and 4 processes of the PETSc
+  /// solver: one folder with the LU's files, one console text, the same
+  /// matrices within the iterations' tolerance.
+  void solve_on_processes(const std::string& example, const std::vector<std::string>& run, const std::string& heading) {
+    std::vector<std::string> lu_arguments = {example};
+    lu_arguments.insert(lu_arguments.end(), run.begin(), run.end());
+    lu_arguments.insert(lu_arguments.end(), {"--solver", "lu", "--out", "lu"});
+    const ProgramRun lu = section(lu_arguments);
+    ASSERT_EQ(0, lu.status) << lu.err;
+    const std::map<std::string, CondMatrix> reference = matrices_of(dir / "lu");
+    ASSERT_EQ(4U, reference.size());
+
+    for (const int processes : {1, 2, 4}) {
+      const fs::path run_dir = dir / ("run-" + std::to_string(processes));
+      std::vector<std::string> arguments = {example};
+      arguments.insert(arguments.end(), run.begin(), run.end());
+      arguments.insert(arguments.end(), {"--solver", "petsc", "--out", "out"});
+      const ProgramRun done = launched(processes, run_dir, arguments);
+      const std::string what = std::to_string(processes) + " processes";
+      ASSERT_EQ(0, done.status) << what << ": " << done.err;
+      EXPECT_EQ(std::vector<std::string>{"out"}, folder_listing(run_dir)) << what;
+      EXPECT_EQ(folder_listing(dir / "lu"), folder_listing(run_dir / "out")) << what;
+      EXPECT_EQ(1U, occurrences(done.out, "wrote out/PERIODS")) << what << ":\n" << done.out;
+      EXPECT_EQ(1U, occurrences(done.out, heading)) << what;
+      EXPECT_EQ(0U, occurrences(done.err, "heatcap-section")) << what << ": " << done.err;
+      const std::map<std::string, CondMatrix> solved = matrices_of(run_dir / "out");
+      ASSERT_EQ(reference.size(), solved.size()) << what;
+      for (const auto& [name, matrix] : reference) {
+        EXPECT_LT(relative_difference(solved.at(name), matrix), 1e-8) << what << ", " << name;
+      }
+    }
+  }
+};
 
 TEST_F(PetscProcesses, EveryNumberOfProcessesWritesTheLusMatricesOnceAndSpeaksOnce) {
-  // Open MPI refuses to start as root unless told that it is meant.
-  setenv("OMPI_ALLOW_RUN_AS_ROOT", "1", 1);
-  setenv("OMPI_ALLOW_RUN_AS_ROOT_CONFIRM", "1", 1);
-  // Under a launcher Open MPI's own threads (its process manager's) allocate
-  // while MPI starts, in components unloaded at its end, and lose it: the
-  // leak checker cannot be kept from those threads' allocations or told
-  // their module. The sanitizers' other checks stay on.
-  if (kLeakChecked) {
-    const char* options = std::getenv("ASAN_OPTIONS");
-    setenv("ASAN_OPTIONS", (std::string(options ? options : "") + ":detect_leaks=0").c_str(), 1);
-  }
+  // A plane grid, whose processes hold strips of node lines.
+  solve_on_processes(std::string(HEATCAP_EXAMPLES) + "/clay-block.section",
+                     {"--cell", "0.006", "--periods", "0,3600,86400,604800"},
+                     "clay-block.section: a two-dimensional section");
+}
+
+TEST_F(PetscProcesses, EveryNumberOfProcessesSolvesASectionWithALengthAsTheLuDoes) {
+  // Slabs of node planes across the length, each face met by every process.
+  solve_on_processes(std::string(HEATCAP_EXAMPLES) + "/perforated-block-3d.section",
+                     {"--cell", "0.0125", "--periods", "0,3600,86400,604800"},
+                     "perforated-block-3d.section: a three-dimensional section");
+}
+
+// Every message of a run comes once, from the first process, and every
+// process ends with the first's exit status: a usage error, a description
+// that cannot be read, a solver that does not share the section, and a
+// folder that only the first process fails to write (the others write none).
+TEST_F(PetscProcesses, EveryMessageComesOnceAndEveryProcessEndsWithTheFirstsStatus) {
+  write("bad.section", "width 0.1\nmaterial m 2\n");
+  write("blocker", "a file where the folder would go\n");
   const std::string example = std::string(HEATCAP_EXAMPLES) + "/clay-block.section";
-  const std::vector<std::string> run = {example, "--cell", "0.006", "--periods", "0,3600,86400,604800"};
-
-  std::vector<std::string> lu_arguments = run;
-  lu_arguments.insert(lu_arguments.end(), {"--solver", "lu", "--out", "lu"});
-  const ProgramRun lu = section(lu_arguments);
-  ASSERT_EQ(0, lu.status) << lu.err;
-  const std::map<std::string, CondMatrix> reference = matrices_of(dir / "lu");
-  ASSERT_EQ(4U, reference.size());
-
-  for (const int processes : {1, 2, 4}) {
-    const fs::path run_dir = dir / ("run-" + std::to_string(processes));
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {{}, 2, "heatcap-section: FILE is required\nRun heatcap-section --help for the options.\n"},
+      {{"../bad.section", "--solver", "petsc"},
+       1,
+       "heatcap-section: ../bad.section:2:13: expected the density in kg/m³\n"},
+      {{example, "--solver", "lu"},
+       2,
+       "heatcap-section: under a launcher of 2 processes only --solver petsc shares the "
+       "section among them; every other solver would solve all of it in each process\n"
+       "Run heatcap-section --help for the options.\n"},
+      {{example, "--cell", "0.01", "--periods", "0,86400", "--solver", "petsc", "--out", "../blocker/out"}, 1, ""},
+  };
+  for (std::size_t c = 0; c < cases.size(); ++c) {
+    const fs::path run_dir = dir / ("case-" + std::to_string(c));
+    // Each process leaves its own status beside the run.
+    std::vector<std::string> arguments = {"-c", "\"$0\" \"$@\"; echo $? > status-$OMPI_COMM_WORLD_RANK",
+                                          testing::kSectionProgram};
+    arguments.insert(arguments.end(), cases[c].arguments.begin(), cases[c].arguments.end());
     fs::create_directory(run_dir);
-    std::vector<std::string> arguments = {"--oversubscribe", "-n", std::to_string(processes), testing::kSectionProgram};
-    arguments.insert(arguments.end(), run.begin(), run.end());
-    arguments.insert(arguments.end(), {"--solver", "petsc", "--out", "out"});
-    const ProgramRun done = testing::run_program(HEATCAP_MPIEXEC, arguments, run_dir, {}, console.path());
-    const std::string what = std::to_string(processes) + " processes";
-    ASSERT_FALSE(done.timed_out) << what;
-    ASSERT_EQ(0, done.status) << what << ": " << done.err;
-    // One folder, as the LU's, and one console text.
-    EXPECT_EQ(std::vector<std::string>{"out"}, folder_listing(run_dir)) << what;
-    EXPECT_EQ(folder_listing(dir / "lu"), folder_listing(run_dir / "out")) << what;
-    EXPECT_EQ(1U, occurrences(done.out, "wrote out/PERIODS")) << what << ":\n" << done.out;
-    EXPECT_EQ(1U, occurrences(done.out, "clay-block.section: a two-dimensional section")) << what;
-    EXPECT_EQ(0U, occurrences(done.err, "heatcap-section")) << what << ": " << done.err;
-    const std::map<std::string, CondMatrix> solved = matrices_of(run_dir / "out");
-    ASSERT_EQ(reference.size(), solved.size()) << what;
-    for (const auto& [name, matrix] : reference) {
-      EXPECT_LT(relative_difference(solved.at(name), matrix), 1e-8) << what << ", " << name;
+    std::vector<std::string> command = {"--oversubscribe", "-n", "2", "sh"};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    const ProgramRun done = testing::run_program(HEATCAP_MPIEXEC, command, run_dir, {}, console.path());
+    ASSERT_FALSE(done.timed_out) << "case " << c;
+    EXPECT_EQ("", done.out) << "case " << c;
+    if (!cases[c].err.empty()) {
+      EXPECT_EQ(cases[c].err, done.err) << "case " << c;
+    } else {
+      EXPECT_EQ(1U, occurrences(done.err, "heatcap-section: ")) << "case " << c << ": " << done.err;
+      EXPECT_EQ(1U, occurrences(done.err, "blocker")) << "case " << c << ": " << done.err;
+    }
+    for (const std::string rank : {"0", "1"}) {
+      EXPECT_EQ(std::to_string(cases[c].status) + "\n", read_file(run_dir / ("status-" + rank)))
+          << "case " << c << ", rank " << rank;
     }
   }
 }
 
 #else
 
-TEST(PetscProcesses, EveryNumberOfProcessesWritesTheLusMatricesOnceAndSpeaksOnce) {
-  GTEST_SKIP() << "this build has no PETSc solver or no mpiexec";
-}
+TEST(PetscProcesses, RunsUnderALauncher) { GTEST_SKIP() << "this build has no PETSc solver or no mpiexec"; }
 
 #endif
 
