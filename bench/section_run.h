@@ -71,7 +71,12 @@ int run(const Grid& grid, Lu& lu, const SectionSystem& system, const std::vector
     return 1;
   }
   const double steady_s = seconds_since(start);
-  std::vector<SectionFlows> flows = {flows_of(system, 0, steady->temperatures.cast<Complexd>())};
+  // The flows as heatcap-section takes them: corrected where iterated.
+  auto flows_of_solution = [&](double period_s, const Eigen::MatrixXcd& temperatures) {
+    return solver.iterated() ? corrected_flows_of(system, period_s, temperatures)
+                             : flows_of(system, period_s, temperatures);
+  };
+  std::vector<SectionFlows> flows = {flows_of_solution(0, steady->temperatures.cast<Complexd>())};
   int most_iterations = 0;
   if constexpr (requires { lu.last_iterations(); }) most_iterations = lu.last_iterations();
 
@@ -83,7 +88,7 @@ int run(const Grid& grid, Lu& lu, const SectionSystem& system, const std::vector
       std::fprintf(stderr, "period %g s: %s\n", periods[k], solved.problem().message.c_str());
       return 1;
     }
-    flows.push_back(flows_of(system, periods[k], solved->temperatures));
+    flows.push_back(flows_of_solution(periods[k], solved->temperatures));
     std::printf("period %.0f s: %.3f s", periods[k], seconds_since(period_start));
     if constexpr (requires { lu.last_iterations(); }) {
       most_iterations = std::max(most_iterations, lu.last_iterations());

@@ -91,6 +91,7 @@ class MultigridCocg : public SectionSolver {
   /// the vectors of the iteration and of the solution.
   double period_memory_bytes() const override;
   bool periods_in_parallel() const override { return false; }
+  bool iterated() const override { return true; }
 
   /// The most iterations a load of the last solve took.
   int last_iterations() const { return last_iterations_; }

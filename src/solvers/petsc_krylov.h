@@ -67,6 +67,7 @@ class PetscKrylov : public SectionSolver {
   /// matrices and of the multigrid hierarchy, and the gathered solutions.
   double period_memory_bytes() const override;
   bool periods_in_parallel() const override { return false; }
+  bool iterated() const override { return true; }
 
   /// The most iterations a load of the last solve took.
   int last_iterations() const { return last_iterations_; }
