@@ -32,12 +32,19 @@ Eigen::MatrixXcd with_decoupled_nodes_exact(const SectionSystem& system, double 
 Eigen::MatrixXcd adjoint_correction(const SectionSystem& system, double period_s, const Eigen::MatrixXcd& temperatures,
                                     const std::vector<std::vector<int>>& unit_unknowns) {
   const Complexd i_omega(0, angular_frequency(period_s));
-  const Eigen::MatrixXcd residual = system.loads.cast<Complexd>() - system.stiffness * temperatures -
-                                    (i_omega * system.capacity.cast<Complexd>()).asDiagonal() * temperatures;
-  // −θ_aᵀ r_b, unconjugated: the adjoint of a complex-symmetric A.
-  Eigen::MatrixXcd correction = -temperatures.transpose() * residual;
-  for (std::size_t a = 0; a < unit_unknowns.size(); ++a) {
-    for (const int j : unit_unknowns[a]) correction.row(static_cast<Eigen::Index>(a)) += residual.row(j);
+  const Eigen::VectorXcd i_omega_capacity = i_omega * system.capacity.cast<Complexd>();
+  const Eigen::Index count = temperatures.cols();
+  Eigen::MatrixXcd correction(count, count);
+  Eigen::VectorXcd residual;
+  for (Eigen::Index b = 0; b < count; ++b) {
+    // One load's residual at a time: a grid of a million nodes keeps one vector of it.
+    residual = system.loads.col(b).cast<Complexd>() - system.stiffness * temperatures.col(b) -
+               i_omega_capacity.cwiseProduct(temperatures.col(b));
+    // −θ_aᵀ r_b, unconjugated: the adjoint of a complex-symmetric A.
+    correction.col(b) = -temperatures.transpose() * residual;
+    for (std::size_t a = 0; a < unit_unknowns.size(); ++a) {
+      for (const int j : unit_unknowns[a]) correction(static_cast<Eigen::Index>(a), b) += residual[j];
+    }
   }
   return correction;
 }

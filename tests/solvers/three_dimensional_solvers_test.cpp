@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "flows_and_field/section_flows.h"
 #include "solvers/solver_factory.h"
 #include "solvers/supernodal_lu.h"
 #include "support/section_fixtures.h"
@@ -38,11 +39,15 @@ Grid block_with_boxes() {
   return build_grid(d, o, uniform_spacing(o, 0.01));
 }
 
-/// The temperatures of every node, steady state (period 0) then periods.
-std::vector<Eigen::MatrixXcd> solved(SectionSolver& solver, const Grid& grid, const std::vector<double>& periods) {
+/// The temperatures of every node and the flows, steady state (period 0) then periods.
+struct Solved {
+  std::vector<Eigen::MatrixXcd> by_node, flows;
+};
+
+Solved solved(SectionSolver& solver, const Grid& grid, const std::vector<double>& periods) {
   const SectionSystem system = assemble(grid, {0.13, 0.04}, solver.node_order(grid.nodes()));
   solver.prepare(system);
-  std::vector<Eigen::MatrixXcd> by_node;
+  Solved out;
   for (const double period_s : periods) {
     Eigen::MatrixXcd theta;
     if (period_s == 0) {
@@ -59,21 +64,23 @@ std::vector<Eigen::MatrixXcd> solved(SectionSolver& solver, const Grid& grid, co
     for (std::size_t node = 0; node < grid.node_count(); ++node) {
       nodes.row(static_cast<Eigen::Index>(node)) = theta.row(system.unknown_of_node[node]);
     }
-    by_node.push_back(std::move(nodes));
+    out.by_node.push_back(std::move(nodes));
+    out.flows.push_back(solver.iterated() ? corrected_coupling_flows(system, period_s, theta)
+                                          : coupling_flows(system, period_s, theta));
   }
-  return by_node;
+  return out;
 }
 
-/// Every solver of the build against the LU, within 1e-6 of the LU's
-/// largest element; periods close enough to share a multigrid hierarchy
-/// and far enough apart not to.
+/// Every solver of the build against the LU: the temperatures within 1e-6
+/// of the LU's largest, the flows within 1e-9 of the largest flow; periods
+/// close enough to share a multigrid hierarchy and far enough apart not to.
 TEST(ThreeDimensionalSolvers, AgreeWithTheLu) {
   const Grid grid = block_with_boxes();
   ASSERT_EQ(3U, grid.dimension());
   ASSERT_EQ(12U * 10U * 8U, grid.cell_count());
   const std::vector<double> periods = {0, 3600, 5400, 86400, 604800};
   SupernodalLu<> lu;
-  const std::vector<Eigen::MatrixXcd> reference = solved(lu, grid, periods);
+  const Solved reference = solved(lu, grid, periods);
 
   struct Solver {
     std::string name;
@@ -92,10 +99,14 @@ TEST(ThreeDimensionalSolvers, AgreeWithTheLu) {
 #endif
   if (solvers.empty()) GTEST_SKIP() << "built with neither CHOLMOD nor hypre";
   for (Solver& s : solvers) {
-    const std::vector<Eigen::MatrixXcd> theta = solved(*s.solver, grid, periods);
+    const Solved theta = solved(*s.solver, grid, periods);
     for (std::size_t k = 0; k < periods.size(); ++k) {
-      const double scale = reference[k].cwiseAbs().maxCoeff();
-      EXPECT_LT((theta[k] - reference[k]).cwiseAbs().maxCoeff(), 1e-6 * scale) << s.name << ", " << periods[k] << " s";
+      const double scale = reference.by_node[k].cwiseAbs().maxCoeff();
+      EXPECT_LT((theta.by_node[k] - reference.by_node[k]).cwiseAbs().maxCoeff(), 1e-6 * scale)
+          << s.name << ", " << periods[k] << " s";
+      const double flow = reference.flows[k].cwiseAbs().maxCoeff();
+      EXPECT_LT((theta.flows[k] - reference.flows[k]).cwiseAbs().maxCoeff(), 1e-9 * flow)
+          << s.name << ", " << periods[k] << " s";
     }
   }
 }
