@@ -18,7 +18,7 @@ struct MultigridCocgSettings {
   /// err by the residual squared: 1e-6 keeps them within 1.4e-10 of the
   /// LU's on the sections of the tests (steel in mineral wool, faces at
   /// imposed temperatures), where the flows taken straight from the
-  /// temperatures err by up to 6e-5.
+  /// temperatures err by up to 5e-5.
   double tolerance = 1e-6;
   /// The most iterations per load before the solve counts as not converged.
   int most_iterations = 500;
@@ -38,9 +38,10 @@ struct MultigridCocgSettings {
   /// load from zero, as on every two-dimensional grid.
   Eigen::Index recycled_vectors = 48;
   /// The steady state's tolerance, as `tolerance`. Its temperatures are
-  /// themselves printed and drawn (surface temperatures, weighting factors,
-  /// the pictures): 1e-11 keeps them within 1e-10 K per K of the LU's,
-  /// above the rounding floor of the residual on grids of a million nodes
+  /// themselves printed and drawn (surface temperatures, weighting
+  /// factors, the pictures): 1e-11 keeps them within 2e-11 of the LU's per
+  /// K of environment temperature on the tests' sections, and lies above
+  /// the rounding floor of the residual on grids of a million nodes
   /// (1.4e-12 there).
   double steady_tolerance = 1e-11;
 };
