@@ -140,6 +140,37 @@ TEST(ThreeDimensionalSolvers, MultigridSharesHierarchiesAndStartsFromEarlierSolu
   EXPECT_EQ(static_cast<int>(periods.size()), plane.hierarchies);
   EXPECT_LT(shared.last_iterations, own.last_iterations);
 }
+
+/// Once the earlier solutions span a period's field, its loads' starts
+/// meet the tolerance: such a period takes no iterations and builds no
+/// hierarchy, and its temperatures are still a solution to the tolerance.
+TEST(ThreeDimensionalSolvers, MultigridBuildsNoHierarchyForAPeriodItsStartSolves) {
+  const Grid grid = block_with_boxes();
+  MultigridCocg multigrid;
+  const SectionSystem system = assemble(grid, {0.13, 0.04}, multigrid.node_order(grid.nodes()));
+  multigrid.prepare(system);
+  ASSERT_TRUE(multigrid.solve_steady().ok());
+  int unbuilt = 0;
+  for (const double period_s : {3600.0, 7200.0, 21600.0, 86400.0, 604800.0, 1209600.0, 2419200.0}) {
+    const int hierarchies = multigrid.hierarchies_built();
+    const Result<PeriodSolution> solved = multigrid.solve_period(period_s);
+    ASSERT_TRUE(solved.ok()) << period_s << ": " << solved.problem().message;
+    if (multigrid.last_iterations() > 0) continue;
+    ++unbuilt;
+    EXPECT_EQ(hierarchies, multigrid.hierarchies_built()) << period_s;
+    const Complexd i_omega(0, angular_frequency(period_s));
+    const Eigen::MatrixXcd& theta = solved->temperatures;
+    const Eigen::MatrixXcd residual = system.loads.cast<Complexd>() - system.stiffness * theta -
+                                      (i_omega * system.capacity.cast<Complexd>()).asDiagonal() * theta;
+    for (Eigen::Index load = 0; load < theta.cols(); ++load) {
+      EXPECT_LT(residual.col(load).norm(), MultigridCocgSettings{}.tolerance * system.loads.col(load).norm())
+          << period_s << ", load " << load;
+    }
+  }
+  // The long periods, at least the last.
+  EXPECT_GE(unbuilt, 1);
+  EXPECT_EQ(0, multigrid.last_iterations());
+}
 #endif
 
 TEST(SolverChoice, TheFactorEstimateGrowsAsNestedDissectionsFill) {
