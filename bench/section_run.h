@@ -56,12 +56,29 @@ inline Eigen::SparseMatrix<double> face_rows(const SectionSystem& system, bool c
   return rows;
 }
 
+/// Writes the flows of every period, a line each: the period in s and the
+/// real and imaginary parts of F11, F21, F12 and F22, to 17 digits.
+inline void write_flows(const std::filesystem::path& path, const std::vector<double>& periods,
+                        const std::vector<SectionFlows>& flows) {
+  std::ofstream out(path);
+  out.precision(17);
+  for (std::size_t k = 0; k < periods.size(); ++k) {
+    out << periods[k];
+    const SectionFlows& f = flows[k];
+    for (const Complexd z : {f.into_1_from_1, f.into_2_from_1, f.into_1_from_2, f.into_2_from_2}) {
+      out << " " << z.real() << " " << z.imag();
+    }
+    out << "\n";
+  }
+}
+
 /// Solves through the solver interface; Lu is a SupernodalLu, the
 /// ReducedOrderModel (for the size of its factors) or MultigridCocg (for
-/// its iterations).
+/// its iterations). The flows go to flows_path as well, if given.
 template <typename Lu>
 int run(const Grid& grid, Lu& lu, const SectionSystem& system, const std::vector<double>& periods, const char* order,
-        double assemble_s, const std::filesystem::path& export_dir, const SectionSystem* exported) {
+        double assemble_s, const std::filesystem::path& export_dir, const SectionSystem* exported,
+        const std::filesystem::path& flows_path = {}) {
   SectionSolver& solver = lu;
   const Clock::time_point start = Clock::now();
   solver.prepare(system);
@@ -71,7 +88,12 @@ int run(const Grid& grid, Lu& lu, const SectionSystem& system, const std::vector
     return 1;
   }
   const double steady_s = seconds_since(start);
-  std::vector<SectionFlows> flows = {flows_of(system, 0, steady->temperatures.cast<Complexd>())};
+  // The flows as heatcap-section takes them: corrected where iterated.
+  auto flows_of_solution = [&](double period_s, const Eigen::MatrixXcd& temperatures) {
+    return solver.iterated() ? corrected_flows_of(system, period_s, temperatures)
+                             : flows_of(system, period_s, temperatures);
+  };
+  std::vector<SectionFlows> flows = {flows_of_solution(0, steady->temperatures.cast<Complexd>())};
   int most_iterations = 0;
   if constexpr (requires { lu.last_iterations(); }) most_iterations = lu.last_iterations();
 
@@ -83,7 +105,7 @@ int run(const Grid& grid, Lu& lu, const SectionSystem& system, const std::vector
       std::fprintf(stderr, "period %g s: %s\n", periods[k], solved.problem().message.c_str());
       return 1;
     }
-    flows.push_back(flows_of(system, periods[k], solved->temperatures));
+    flows.push_back(flows_of_solution(periods[k], solved->temperatures));
     std::printf("period %.0f s: %.3f s", periods[k], seconds_since(period_start));
     if constexpr (requires { lu.last_iterations(); }) {
       most_iterations = std::max(most_iterations, lu.last_iterations());
@@ -105,6 +127,7 @@ int run(const Grid& grid, Lu& lu, const SectionSystem& system, const std::vector
   if constexpr (requires { lu.basis_size(); }) std::printf(" basis %ld", static_cast<long>(lu.basis_size()));
   if constexpr (requires { lu.last_iterations(); }) std::printf(" iterations %d", most_iterations);
   std::printf("\n");
+  if (!flows_path.empty()) write_flows(flows_path, periods, flows);
 
   if (exported) {
     std::filesystem::create_directories(export_dir);

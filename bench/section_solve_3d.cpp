@@ -2,6 +2,7 @@
 // section, one solver per process, so that its peak memory is its own.
 //
 //   heatcap_section_solve_3d CELLS [--periods N] [--solver lu|rom|amg] [--reach R] [--recycled N]
+//                            [--tolerance T] [--flows FILE]
 //
 // The section: a perforated clay block 250 mm wide (x), 250 mm thick (y:
 // 15 mm plaster, 220 mm clay, 15 mm plaster) and 250 mm long (z), with
@@ -13,7 +14,10 @@
 // entries, 1 h to 4 weeks) and prints the lines of heatcap_section_solve:
 // one per period and the summary line. --reach and --recycled: the
 // multigrid solver's hierarchy_reach (1: a hierarchy per period) and
-// recycled_vectors (0: every load from zero).
+// recycled_vectors (0: every load from zero); --tolerance: the iterative
+// solver's (multigrid's) tolerance. --flows writes every period's flows
+// (as heatcap-section takes them) to FILE, a line each: the period and the
+// real and imaginary parts of F11, F21, F12, F22, to compare runs.
 
 #include <cstdio>
 #include <cstdlib>
@@ -90,7 +94,10 @@ Result<SectionDescription> block() {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s CELLS [--periods N] [--solver lu|rom|amg] [--reach R] [--recycled N]\n", argv[0]);
+    std::fprintf(stderr,
+                 "usage: %s CELLS [--periods N] [--solver lu|rom|amg] [--reach R] [--recycled N] [--tolerance T] "
+                 "[--flows FILE]\n",
+                 argv[0]);
     return 2;
   }
   const int cells = std::atoi(argv[1]);
@@ -102,11 +109,15 @@ int main(int argc, char** argv) {
   std::string solver = "lu";
   double reach = 0;    // 0: the solver's own
   long recycled = -1;  // -1: the solver's own
+  double tolerance = 0;  // 0: the solver's own
+  std::string flows_path;
   for (int i = 2; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--periods") == 0) count = std::atoi(argv[i + 1]);
     if (std::strcmp(argv[i], "--solver") == 0) solver = argv[i + 1];
     if (std::strcmp(argv[i], "--reach") == 0) reach = std::atof(argv[i + 1]);
     if (std::strcmp(argv[i], "--recycled") == 0) recycled = std::atol(argv[i + 1]);
+    if (std::strcmp(argv[i], "--tolerance") == 0) tolerance = std::atof(argv[i + 1]);
+    if (std::strcmp(argv[i], "--flows") == 0) flows_path = argv[i + 1];
   }
   const Result<SectionDescription> d = block();
   if (!d) {
@@ -122,7 +133,7 @@ int main(int argc, char** argv) {
     const Clock::time_point start = Clock::now();
     const SectionSystem system = assemble(grid, surfaces, chosen.node_order(grid.nodes()));
     const double assemble_s = seconds_since(start);
-    return heatcap::bench::run(grid, chosen, system, periods, order, assemble_s, {}, nullptr);
+    return heatcap::bench::run(grid, chosen, system, periods, order, assemble_s, {}, nullptr, flows_path);
   };
   if (solver == "rom") {
 #ifdef HEATCAP_HAVE_CHOLMOD
@@ -137,6 +148,7 @@ int main(int argc, char** argv) {
     MultigridCocgSettings settings;
     if (reach > 0) settings.hierarchy_reach = reach;
     if (recycled >= 0) settings.recycled_vectors = recycled;
+    if (tolerance > 0) settings.tolerance = tolerance;
     MultigridCocg multigrid(settings);
     const int status = solve(multigrid, "natural");
     std::printf("hierarchies %d\n", multigrid.hierarchies_built());

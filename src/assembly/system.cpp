@@ -162,7 +162,9 @@ SectionSystem assemble(const Grid& grid, const SurfaceResistances& surfaces, con
     for (const std::size_t k : face_nodes) {
       const auto at = std::lower_bound(flow.unknown.begin(), flow.unknown.end(), node_order[k]);
       flow.capacity_J_per_mK[static_cast<std::size_t>(at - flow.unknown.begin())] = capacity[k];
+      flow.on_face.push_back(node_order[k]);
     }
+    std::sort(flow.on_face.begin(), flow.on_face.end());
   }
   return system;
 }

@@ -21,6 +21,9 @@ using SurfaceResistances = dynamic::SurfaceResistances;
 /// resistance, or, at an imposed face temperature, the flow that the face
 /// must take up. W/m per K of θ.
 struct FaceFlow {
+  /// The unknowns of the face's own nodes, ascending.
+  std::vector<int> on_face;
+  /// The unknowns that the heat balance sums over, ascending, with their coefficients.
   std::vector<int> unknown;
   std::vector<double> conductance_W_per_mK;
   std::vector<double> capacity_J_per_mK;

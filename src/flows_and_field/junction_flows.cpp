@@ -2,6 +2,8 @@
 
 #include <complex>
 
+#include "flows_and_field/adjoint_correction.h"
+
 namespace heatcap::section {
 
 using Complexd = std::complex<double>;
@@ -44,6 +46,14 @@ Eigen::MatrixXcd junction_flows(const JunctionSystem& js, double period_s, const
     }
   }
   return flows;
+}
+
+Eigen::MatrixXcd corrected_junction_flows(const JunctionSystem& js, double period_s,
+                                          const Eigen::MatrixXcd& temperatures) {
+  const Eigen::MatrixXcd exact = with_decoupled_nodes_exact(js.system, period_s, temperatures);
+  // The flows are taken through the surface resistances and the fixed
+  // nodes' weights: w_a is 0 on every coupled node.
+  return junction_flows(js, period_s, exact) + adjoint_correction(js.system, period_s, exact, {});
 }
 
 Eigen::VectorXd node_weights(const JunctionSystem& js, const Eigen::MatrixXd& steady, std::size_t node) {

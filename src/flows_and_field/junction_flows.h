@@ -15,6 +15,11 @@ namespace heatcap::section {
 /// coupling coefficients of ISO 10211 are L_ab = −F_ab for a ≠ b.
 Eigen::MatrixXcd junction_flows(const JunctionSystem& js, double period_s, const Eigen::MatrixXcd& temperatures);
 
+/// junction_flows for solutions iterated to a residual r: with the adjoint
+/// correction (see adjoint_correction.h), accurate to ‖r‖² rather than ‖r‖.
+Eigen::MatrixXcd corrected_junction_flows(const JunctionSystem& js, double period_s,
+                                          const Eigen::MatrixXcd& temperatures);
+
 /// The steady temperature of a node for unit temperature in each
 /// environment: the weighting factors of the node (they sum to 1).
 Eigen::VectorXd node_weights(const JunctionSystem& js, const Eigen::MatrixXd& steady, std::size_t node);

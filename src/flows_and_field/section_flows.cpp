@@ -1,5 +1,9 @@
 #include "flows_and_field/section_flows.h"
 
+#include <vector>
+
+#include "flows_and_field/adjoint_correction.h"
+
 namespace heatcap::section {
 
 dynamic::AdmittanceMatrix admittance_per_m2(const SectionFlows& flows, double face_area_m2) {
@@ -36,9 +40,29 @@ Eigen::MatrixXcd coupling_flows(const SectionSystem& system, double period_s, co
   return flows;
 }
 
-SectionFlows flows_of(const SectionSystem& system, double period_s, const Eigen::MatrixXcd& temperatures) {
-  const Eigen::MatrixXcd flows = coupling_flows(system, period_s, temperatures);
+namespace {
+
+SectionFlows two_environments(const Eigen::MatrixXcd& flows) {
   return {flows(0, 0), flows(1, 0), flows(0, 1), flows(1, 1)};
+}
+
+}  // namespace
+
+SectionFlows flows_of(const SectionSystem& system, double period_s, const Eigen::MatrixXcd& temperatures) {
+  return two_environments(coupling_flows(system, period_s, temperatures));
+}
+
+Eigen::MatrixXcd corrected_coupling_flows(const SectionSystem& system, double period_s,
+                                          const Eigen::MatrixXcd& temperatures) {
+  const Eigen::MatrixXcd exact = with_decoupled_nodes_exact(system, period_s, temperatures);
+  // The flows are heat balances over the faces' nodes: w_a is 1 on face a's nodes.
+  std::vector<std::vector<int>> faces;
+  for (const FaceFlow& face : system.faces) faces.push_back(face.on_face);
+  return coupling_flows(system, period_s, exact) + adjoint_correction(system, period_s, exact, faces);
+}
+
+SectionFlows corrected_flows_of(const SectionSystem& system, double period_s, const Eigen::MatrixXcd& temperatures) {
+  return two_environments(corrected_coupling_flows(system, period_s, temperatures));
 }
 
 }  // namespace heatcap::section

@@ -39,4 +39,14 @@ Eigen::MatrixXcd coupling_flows(const SectionSystem& system, double period_s, co
 /// The same for a wall section's two environments.
 SectionFlows flows_of(const SectionSystem& system, double period_s, const Eigen::MatrixXcd& temperatures);
 
+/// coupling_flows for solutions iterated to a residual r: with the adjoint
+/// correction (see adjoint_correction.h), accurate to ‖r‖² rather than ‖r‖.
+/// Solutions solved to rounding take coupling_flows, which this would only
+/// perturb in its last digits.
+Eigen::MatrixXcd corrected_coupling_flows(const SectionSystem& system, double period_s,
+                                          const Eigen::MatrixXcd& temperatures);
+
+/// The same for a wall section's two environments.
+SectionFlows corrected_flows_of(const SectionSystem& system, double period_s, const Eigen::MatrixXcd& temperatures);
+
 }  // namespace heatcap::section

@@ -266,6 +266,14 @@ SolverKind junction_solver(const Grid& grid, const JunctionSettings& settings, b
   return steady && reduced_order_available() ? SolverKind::reduced_order : SolverKind::supernodal_lu;
 }
 
+/// The flows of a solver's solutions: with the adjoint correction where
+/// they are iterated to a tolerance.
+Eigen::MatrixXcd solved_flows(const SectionSolver& solver, const JunctionSystem& system, double period_s,
+                              const Eigen::MatrixXcd& temperatures) {
+  return solver.iterated() ? corrected_junction_flows(system, period_s, temperatures)
+                           : junction_flows(system, period_s, temperatures);
+}
+
 /// One grid's solutions: the flow matrices of the periods and the steady solution.
 struct LevelRun {
   std::vector<Eigen::MatrixXcd> flows;
@@ -291,7 +299,7 @@ Result<LevelRun> solve_level(const Grid& grid, const JunctionDescription& d, con
     if (settings.periods_s[k] > 0) {
       periodic.push_back(k);
     } else {
-      run.flows[k] = junction_flows(run.system, 0, run.steady.cast<Complexd>());
+      run.flows[k] = solved_flows(*solver, run.system, 0, run.steady.cast<Complexd>());
     }
   }
   std::atomic<std::size_t> next{0};
@@ -306,7 +314,7 @@ Result<LevelRun> solve_level(const Grid& grid, const JunctionDescription& d, con
         failure = solved.problem();
         return;
       }
-      run.flows[periodic[n]] = junction_flows(run.system, period, solved->temperatures);
+      run.flows[periodic[n]] = solved_flows(own, run.system, period, solved->temperatures);
     }
   };
   unsigned workers = settings.threads;

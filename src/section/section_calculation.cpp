@@ -147,6 +147,14 @@ double relative_residual(const SectionSystem& system, double period_s, const Eig
   return largest;
 }
 
+/// The flows of a solver's solutions: with the adjoint correction where
+/// they are iterated to a tolerance.
+SectionFlows solved_flows(const SectionSolver& solver, const SectionSystem& system, double period_s,
+                          const Eigen::MatrixXcd& temperatures) {
+  return solver.iterated() ? corrected_flows_of(system, period_s, temperatures)
+                           : flows_of(system, period_s, temperatures);
+}
+
 double balance_error_of(const SectionFlows& steady) {
   // Unit temperature in environment 1: what flows in from it flows out into environment 2.
   return std::abs(steady.into_1_from_1 + steady.into_2_from_1) / std::abs(steady.into_1_from_1);
@@ -179,6 +187,7 @@ Result<GridRun> solve_grid_within_memory(const Grid& grid, const SectionDescript
   if (!steady) return solver_failure(steady.problem());
   run.steady = std::move(steady).value();
 
+  const SectionFlows steady_flows = solved_flows(*solver, run.system, 0, run.steady.temperatures.cast<Complexd>());
   run.periods.resize(settings.periods_s.size());
   std::vector<std::size_t> periodic;
   for (std::size_t k = 0; k < settings.periods_s.size(); ++k) {
@@ -187,10 +196,10 @@ Result<GridRun> solve_grid_within_memory(const Grid& grid, const SectionDescript
       periodic.push_back(k);
       continue;
     }
-    run.periods[k].flows = flows_of(run.system, 0, run.steady.temperatures.cast<Complexd>());
+    run.periods[k].flows = steady_flows;
   }
   run.residual = relative_residual(run.system, 0, run.steady.temperatures.cast<Complexd>());
-  run.balance_error = balance_error_of(flows_of(run.system, 0, run.steady.temperatures.cast<Complexd>()));
+  run.balance_error = balance_error_of(steady_flows);
 
   // The periods are independent: the first worker goes on with the solver
   // of the steady state, every other makes and prepares its own; each takes
@@ -211,7 +220,7 @@ Result<GridRun> solve_grid_within_memory(const Grid& grid, const SectionDescript
         fail(solver_failure(solved.problem()));
         return;
       }
-      result.flows = flows_of(run.system, result.period_s, solved->temperatures);
+      result.flows = solved_flows(own, run.system, result.period_s, solved->temperatures);
       const double residual = relative_residual(run.system, result.period_s, solved->temperatures);
       const std::lock_guard<std::mutex> guard(failure_lock);
       run.residual = std::max(run.residual, residual);

@@ -183,26 +183,44 @@ class MultigridCocg::Multigrid {
 
 namespace {
 
+/// y = A x for A = K + iω diag(C) (in real arithmetic K alone); K is
+/// symmetric: its columns are its rows.
+template <typename Vector>
+void system_times(const Eigen::SparseMatrix<double>& stiffness, const Eigen::VectorXd& capacity, double omega,
+                  const Vector& x, Vector& y) {
+  using Scalar = typename Vector::Scalar;
+  const Eigen::Index n = x.size();
+  y.resize(n);
+  for (Eigen::Index row = 0; row < n; ++row) {
+    Scalar sum{0};
+    for (Eigen::SparseMatrix<double>::InnerIterator it(stiffness, row); it; ++it) sum += it.value() * x[it.row()];
+    if constexpr (std::is_same_v<Scalar, std::complex<double>>) sum += Scalar(0, omega * capacity[row]) * x[row];
+    y[row] = sum;
+  }
+}
+
+/// Whether a start θ (of the load's size) already solves A θ = b to the
+/// tolerance: ‖b − Aθ‖₂ < tolerance · ‖b‖₂.
+template <typename Vector>
+bool start_solves(const Eigen::SparseMatrix<double>& stiffness, const Eigen::VectorXd& capacity, double omega,
+                  const Vector& load, double tolerance, const Vector& start) {
+  if (start.size() != load.size()) return false;
+  Vector applied;
+  system_times(stiffness, capacity, omega, start, applied);
+  return (load - applied).norm() < tolerance * load.norm();
+}
+
 /// A θ = b by preconditioned COCG (in real arithmetic: conjugate
 /// gradients), A = K + iω diag(C), from the θ given (of the load's size)
-/// or from zero. Stops at the tolerance of the true residual; restarts
+/// or from zero, until the true residual is below the tolerance; restarts
 /// from the true residual when the recurrence's has drifted below it.
 template <typename Vector, typename Preconditioner>
 Iterated iterate(const Eigen::SparseMatrix<double>& stiffness, const Eigen::VectorXd& capacity, double omega,
-                 const Vector& load, Preconditioner& preconditioner, const MultigridCocgSettings& settings,
+                 const Vector& load, Preconditioner& preconditioner, double tolerance, int most_iterations,
                  Vector& solution) {
-  using Scalar = typename Vector::Scalar;
   const Eigen::Index n = load.size();
-  // K θ + iω C θ, K symmetric: its columns are its rows.
-  auto times_a = [&](const Vector& x, Vector& y) {
-    y.resize(n);
-    for (Eigen::Index row = 0; row < n; ++row) {
-      Scalar sum{0};
-      for (Eigen::SparseMatrix<double>::InnerIterator it(stiffness, row); it; ++it) sum += it.value() * x[it.row()];
-      if constexpr (std::is_same_v<Scalar, std::complex<double>>) sum += Scalar(0, omega * capacity[row]) * x[row];
-      y[row] = sum;
-    }
-  };
+  using Scalar = typename Vector::Scalar;
+  auto times_a = [&](const Vector& x, Vector& y) { system_times(stiffness, capacity, omega, x, y); };
   Iterated result;
   const double load_norm = load.norm();
   if (load_norm == 0) {
@@ -216,7 +234,7 @@ Iterated iterate(const Eigen::SparseMatrix<double>& stiffness, const Eigen::Vect
     times_a(solution, q);
     r = load - q;
     restarted_at = result.residual = r.norm() / load_norm;
-    if (result.residual < settings.tolerance) {
+    if (result.residual < tolerance) {
       result.converged = true;
       return result;
     }
@@ -226,7 +244,7 @@ Iterated iterate(const Eigen::SparseMatrix<double>& stiffness, const Eigen::Vect
   preconditioner.apply(r, z);
   p = z;
   Scalar rho = unconjugated(r, z);
-  while (result.iterations < settings.most_iterations) {
+  while (result.iterations < most_iterations) {
     times_a(p, q);
     const Scalar mu = unconjugated(p, q);
     if (!std::isfinite(std::abs(mu)) || std::abs(mu) == 0 || std::abs(rho) == 0) {
@@ -238,12 +256,12 @@ Iterated iterate(const Eigen::SparseMatrix<double>& stiffness, const Eigen::Vect
     r -= alpha * q;
     ++result.iterations;
     result.residual = r.norm() / load_norm;
-    if (result.residual < settings.tolerance) {
+    if (result.residual < tolerance) {
       // Confirm with the true residual; restart from it if the recurrence drifted.
       times_a(solution, q);
       r = load - q;
       result.residual = r.norm() / load_norm;
-      if (result.residual < settings.tolerance) {
+      if (result.residual < tolerance) {
         result.converged = true;
         return result;
       }
@@ -383,10 +401,8 @@ void MultigridCocg::recycle(const Eigen::Ref<const Eigen::VectorXd>& solved) {
   recycled_size_ = size;
 }
 
-Status MultigridCocg::multigrid_for_period(double omega, const std::string& period) {
+Status MultigridCocg::multigrid_for_period(double omega, double previous, const std::string& period) {
   const double reach = three_dimensional_ ? std::max(1.0, settings_.hierarchy_reach) : 1.0;
-  const double previous = last_omega_;
-  last_omega_ = omega;
   if (multigrid_ && built_omega_ > 0 && omega >= built_omega_ / reach && omega <= built_omega_ * reach) return {};
   // Periods usually come from the shortest to the longest, ω falling: the
   // new hierarchy then sits a factor below ω and reaches the next periods
@@ -407,9 +423,9 @@ Result<SteadySolution> MultigridCocg::solve_steady() {
     Eigen::VectorXd temperatures;
     if (recycling()) temperatures = recycled_start(0.0, loads.col(load)).real();
     const Iterated done = iterate(system_->stiffness, system_->capacity, 0.0, Eigen::VectorXd(loads.col(load)),
-                                  *multigrid_, settings_, temperatures);
+                                  *multigrid_, settings_.steady_tolerance, settings_.most_iterations, temperatures);
     last_iterations_ = std::max(last_iterations_, done.iterations);
-    if (!done.converged) return bad_input(not_converged(done, period_name(0), settings_.tolerance));
+    if (!done.converged) return bad_input(not_converged(done, period_name(0), settings_.steady_tolerance));
     if (recycling()) recycle(temperatures);
     solution.temperatures.col(load) = temperatures;
   }
@@ -420,16 +436,24 @@ Result<PeriodSolution> MultigridCocg::solve_period(double period_s) {
   const std::lock_guard<std::mutex> guard(hypre_lock());
   const double omega = angular_frequency(period_s);
   const std::string period = period_name(period_s);
-  if (Status built = multigrid_for_period(omega, period); !built) return built.problem();
+  const double previous = last_omega_;
+  last_omega_ = omega;
   const Eigen::MatrixXd& loads = system_->loads;
   PeriodSolution solution{Eigen::MatrixXcd(loads.rows(), loads.cols())};
   last_iterations_ = 0;
   for (Eigen::Index load = 0; load < loads.cols(); ++load) {
+    const Eigen::VectorXcd b = loads.col(load).cast<std::complex<double>>();
     Eigen::VectorXcd temperatures;
     if (recycling()) temperatures = recycled_start(omega, loads.col(load));
-    const Iterated done =
-        iterate(system_->stiffness, system_->capacity, omega,
-                Eigen::VectorXcd(loads.col(load).cast<std::complex<double>>()), *multigrid_, settings_, temperatures);
+    // A start from the earlier solutions that already solves the load
+    // needs no hierarchy: the long periods' often do.
+    if (start_solves(system_->stiffness, system_->capacity, omega, b, settings_.tolerance, temperatures)) {
+      solution.temperatures.col(load) = temperatures;
+      continue;
+    }
+    if (Status built = multigrid_for_period(omega, previous, period); !built) return built.problem();
+    const Iterated done = iterate(system_->stiffness, system_->capacity, omega, b, *multigrid_, settings_.tolerance,
+                                  settings_.most_iterations, temperatures);
     last_iterations_ = std::max(last_iterations_, done.iterations);
     if (!done.converged) return bad_input(not_converged(done, period, settings_.tolerance));
     if (recycling()) {

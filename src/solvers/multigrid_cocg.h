@@ -12,12 +12,14 @@ namespace heatcap::section {
 
 /// When the iterations of MultigridCocg stop.
 struct MultigridCocgSettings {
-  /// A load is solved once its relative residual ‖b − Aθ‖₂ / ‖b‖₂ is below
-  /// this. 1e-11 keeps the flows, sums of large conductances times small
-  /// temperature differences, within 1e-9 of the LU's on sections with
-  /// steel in mineral wool, and lies above the rounding floor of the
-  /// residual on grids of a million nodes (1.4e-12 there).
-  double tolerance = 1e-11;
+  /// A period's load is solved once its relative residual ‖b − Aθ‖₂ / ‖b‖₂
+  /// is below this. The periods' temperatures give only their flows, which
+  /// are taken with the adjoint correction (corrected_coupling_flows) and
+  /// err by the residual squared: 1e-6 keeps them within 1.4e-10 of the
+  /// LU's on the sections of the tests (steel in mineral wool, faces at
+  /// imposed temperatures), where the flows taken straight from the
+  /// temperatures err by up to 5e-5.
+  double tolerance = 1e-6;
   /// The most iterations per load before the solve counts as not converged.
   int most_iterations = 500;
   /// On a three-dimensional grid the hierarchy built for one ω₀
@@ -35,6 +37,13 @@ struct MultigridCocgSettings {
   /// periods start a few digits closer to their solution. 0 starts every
   /// load from zero, as on every two-dimensional grid.
   Eigen::Index recycled_vectors = 48;
+  /// The steady state's tolerance, as `tolerance`. Its temperatures are
+  /// themselves printed and drawn (surface temperatures, weighting
+  /// factors, the pictures): 1e-11 keeps them within 2e-11 of the LU's per
+  /// K of environment temperature on the tests' sections, and lies above
+  /// the rounding floor of the residual on grids of a million nodes
+  /// (1.4e-12 there).
+  double steady_tolerance = 1e-11;
 };
 
 /// An iterative solver for grids too large to factorise: for every period
@@ -58,6 +67,8 @@ struct MultigridCocgSettings {
 /// MultigridCocgSettings); a two-dimensional grid builds a hierarchy per
 /// period and starts every load from zero.
 ///
+/// A load whose start already solves it to the tolerance is not iterated,
+/// and a period none of whose loads is iterated builds no hierarchy.
 /// The iterations start from zero (or that start) and stop when the
 /// recurrence's residual is below the tolerance and the true residual,
 /// computed then, confirms it; otherwise they restart from the true
@@ -91,6 +102,7 @@ class MultigridCocg : public SectionSolver {
   /// the vectors of the iteration and of the solution.
   double period_memory_bytes() const override;
   bool periods_in_parallel() const override { return false; }
+  bool iterated() const override { return true; }
 
   /// The most iterations a load of the last solve took.
   int last_iterations() const { return last_iterations_; }
@@ -103,9 +115,10 @@ class MultigridCocg : public SectionSolver {
   /// Builds the hierarchy of K + ωC for a period, or says why it could
   /// not (naming the period).
   Status built_multigrid(double omega, const std::string& period);
-  /// The hierarchy for a period of ω: the one there is if it reaches ω,
-  /// else a new one; or why it could not be built.
-  Status multigrid_for_period(double omega, const std::string& period);
+  /// The hierarchy for a period of ω, after one of ω `previous` (0: none):
+  /// the one there is if it reaches ω, else a new one; or why it could not
+  /// be built.
+  Status multigrid_for_period(double omega, double previous, const std::string& period);
   /// Whether loads start from the space of earlier solutions.
   bool recycling() const;
   /// The Galerkin solution of a load for ω on that space; empty while it has none.

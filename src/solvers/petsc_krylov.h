@@ -76,6 +76,7 @@ class PetscKrylov : public SectionSolver, public RowSolver {
   /// (the whole ones where they are gathered).
   double period_memory_bytes() const override;
   bool periods_in_parallel() const override { return false; }
+  bool iterated() const override { return true; }
 
   /// The most iterations a load of the last solve took.
   int last_iterations() const { return last_iterations_; }

@@ -53,6 +53,12 @@ class SectionSolver {
   /// with this one takes, estimated after the steady state has been solved.
   virtual double period_memory_bytes() const = 0;
 
+  /// Whether the solutions are iterated to a tolerance on their residual
+  /// rather than solved to rounding: their flows are then taken with the
+  /// adjoint correction (corrected_coupling_flows, corrected_junction_flows),
+  /// accurate to the square of the residual.
+  virtual bool iterated() const { return false; }
+
   /// Whether more solvers side by side solve the periods sooner: false for
   /// a solver whose periods share their work, which then solves them all.
   virtual bool periods_in_parallel() const { return true; }

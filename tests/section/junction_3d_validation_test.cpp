@@ -136,6 +136,28 @@ TEST(Junction3dValidation, ExtrudedDrawingGivesItsFlowsTimesTheLengthAndNoPointT
   EXPECT_NEAR(bare.psi[0].per_period[0].value.real(), 0.3 * psi, 1e-8);
 }
 
+TEST(Junction3dValidation, AnExtrudedDrawingsPeriodicFlowsAreThePlaneOnesTimesTheLength) {
+  // The plane solved by the LU, the extruded grid by the multigrid solver
+  // where the build has it: its periods, iterated to a loose tolerance,
+  // must give the plane flows to the digits of the corrected flows.
+  JunctionSettings plane_settings = steady(4 * 400, kCellLimit);
+  plane_settings.periods_s = {0, 3600, 86400, 604800};
+  const JunctionResults plane = solved(junction(kCorner2d), plane_settings);
+  ASSERT_EQ(plane.psi.size(), 1U);
+  JunctionSettings deep_settings = steady(kCellLimit, 8 * 2400);
+  deep_settings.periods_s = plane_settings.periods_s;
+  const JunctionResults deep = solved(junction(corner_3d(plane.psi[0].per_period[0].value.real())), deep_settings);
+  ASSERT_EQ(deep.levels.size(), plane.levels.size());
+  EXPECT_EQ(deep.levels.back().cells_x, plane.levels.back().cells_x);
+  EXPECT_EQ(deep.levels.back().cells_y, plane.levels.back().cells_y);
+  ASSERT_EQ(deep.flows.size(), plane.flows.size());
+  for (std::size_t t = 0; t < plane.flows.size(); ++t) {
+    const Eigen::MatrixXcd expected = 0.3 * plane.flows[t];
+    EXPECT_LT((deep.flows[t] - expected).cwiseAbs().maxCoeff(), 1e-9 * expected.cwiseAbs().maxCoeff())
+        << plane_settings.periods_s[t] << " s";
+  }
+}
+
 TEST(Junction3dValidation, Iso10211CaseThreeFlowsSurfaceTemperaturesAndWeights) {
   if (!multigrid_available()) GTEST_SKIP() << "this build has no multigrid solver for a grid of a million cells";
   const JunctionDescription d = junction(testing::example_text("iso10211-case3.section"));

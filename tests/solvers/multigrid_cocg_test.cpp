@@ -33,6 +33,14 @@ const std::vector<double> kPeriods = {0, 3600, 7200, 21600, 86400, 172800, 60480
 /// One section on its grid, solved by the multigrid solver and by the LU.
 using SolvedBoth = testing::SolvedBeside<MultigridCocg, MultigridCocgSettings>;
 
+/// Settings that iterate the steady state and the periods alike.
+MultigridCocgSettings iterated_to(double tolerance, int most_iterations) {
+  MultigridCocgSettings settings;
+  settings.tolerance = settings.steady_tolerance = tolerance;
+  settings.most_iterations = most_iterations;
+  return settings;
+}
+
 /// ‖b − (K + iωC) θ‖₂ / ‖b‖₂ of the worst load.
 double worst_residual(const SectionSystem& system, double period_s, const Eigen::MatrixXcd& theta) {
   const double omega = angular_frequency(period_s);
@@ -78,19 +86,49 @@ TEST(MultigridCocg, TheFlowsOfEveryPeriodAgreeWithTheLu) {
       {"small block, side 1 fixed", testing::kSmallBlock, 0.002, {0, 0.13}},
       {"layered wall, both faces fixed", testing::kInsulatedWall, 0.005, {0, 0}},
   };
+  const MultigridCocgSettings defaults;
   for (const Case& c : cases) {
     SolvedBoth both(c.text, c.cell_m, c.surfaces);
     for (const double period : kPeriods) {
       const Eigen::MatrixXcd a = temperatures(both.solver, period), b = temperatures(both.lu, period);
       ASSERT_EQ(b.rows(), a.rows()) << c.name << ", T " << period << " s";
-      const Eigen::MatrixXcd fa = coupling_flows(both.system, period, a);
+      // The periods' loose tolerance leaves the flows exact to the residual squared.
+      const Eigen::MatrixXcd fa = corrected_coupling_flows(both.system, period, a);
       const Eigen::MatrixXcd fb = coupling_flows(both.lu_system, period, b);
-      EXPECT_LT(largest(fa - fb), 1e-8 * largest(fb)) << c.name << ", T " << period << " s";
-      EXPECT_LT(worst_residual(both.system, period, a), MultigridCocgSettings{}.tolerance)
+      EXPECT_LT(largest(fa - fb), 1e-9 * largest(fb)) << c.name << ", T " << period << " s";
+      EXPECT_LT(worst_residual(both.system, period, a), period == 0 ? defaults.steady_tolerance : defaults.tolerance)
           << c.name << ", T " << period << " s";
       // Multigrid keeps the iterations few: unpreconditioned, these grids take hundreds.
       EXPECT_LT(both.solver.last_iterations(), 60) << c.name << ", T " << period << " s";
     }
+  }
+}
+
+TEST(MultigridCocg, AtALooseToleranceOnlyTheCorrectedFlowsAgreeWithTheLu) {
+  struct Case {
+    const char* name;
+    std::string text;
+    double cell_m;
+    SurfaceResistances surfaces;
+  };
+  const Case cases[] = {
+      {"steel stud through mineral wool, 2 mm cells", testing::kSteelStud, 0.002, {0.13, 0.04}},
+      {"layered wall, both faces fixed", testing::kInsulatedWall, 0.005, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    SolvedBoth both(c.text, c.cell_m, c.surfaces, iterated_to(1e-6, 500));
+    double worst_plain = 0;
+    for (const double period : kPeriods) {
+      const Eigen::MatrixXcd a = temperatures(both.solver, period), b = temperatures(both.lu, period);
+      ASSERT_EQ(b.rows(), a.rows()) << c.name << ", T " << period << " s";
+      const Eigen::MatrixXcd reference = coupling_flows(both.lu_system, period, b);
+      const double scale = largest(reference);
+      EXPECT_LT(largest(corrected_coupling_flows(both.system, period, a) - reference), 2e-10 * scale)
+          << c.name << ", T " << period << " s";
+      worst_plain = std::max(worst_plain, largest(coupling_flows(both.system, period, a) - reference) / scale);
+    }
+    // What the correction is for: the flows straight from these temperatures are off by far more.
+    EXPECT_GT(worst_plain, 1e-8) << c.name;
   }
 }
 
@@ -100,7 +138,7 @@ TEST(MultigridCocg, ATighterToleranceTakesMoreIterationsAndHoldsTheTrueResidualB
   int fewer = 0;
   double larger_error = 1;
   for (const double tolerance : {1e-4, 1e-8, 1e-12}) {
-    MultigridCocg solver({tolerance, 500});
+    MultigridCocg solver(iterated_to(tolerance, 500));
     solver.prepare(both.system);
     const Eigen::MatrixXcd theta = temperatures(solver, 3600);
     ASSERT_GT(theta.size(), 0) << tolerance;
@@ -120,7 +158,7 @@ TEST(MultigridCocg, ALoadNotSolvedWithinTheIterationsIsAFailureThatNamesThePerio
   };
   const Case cases[] = {{0, "the steady state"}, {3600, "the period of 3600 s"}, {604800, "the period of 604800 s"}};
   for (const Case& c : cases) {
-    SolvedBoth both(testing::example_text("clay-block.section"), std::nullopt, {0.13, 0.13}, {1e-12, 3});
+    SolvedBoth both(testing::example_text("clay-block.section"), std::nullopt, {0.13, 0.13}, iterated_to(1e-12, 3));
     std::string failure;
     if (c.period_s == 0) {
       const Result<SteadySolution> solved = both.solver.solve_steady();
@@ -165,7 +203,7 @@ SectionSystem without_a_solution(const SectionSystem& system) {
 }
 
 TEST(MultigridCocg, ATrueResidualHeldAboveTheToleranceByRoundingStallsLongBeforeTheLimit) {
-  SolvedBoth both(testing::kSteelStud, 0.002, {0.13, 0.04}, {1e-17, 500});
+  SolvedBoth both(testing::kSteelStud, 0.002, {0.13, 0.04}, iterated_to(1e-17, 500));
   for (const double period : {0.0, 3600.0}) {
     const std::string failure =
         period == 0 ? failure_of(both.solver.solve_steady()) : failure_of(both.solver.solve_period(period));
@@ -182,7 +220,7 @@ TEST(MultigridCocg, ATrueResidualHeldAboveTheToleranceByRoundingStallsLongBefore
 TEST(MultigridCocg, ASystemWithoutASolutionIsAFailureNeverAWrongAnswer) {
   SolvedBoth both(testing::kSmallBlock, 0.005, {0.13, 0.13});
   const SectionSystem cut = without_a_solution(both.system);
-  MultigridCocg solver({1e-12, 200});
+  MultigridCocg solver(iterated_to(1e-12, 200));
   solver.prepare(cut);
   // Multigrid may refuse the singular block on its coarsest level; if it
   // does not, the iteration breaks down or runs out of iterations with the

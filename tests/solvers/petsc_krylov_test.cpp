@@ -100,7 +100,9 @@ TEST(PetscKrylov, ServesThePeriodsWithOneSolverBesideTheMultigridSolverOfTheSame
   for (const double period : {0.0, 7200.0}) {
     const Eigen::MatrixXcd petsc = temperatures(both.solver, period), hypre = temperatures(*multigrid, period);
     ASSERT_EQ(petsc.rows(), hypre.rows());
-    EXPECT_LT(largest(petsc - hypre), 1e-8 * largest(hypre)) << "T " << period << " s";
+    const Eigen::MatrixXcd petsc_flows = corrected_coupling_flows(both.system, period, petsc);
+    const Eigen::MatrixXcd hypre_flows = corrected_coupling_flows(both.system, period, hypre);
+    EXPECT_LT(largest(petsc_flows - hypre_flows), 1e-9 * largest(hypre_flows)) << "T " << period << " s";
   }
 }
 

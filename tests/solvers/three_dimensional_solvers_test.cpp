@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "flows_and_field/section_flows.h"
 #include "solvers/solver_factory.h"
 #include "solvers/supernodal_lu.h"
 #include "support/section_fixtures.h"
@@ -38,11 +39,15 @@ Grid block_with_boxes() {
   return build_grid(d, o, uniform_spacing(o, 0.01));
 }
 
-/// The temperatures of every node, steady state (period 0) then periods.
-std::vector<Eigen::MatrixXcd> solved(SectionSolver& solver, const Grid& grid, const std::vector<double>& periods) {
+/// The temperatures of every node and the flows, steady state (period 0) then periods.
+struct Solved {
+  std::vector<Eigen::MatrixXcd> by_node, flows;
+};
+
+Solved solved(SectionSolver& solver, const Grid& grid, const std::vector<double>& periods) {
   const SectionSystem system = assemble(grid, {0.13, 0.04}, solver.node_order(grid.nodes()));
   solver.prepare(system);
-  std::vector<Eigen::MatrixXcd> by_node;
+  Solved out;
   for (const double period_s : periods) {
     Eigen::MatrixXcd theta;
     if (period_s == 0) {
@@ -59,21 +64,23 @@ std::vector<Eigen::MatrixXcd> solved(SectionSolver& solver, const Grid& grid, co
     for (std::size_t node = 0; node < grid.node_count(); ++node) {
       nodes.row(static_cast<Eigen::Index>(node)) = theta.row(system.unknown_of_node[node]);
     }
-    by_node.push_back(std::move(nodes));
+    out.by_node.push_back(std::move(nodes));
+    out.flows.push_back(solver.iterated() ? corrected_coupling_flows(system, period_s, theta)
+                                          : coupling_flows(system, period_s, theta));
   }
-  return by_node;
+  return out;
 }
 
-/// Every solver of the build against the LU, within 1e-6 of the LU's
-/// largest element; periods close enough to share a multigrid hierarchy
-/// and far enough apart not to.
+/// Every solver of the build against the LU: the temperatures within 1e-6
+/// of the LU's largest, the flows within 1e-9 of the largest flow; periods
+/// close enough to share a multigrid hierarchy and far enough apart not to.
 TEST(ThreeDimensionalSolvers, AgreeWithTheLu) {
   const Grid grid = block_with_boxes();
   ASSERT_EQ(3U, grid.dimension());
   ASSERT_EQ(12U * 10U * 8U, grid.cell_count());
   const std::vector<double> periods = {0, 3600, 5400, 86400, 604800};
   SupernodalLu<> lu;
-  const std::vector<Eigen::MatrixXcd> reference = solved(lu, grid, periods);
+  const Solved reference = solved(lu, grid, periods);
 
   struct Solver {
     std::string name;
@@ -92,10 +99,14 @@ TEST(ThreeDimensionalSolvers, AgreeWithTheLu) {
 #endif
   if (solvers.empty()) GTEST_SKIP() << "built with neither CHOLMOD nor hypre";
   for (Solver& s : solvers) {
-    const std::vector<Eigen::MatrixXcd> theta = solved(*s.solver, grid, periods);
+    const Solved theta = solved(*s.solver, grid, periods);
     for (std::size_t k = 0; k < periods.size(); ++k) {
-      const double scale = reference[k].cwiseAbs().maxCoeff();
-      EXPECT_LT((theta[k] - reference[k]).cwiseAbs().maxCoeff(), 1e-6 * scale) << s.name << ", " << periods[k] << " s";
+      const double scale = reference.by_node[k].cwiseAbs().maxCoeff();
+      EXPECT_LT((theta.by_node[k] - reference.by_node[k]).cwiseAbs().maxCoeff(), 1e-6 * scale)
+          << s.name << ", " << periods[k] << " s";
+      const double flow = reference.flows[k].cwiseAbs().maxCoeff();
+      EXPECT_LT((theta.flows[k] - reference.flows[k]).cwiseAbs().maxCoeff(), 1e-9 * flow)
+          << s.name << ", " << periods[k] << " s";
     }
   }
 }
@@ -128,6 +139,37 @@ TEST(ThreeDimensionalSolvers, MultigridSharesHierarchiesAndStartsFromEarlierSolu
   EXPECT_EQ(static_cast<int>(periods.size()), own.hierarchies);
   EXPECT_EQ(static_cast<int>(periods.size()), plane.hierarchies);
   EXPECT_LT(shared.last_iterations, own.last_iterations);
+}
+
+/// Once the earlier solutions span a period's field, its loads' starts
+/// meet the tolerance: such a period takes no iterations and builds no
+/// hierarchy, and its temperatures are still a solution to the tolerance.
+TEST(ThreeDimensionalSolvers, MultigridBuildsNoHierarchyForAPeriodItsStartSolves) {
+  const Grid grid = block_with_boxes();
+  MultigridCocg multigrid;
+  const SectionSystem system = assemble(grid, {0.13, 0.04}, multigrid.node_order(grid.nodes()));
+  multigrid.prepare(system);
+  ASSERT_TRUE(multigrid.solve_steady().ok());
+  int unbuilt = 0;
+  for (const double period_s : {3600.0, 7200.0, 21600.0, 86400.0, 604800.0, 1209600.0, 2419200.0}) {
+    const int hierarchies = multigrid.hierarchies_built();
+    const Result<PeriodSolution> solved = multigrid.solve_period(period_s);
+    ASSERT_TRUE(solved.ok()) << period_s << ": " << solved.problem().message;
+    if (multigrid.last_iterations() > 0) continue;
+    ++unbuilt;
+    EXPECT_EQ(hierarchies, multigrid.hierarchies_built()) << period_s;
+    const Complexd i_omega(0, angular_frequency(period_s));
+    const Eigen::MatrixXcd& theta = solved->temperatures;
+    const Eigen::MatrixXcd residual = system.loads.cast<Complexd>() - system.stiffness * theta -
+                                      (i_omega * system.capacity.cast<Complexd>()).asDiagonal() * theta;
+    for (Eigen::Index load = 0; load < theta.cols(); ++load) {
+      EXPECT_LT(residual.col(load).norm(), MultigridCocgSettings{}.tolerance * system.loads.col(load).norm())
+          << period_s << ", load " << load;
+    }
+  }
+  // The long periods, at least the last.
+  EXPECT_GE(unbuilt, 1);
+  EXPECT_EQ(0, multigrid.last_iterations());
 }
 #endif
 
