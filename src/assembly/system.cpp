@@ -53,6 +53,22 @@ std::size_t neighbours(const Lattice& nodes, const std::array<std::vector<double
   return count;
 }
 
+/// Along every axis of the grid, the width around each line that its
+/// nodes take of a face: half of each cell beside the line.
+std::array<std::vector<double>, kAxes> half_cell_widths(const Grid& grid) {
+  std::array<std::vector<double>, kAxes> half_cells;
+  for (std::size_t axis = 0; axis < grid.dimension(); ++axis) {
+    const std::vector<double>& lines = grid.lines_m[axis];
+    half_cells[axis].assign(lines.size(), 0.0);
+    for (std::size_t k = 0; k + 1 < lines.size(); ++k) {
+      const double half = (lines[k + 1] - lines[k]) / 2;
+      half_cells[axis][k] += half;
+      half_cells[axis][k + 1] += half;
+    }
+  }
+  return half_cells;
+}
+
 }  // namespace
 
 double angular_frequency(double period_s) { return period_s > 0 ? 2 * std::numbers::pi / period_s : 0.0; }
@@ -68,19 +84,9 @@ SectionSystem assemble(const Grid& grid, const SurfaceResistances& surfaces, con
   const std::vector<double>& capacity = sums.capacity;
 
   // The share of every node of a face in the face's area (per metre of
-  // section length in 2D): half of each cell beside it along every other
-  // axis.
+  // section length in 2D).
   const std::size_t dimension = grid.dimension();
-  std::array<std::vector<double>, kAxes> half_cells;
-  for (std::size_t axis = 0; axis < dimension; ++axis) {
-    const std::vector<double>& lines = grid.lines_m[axis];
-    half_cells[axis].assign(lines.size(), 0.0);
-    for (std::size_t k = 0; k + 1 < lines.size(); ++k) {
-      const double half = (lines[k + 1] - lines[k]) / 2;
-      half_cells[axis][k] += half;
-      half_cells[axis][k + 1] += half;
-    }
-  }
+  const std::array<std::vector<double>, kAxes> half_cells = half_cell_widths(grid);
   const std::array<Face, 2> faces = environment_faces(surfaces);
   std::vector<double> surface(n, 0.0);  // to the environment, W/(m·K)
   std::vector<int> fixed_by(n, -1);     // the face whose environment fixes the node
@@ -223,16 +229,7 @@ SystemRows assemble_rows(const Grid& grid, const SurfaceResistances& surfaces, R
 
   // A node's share of a face's area, as in assemble().
   const std::size_t dimension = grid.dimension();
-  std::array<std::vector<double>, kAxes> half_cells;
-  for (std::size_t a = 0; a < dimension; ++a) {
-    const std::vector<double>& lines = grid.lines_m[a];
-    half_cells[a].assign(lines.size(), 0.0);
-    for (std::size_t k = 0; k + 1 < lines.size(); ++k) {
-      const double half = (lines[k + 1] - lines[k]) / 2;
-      half_cells[a][k] += half;
-      half_cells[a][k + 1] += half;
-    }
-  }
+  const std::array<std::vector<double>, kAxes> half_cells = half_cell_widths(grid);
   const auto fixed_by = [&](const LatticePoint& point) {
     int by = -1;
     for (std::size_t f = 0; f < faces.size(); ++f) {

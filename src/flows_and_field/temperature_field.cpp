@@ -22,18 +22,13 @@ std::pair<std::size_t, double> locate(const std::vector<double>& lines, double v
 
 TemperatureField steady_temperature_field(const Grid& grid, const SectionSystem& system, const SteadySolution& solution,
                                           double theta1_C, double theta2_C) {
-  TemperatureField field;
-  field.grid = grid;
-  field.theta1_C = theta1_C;
-  field.theta2_C = theta2_C;
-  field.node_C.resize(grid.node_count());
-  for (std::size_t node = 0; node < field.node_C.size(); ++node) {
+  Eigen::MatrixXd node_temperatures(static_cast<Eigen::Index>(grid.node_count()), 2);
+  for (std::size_t node = 0; node < grid.node_count(); ++node) {
     const auto u = static_cast<Eigen::Index>(system.unknown_of_node[node]);
-    field.node_C[node] = theta1_C * solution.temperatures(u, 0) + theta2_C * solution.temperatures(u, 1);
+    node_temperatures.row(static_cast<Eigen::Index>(node)) = solution.temperatures.row(u).head(2);
   }
-  const SectionFlows flows = flows_of(system, 0, solution.temperatures.cast<Complexd>());
-  field.heat_flow_W_per_m = theta1_C * flows.into_1_from_1.real() + theta2_C * flows.into_1_from_2.real();
-  return field;
+  return steady_temperature_field(grid, node_temperatures,
+                                  flows_of(system, 0, solution.temperatures.cast<Complexd>()), theta1_C, theta2_C);
 }
 
 TemperatureField steady_temperature_field(const Grid& grid, const Eigen::MatrixXd& node_temperatures,

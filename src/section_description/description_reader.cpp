@@ -283,13 +283,9 @@ class Reader {
 
   void units() {
     if (words_->size() < 2) fault(after_last(), "expected m or mm after 'units'");
-    if (word(1) == "m") {
-      unit_ = {"m", 1};
-    } else if (word(1) == "mm") {
-      unit_ = {"mm", 1000};
-    } else {
-      fault(here(1), "expected m or mm after 'units', got " + shown(word(1)));
-    }
+    const std::optional<LengthUnit> unit = length_unit(word(1));
+    if (!unit) fault(here(1), "expected m or mm after 'units', got " + shown(word(1)));
+    unit_ = *unit;
     no_more(2);
   }
 
@@ -430,7 +426,7 @@ class Reader {
     const int line = line_;
     const std::vector<Word>* words = words_;
     const SourcePosition end_of_file = end_of_file_;
-    const Unit unit = unit_;
+    const LengthUnit unit = unit_;
     including_.push_back(path);
     unit_ = {};
     read_text(text.value());
@@ -755,11 +751,6 @@ class Reader {
     SourcePosition position;
     std::size_t index;
   };
-  /// The unit of lengths: its name, and how many of it make a metre.
-  struct Unit {
-    const char* name = "m";
-    double per_m = 1;
-  };
   static constexpr std::size_t kNoCavity = SIZE_MAX;
 
   const DescriptionFiles* files_;
@@ -768,7 +759,7 @@ class Reader {
   SectionDescription description_;
   int line_ = 0;
   const std::vector<Word>* words_ = nullptr;
-  Unit unit_;
+  LengthUnit unit_;
   SourcePosition end_of_file_;
   SourcePosition width_at_, thickness_at_, fill_at_, first_layer_at_;
   SourcePosition length_at_;            // the number of the 'length' statement

@@ -89,6 +89,12 @@ bool valid_name(std::string_view word) {
                      [](char c) { return is_letter(c) || is_digit(c) || c == '_' || c == '-' || c == '.'; });
 }
 
+std::optional<LengthUnit> length_unit(std::string_view word) {
+  if (word == "m") return LengthUnit{"m", 1};
+  if (word == "mm") return LengthUnit{"mm", 1000};
+  return std::nullopt;
+}
+
 std::string number_text(double value) {
   char buffer[32];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,15 @@ bool names_infinity_or_nan(std::string_view word);
 /// A name of a material or an environment: a letter, then letters, digits,
 /// '_', '-' or '.'.
 bool valid_name(std::string_view word);
+
+/// The unit of the lengths a description writes after `units`.
+struct LengthUnit {
+  const char* name = "m";
+  double per_m = 1;  // numbers in the unit per metre
+};
+
+/// The unit that the word after `units` names (m or mm); none for any other word.
+std::optional<LengthUnit> length_unit(std::string_view word);
 
 /// The shortest text that reads back as the value.
 std::string number_text(double value);

@@ -433,13 +433,9 @@ class JunctionReader {
 
   void units() {
     if (words_->size() < 2) fault(after_last(), "expected m or mm after 'units'");
-    if (word(1) == "m") {
-      unit_ = {"m", 1};
-    } else if (word(1) == "mm") {
-      unit_ = {"mm", 1000};
-    } else {
-      fault(here(1), "expected m or mm after 'units', got " + shown(word(1)));
-    }
+    const std::optional<LengthUnit> unit = length_unit(word(1));
+    if (!unit) fault(here(1), "expected m or mm after 'units', got " + shown(word(1)));
+    unit_ = *unit;
     no_more(2);
   }
 
@@ -479,16 +475,11 @@ class JunctionReader {
     std::string b;
     SourcePosition b_at;
   };
-  /// The unit of the lengths that follow a `units` statement.
-  struct Unit {
-    const char* name = "m";
-    double per_m = 1;
-  };
   struct Coordinate {
     double value;  // m
     SourcePosition position;
     std::size_t axis;
-    Unit unit;  // the unit it was written in
+    LengthUnit unit;  // the unit it was written in
   };
 
   JunctionDescription description_;
@@ -505,7 +496,7 @@ class JunctionReader {
   std::vector<FlankNames> flank_names_;
   std::vector<FlankNames> linear_names_;
   bool three_d_ = false;
-  Unit unit_;
+  LengthUnit unit_;
   std::vector<Coordinate> coordinates_;
 };
 
