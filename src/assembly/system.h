@@ -86,6 +86,8 @@ struct SystemRows {
   Eigen::SparseMatrix<double, Eigen::RowMajor> stiffness;  // W/(m·K), rows.size() × unknowns
   Eigen::VectorXd capacity;                                // J/(m·K), 0 at fixed nodes
   Eigen::MatrixXd loads;                                   // W/(m·K) per K, a column per environment
+  /// This range's terms of the faces' heat balances; on_face stays empty
+  /// (no adjoint correction is taken from a range's rows).
   std::vector<FaceFlow> faces;
   std::size_t environments() const { return faces.size(); }
 };

@@ -40,13 +40,9 @@ Eigen::MatrixXcd coupling_flows(const SectionSystem& system, double period_s, co
   return flows;
 }
 
-namespace {
-
 SectionFlows two_environments(const Eigen::MatrixXcd& flows) {
   return {flows(0, 0), flows(1, 0), flows(0, 1), flows(1, 1)};
 }
-
-}  // namespace
 
 SectionFlows flows_of(const SectionSystem& system, double period_s, const Eigen::MatrixXcd& temperatures) {
   return two_environments(coupling_flows(system, period_s, temperatures));

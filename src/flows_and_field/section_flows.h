@@ -36,7 +36,10 @@ SectionFlows section_flows(const dynamic::AdmittanceMatrix& y, double face_area_
 /// environment b has the unit amplitude, W/(m·K).
 Eigen::MatrixXcd coupling_flows(const SectionSystem& system, double period_s, const Eigen::MatrixXcd& temperatures);
 
-/// The same for a wall section's two environments.
+/// A wall section's flows from its coupling flows of two environments.
+SectionFlows two_environments(const Eigen::MatrixXcd& flows);
+
+/// coupling_flows for a wall section's two environments.
 SectionFlows flows_of(const SectionSystem& system, double period_s, const Eigen::MatrixXcd& temperatures);
 
 /// coupling_flows for solutions iterated to a residual r: with the adjoint
@@ -46,7 +49,7 @@ SectionFlows flows_of(const SectionSystem& system, double period_s, const Eigen:
 Eigen::MatrixXcd corrected_coupling_flows(const SectionSystem& system, double period_s,
                                           const Eigen::MatrixXcd& temperatures);
 
-/// The same for a wall section's two environments.
+/// corrected_coupling_flows for a wall section's two environments.
 SectionFlows corrected_flows_of(const SectionSystem& system, double period_s, const Eigen::MatrixXcd& temperatures);
 
 }  // namespace heatcap::section

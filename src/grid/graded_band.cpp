@@ -8,6 +8,14 @@ namespace {
 
 /// No band is divided into more cells than this.
 constexpr double kMostCells = 1e9;
+/// A growth ratio below this grades nothing: the band's cells are equal.
+/// (Its ramps would take thousands of cells, and a ratio of 1 never ends.)
+constexpr double kLeastRatio = 1.01;
+
+/// The edge cell as graded: the band's own cell where the ratio grades nothing.
+double edge_cell(double edge_m, double cell_m, double ratio) {
+  return ratio >= kLeastRatio ? std::min(edge_m, cell_m) : cell_m;
+}
 
 /// The cells of the ramp from an edge cell up to the band's cell: the
 /// fewest m with edge r^m ≥ cell, and their widths' sum.
@@ -18,7 +26,7 @@ struct Ramp {
 
 Ramp ramp(double edge_m, double cell_m, double ratio) {
   Ramp result;
-  for (double width = edge_m; width < cell_m && result.cells < 64; width *= ratio) {
+  for (double width = edge_m; width < cell_m; width *= ratio) {
     result.width_m += width;
     ++result.cells;
   }
@@ -57,8 +65,8 @@ std::size_t cells_for(double length_m, double cell_m, double low_m, double high_
 
 std::vector<double> graded_cell_widths(double length_m, double cell_m, double low_cell_m, double high_cell_m,
                                        double ratio) {
-  low_cell_m = std::min(low_cell_m, cell_m);
-  high_cell_m = std::min(high_cell_m, cell_m);
+  low_cell_m = edge_cell(low_cell_m, cell_m, ratio);
+  high_cell_m = edge_cell(high_cell_m, cell_m, ratio);
   const std::size_t n = cells_for(length_m, cell_m, low_cell_m, high_cell_m, ratio);
   if (n == 1) return {length_m};
   std::vector<double> widths(n);
@@ -79,7 +87,7 @@ std::vector<double> graded_band_lines(double from_m, double to_m, double cell_m,
 }
 
 std::size_t graded_band_cells(double length_m, double cell_m, const Grading& grading) {
-  const double edge_m = std::min(grading.edge_fraction * cell_m, cell_m);
+  const double edge_m = edge_cell(grading.edge_fraction * cell_m, cell_m, grading.ratio);
   return cells_for(length_m, cell_m, edge_m, edge_m, grading.ratio);
 }
 

@@ -20,7 +20,8 @@ struct Grading {
 /// `high_cell_m` (each at most `cell_m`), growing from both edges by at most
 /// `ratio`: w_i = min(low r^i, high r^(n−1−i), cell), all scaled down
 /// alike to add up to the band. A band no longer than its edge cells is
-/// one cell.
+/// one cell. A ratio below 1.01 grades nothing: the cells are equal, of
+/// at most `cell_m`.
 std::vector<double> graded_cell_widths(double length_m, double cell_m, double low_cell_m, double high_cell_m,
                                        double ratio);
 

@@ -267,8 +267,7 @@ double share_of_memory_left(const SolvingProcesses& processes) {
 /// The flows of a period summed over the solving processes' rows.
 SectionFlows summed_flows(const SolvingProcesses& processes, const SystemRows& rows, double period_s,
                           const Eigen::MatrixXcd& temperatures) {
-  const Eigen::MatrixXcd flows = processes.summed(coupling_flows_of_rows(rows, period_s, temperatures));
-  return {flows(0, 0), flows(1, 0), flows(0, 1), flows(1, 1)};
+  return two_environments(processes.summed(coupling_flows_of_rows(rows, period_s, temperatures)));
 }
 
 /// The grid solved by the solving processes together, each assembling and
@@ -334,6 +333,9 @@ Result<GridRun> solve_grid(const Grid& grid, const SectionDescription& descripti
     return solve_grid_within_memory(grid, description, settings);
   } catch (const std::bad_alloc&) {
     const SolverKind kind = grid_solver(settings, grid);
+    // The other processes wait in the solver's collectives for this one:
+    // a process that runs out of memory alone ends them all.
+    if (solves_rows(kind)) abort_solving_processes("heatcap-section: a process ran out of memory while solving");
     return out_of_memory_problem(
         out_of_memory(grid, estimated_period_bytes(grid.nodes(), kind), available_memory_bytes(), kind));
   }

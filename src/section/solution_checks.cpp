@@ -16,8 +16,10 @@ namespace {
 /// the grid's results aim at.
 constexpr double kBalanceTolerance = 1e-4;
 /// A direct solution leaves a relative residual of the rounding: 10⁻¹² to
-/// 10⁻¹⁰ on the examples' grids, 10⁻⁹ on a chain of 160 000 cells.
-constexpr double kResidualTolerance = 1e-6;
+/// 10⁻¹⁰ on the examples' grids, 10⁻⁹ on a chain of 160 000 cells. The
+/// multigrid solver iterates the periods to 10⁻⁶ (their flows corrected to
+/// the residual squared): the check stays a decade above that.
+constexpr double kResidualTolerance = 1e-5;
 /// The slack of the comparisons that hold exactly in exact arithmetic
 /// (and for the grid's network of conductances as much as for the wall).
 constexpr double kRounding = kBalanceTolerance;

@@ -13,7 +13,10 @@ namespace heatcap::section {
 /// When the iterations of PetscKrylov stop.
 struct PetscKrylovSettings {
   /// A load is solved once its relative residual ‖b − Aθ‖₂ / ‖b‖₂ is below
-  /// this: the tolerance of MultigridCocg, for the same reasons.
+  /// this, for the steady state and the periods alike: a wall section
+  /// divided among processes takes its flows straight from the rows'
+  /// temperatures, without the adjoint correction, which keeps them within
+  /// 10⁻⁹ of the LU's as the multigrid solver's steady state is.
   double tolerance = 1e-11;
   /// The most iterations per load before the solve counts as not converged.
   int most_iterations = 500;

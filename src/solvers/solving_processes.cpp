@@ -1,5 +1,6 @@
 #include "solvers/solving_processes.h"
 
+#include <cstdio>
 #include <vector>
 
 #ifdef HEATCAP_HAVE_MPI
@@ -78,6 +79,22 @@ RowRange SolvingProcesses::share(std::size_t unknowns) const {
   const std::size_t base = unknowns / processes, longer = unknowns % processes;
   const std::size_t first = rank * base + std::min(rank, longer);
   return {first, first + base + (rank < longer ? 1 : 0)};
+}
+
+void abort_solving_processes(const char* message) {
+#ifdef HEATCAP_HAVE_MPI
+  int started = 0, finalised = 0, count = 1;
+  MPI_Initialized(&started);
+  MPI_Finalized(&finalised);
+  if (started == 0 || finalised != 0) return;
+  MPI_Comm_size(MPI_COMM_WORLD, &count);
+  if (count < 2) return;
+  std::fprintf(stderr, "%s\n", message);
+  std::fflush(stderr);
+  MPI_Abort(MPI_COMM_WORLD, 1);
+#else
+  static_cast<void>(message);
+#endif
 }
 
 int first_process_status(int status) {

@@ -41,6 +41,12 @@ class SolvingProcesses {
   int rank_ = 0, count_ = 1, on_machine_ = 1;
 };
 
+/// Ends every solving process at once with status 1 after printing the
+/// message on this one's standard error, where MPI runs with more than one
+/// process (a process that cannot go on would leave the others waiting in
+/// collectives); returns otherwise, to end as one process does.
+void abort_solving_processes(const char* message);
+
 /// The exit status of the first process on every process, where MPI was
 /// started (a process whose files or checks failed alone ends as the first
 /// does, which alone speaks); the status itself otherwise. Collective

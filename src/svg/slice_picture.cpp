@@ -268,9 +268,14 @@ std::string slice_picture(const SlicePictureInput& input) {
     auto cells = [&](std::size_t axis) {
       return input.grid_lines_m[axis].empty() ? std::size_t{0} : input.grid_lines_m[axis].size() - 1;
     };
-    document.add(fmt::format(
-        "<text x=\"{}\" y=\"48\">Preview, not solved: the grid of {} x {} x {} cells that a run solves</text>",
-        number(kMargin), cells(0), cells(1), cells(2)));
+    // Without the grid's lines (a grid beyond the cell limit is not built) the drawing is the outline's alone.
+    document.add(input.grid_lines_m[0].empty()
+                     ? fmt::format("<text x=\"{}\" y=\"48\">Preview, not solved: the outline, without the grid, "
+                                   "which is beyond the cell limit</text>",
+                                   number(kMargin))
+                     : fmt::format("<text x=\"{}\" y=\"48\">Preview, not solved: the grid of {} x {} x {} cells "
+                                   "that a run solves</text>",
+                                   number(kMargin), cells(0), cells(1), cells(2)));
     document.add(fmt::format("<text x=\"{}\" y=\"66\">Three slices through x = {} m, y = {} m, z = {} m, {}</text>",
                              number(kMargin), metres(point[0]), metres(point[1]), metres(point[2]), scales));
   } else {

@@ -36,6 +36,10 @@ const GradedCase kGradedCases[] = {
     {"no grading", 0, 1, 0.3, {1, 1}, 4, 0.25},
     // Ramps of 8 cells from 0.005 up (0.1193 each), 5.29 cells of 0.04 between: 6.
     {"a junction's ratio", 0, 0.45, 0.04, {1.0 / 8, 1.3}, 8 + 6 + 8, 0},
+    // Ramps of 106 cells from 0.00125 (0.4474 each), 10.52 cells of 0.01 between: 11.
+    {"a slow ratio, long ramps", 0, 1, 0.01, {1.0 / 8, 1.02}, 106 + 11 + 106, 0},
+    // Below a ratio of 1.01 nothing is graded: the equal division.
+    {"a ratio that grades nothing", 0, 1, 0.3, {1.0 / 8, 1.005}, 4, 0.25},
 };
 
 TEST(GradedBand, LinesStartAtTheEdgeCellGrowByTheRatioAndEndOnTheEdges) {
@@ -47,7 +51,7 @@ TEST(GradedBand, LinesStartAtTheEdgeCellGrowByTheRatioAndEndOnTheEdges) {
     EXPECT_EQ(lines.front(), c.from_m);
     EXPECT_EQ(lines.back(), c.to_m);
     const double tolerance = 1e-12;
-    const double edge_m = c.grading.edge_fraction * c.cell_m;
+    const double edge_m = (c.grading.ratio >= 1.01 ? c.grading.edge_fraction : 1) * c.cell_m;
     std::vector<double> widths;
     for (std::size_t i = 0; i + 1 < lines.size(); ++i) widths.push_back(lines[i + 1] - lines[i]);
     EXPECT_LE(widths.front(), edge_m + tolerance);

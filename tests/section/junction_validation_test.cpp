@@ -308,6 +308,7 @@ TEST(JunctionValidation, TheSolverOfTheSettingsGivesTheLusCouplings) {
   std::vector<SolverKind> others;
   if (reduced_order_available()) others.push_back(SolverKind::reduced_order);
   if (multigrid_available()) others.push_back(SolverKind::multigrid_cocg);
+  if (others.empty()) GTEST_SKIP() << "this build has no solver but the LU";
   for (const SolverKind kind : others) {
     settings.solver = kind;
     const JunctionResults other = solved(d, settings);

@@ -194,6 +194,12 @@ TEST(SlicePicture, APreviewShowsTheMaterialsOfEachSliceWithItsGridLinesAndNoFiel
   // Without --slice-at the slices pass through the middle.
   input.point_m.reset();
   EXPECT_NE(std::string::npos, slice_picture(input).find("Three slices through x = 0.15 m, y = 0.1 m, z = 0.2 m"));
+  // A grid beyond the cell limit is not built: the preview draws the outline and says so.
+  input.grid_lines_m = {};
+  const std::string outline_only = slice_picture(input);
+  EXPECT_NE(std::string::npos,
+            outline_only.find("Preview, not solved: the outline, without the grid, which is beyond the cell limit"));
+  EXPECT_EQ(std::string::npos, outline_only.find("0 x 0 x 0"));
 }
 
 TEST(SlicePicture, AFieldLinearThroughTheSectionHasLevelIsothermsAtTheirDepths) {

@@ -195,7 +195,10 @@ bool inside(const Probe& probe, const section::SectionDescription& description) 
 /// process where the solver shares the rows among them, else one's.
 std::size_t cell_limit_of(const SectionOptions& options, const RunScale& scale) {
   if (!section::solves_rows(options.solver)) return scale.cells_per_process;
-  return scale.cells_per_process * static_cast<std::size_t>(scale.place.processes);
+  // The rows are numbered by int (Eigen's and PETSc's default indices):
+  // however many processes, a grid keeps its nodes well within them.
+  constexpr std::size_t kMostCells = std::size_t{1} << 30;
+  return std::min(kMostCells, scale.cells_per_process * static_cast<std::size_t>(scale.place.processes));
 }
 
 /// The run of a checked command line: the console text on `out` once the
