@@ -9,6 +9,8 @@
 #include "solvers/mpi_processes.h"
 #endif
 
+#include "solvers/launcher_place.h"
+
 namespace heatcap::section {
 
 #ifdef HEATCAP_HAVE_PETSC
@@ -17,6 +19,21 @@ SolvingProcesses::SolvingProcesses() {
   start_mpi();
   MPI_Comm_rank(MPI_COMM_WORLD, &rank_);
   MPI_Comm_size(MPI_COMM_WORLD, &count_);
+  // The program decides who speaks and writes, and its cell limit, from the
+  // launcher's environment, read before MPI starts. A launcher that sets
+  // none of it would have every process speak and write the same folder:
+  // the world must be the one the environment named.
+  if (count_ != launcher_place().processes) {
+    if (rank_ == 0) {
+      std::fprintf(stderr,
+                   "heatcap-section: MPI runs %d processes, but the launcher's environment names %d (Open MPI's "
+                   "OMPI_COMM_WORLD_RANK and _SIZE, or PMI_RANK and PMI_SIZE); start it with mpirun or mpiexec\n",
+                   count_, launcher_place().processes);
+      std::fflush(stderr);
+      MPI_Abort(MPI_COMM_WORLD, 1);
+    }
+    MPI_Barrier(MPI_COMM_WORLD);  // until the first process's abort ends this one
+  }
   MPI_Comm machine = MPI_COMM_NULL;
   MPI_Comm_split_type(MPI_COMM_WORLD, MPI_COMM_TYPE_SHARED, 0, MPI_INFO_NULL, &machine);
   MPI_Comm_size(machine, &on_machine_);

@@ -3,19 +3,12 @@
 #include <string>
 
 #include "files/file_system.h"
+#include "solvers/launcher_place.h"
 
 namespace heatcap::section_program {
 
-/// This process's place among the processes of an MPI launcher (mpirun,
-/// mpiexec), read from the launcher's environment before MPI starts: Open
-/// MPI's OMPI_COMM_WORLD_RANK and OMPI_COMM_WORLD_SIZE, else PMI_RANK and
-/// PMI_SIZE (MPICH's Hydra and the launchers on PMI); rank 0 of 1 without
-/// a launcher.
-struct LauncherPlace {
-  int rank = 0;
-  int processes = 1;
-};
-LauncherPlace launcher_place();
+using section::LauncherPlace;
+using section::launcher_place;
 
 /// The files of a process that solves beside the one that writes (a rank
 /// other than 0 under an MPI launcher): it reads the inputs as every

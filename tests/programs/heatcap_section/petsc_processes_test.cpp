@@ -192,6 +192,26 @@ TEST_F(PetscProcesses, EveryMessageComesOnceAndEveryProcessEndsWithTheFirstsStat
   }
 }
 
+// A launcher whose environment does not say who is first (here mpirun
+// with Open MPI's variables taken away) would have every process speak
+// and write the same folder: the first process of MPI's world says so
+// and ends them all, with nothing written.
+TEST_F(PetscProcesses, AWorldTheLaunchersEnvironmentDoesNotNameEndsEveryProcess) {
+  const fs::path run_dir = dir / "unnamed";
+  fs::create_directory(run_dir);
+  const std::vector<std::string> command = {
+      "--oversubscribe", "-n", "2", "sh", "-c",
+      "unset OMPI_COMM_WORLD_RANK OMPI_COMM_WORLD_SIZE PMI_RANK PMI_SIZE; exec \"$0\" \"$@\"",
+      testing::kSectionProgram, std::string(HEATCAP_EXAMPLES) + "/clay-block.section", "--cell", "0.01", "--periods",
+      "0", "--solver", "petsc", "--out", "out"};
+  const ProgramRun done = testing::run_program(HEATCAP_MPIEXEC, command, run_dir, {}, console.path());
+  ASSERT_FALSE(done.timed_out);
+  EXPECT_NE(0, done.status);
+  EXPECT_EQ(1U, occurrences(done.err, "heatcap-section: MPI runs 2 processes, but the launcher's environment names 1"))
+      << done.err;
+  EXPECT_EQ(std::vector<std::string>{}, folder_listing(run_dir));
+}
+
 #else
 
 TEST(PetscProcesses, RunsUnderALauncher) { GTEST_SKIP() << "this build has no PETSc solver or no mpiexec"; }
