@@ -107,8 +107,8 @@ int main(int argc, char** argv) {
   }
   int count = 20;
   std::string solver = "lu";
-  double reach = 0;    // 0: the solver's own
-  long recycled = -1;  // -1: the solver's own
+  double reach = 0;      // 0: the solver's own
+  long recycled = -1;    // -1: the solver's own
   double tolerance = 0;  // 0: the solver's own
   std::string flows_path;
   for (int i = 2; i + 1 < argc; i += 2) {

@@ -27,8 +27,8 @@ TemperatureField steady_temperature_field(const Grid& grid, const SectionSystem&
     const auto u = static_cast<Eigen::Index>(system.unknown_of_node[node]);
     node_temperatures.row(static_cast<Eigen::Index>(node)) = solution.temperatures.row(u).head(2);
   }
-  return steady_temperature_field(grid, node_temperatures,
-                                  flows_of(system, 0, solution.temperatures.cast<Complexd>()), theta1_C, theta2_C);
+  return steady_temperature_field(grid, node_temperatures, flows_of(system, 0, solution.temperatures.cast<Complexd>()),
+                                  theta1_C, theta2_C);
 }
 
 TemperatureField steady_temperature_field(const Grid& grid, const Eigen::MatrixXd& node_temperatures,

@@ -97,8 +97,8 @@ std::size_t cells_in_band(double length_m, double cell_m) {
 }
 
 /// The band's own lines: its divisions and, for each new cell, its band.
-void divide(const std::vector<double>& bands, const std::vector<double>& cell_m,
-            const std::optional<Grading>& grading, std::vector<double>& lines, std::vector<std::size_t>& band_of_cell) {
+void divide(const std::vector<double>& bands, const std::vector<double>& cell_m, const std::optional<Grading>& grading,
+            std::vector<double>& lines, std::vector<std::size_t>& band_of_cell) {
   lines.assign(1, bands.front());
   band_of_cell.clear();
   for (std::size_t k = 0; k + 1 < bands.size(); ++k) {

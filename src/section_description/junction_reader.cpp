@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 #include "section_description/description_words.h"
 
@@ -367,11 +368,12 @@ class JunctionReader {
       const double tolerance = 1e-9 * extent;
       if (c.value < -tolerance || c.value > extent + tolerance) {
         const std::string unit = std::string(" ") + c.unit.name;
-        fault(c.position, "the point lies outside the drawing: " + number_text(c.value * c.unit.per_m) + unit +
-                              " is not within 0 to " + number_text(extent * c.unit.per_m) + unit + " along " +
-                              (c.axis == 0   ? "x"
-                               : c.axis == 1 ? "y"
-                                             : "z"));
+        std::string message = "the point lies outside the drawing: ";
+        message += number_text(c.value * c.unit.per_m) + unit;
+        message += " is not within 0 to ";
+        message += number_text(extent * c.unit.per_m) + unit;
+        message += c.axis == 0 ? " along x" : c.axis == 1 ? " along y" : " along z";
+        fault(c.position, std::move(message));
       }
     }
   }

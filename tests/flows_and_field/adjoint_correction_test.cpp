@@ -38,8 +38,8 @@ struct Flows {
 
 Flows section(const std::string& text, double cell_m, SurfaceResistances surfaces) {
   const Grid grid = testing::planned_grid(testing::described(text), cell_m);
-  const auto system = std::make_shared<const SectionSystem>(
-      assemble(grid, surfaces, SupernodalLu<>().node_order(grid.nodes())));
+  const auto system =
+      std::make_shared<const SectionSystem>(assemble(grid, surfaces, SupernodalLu<>().node_order(grid.nodes())));
   return {system,
           [system](double period_s, const Eigen::MatrixXcd& theta) { return coupling_flows(*system, period_s, theta); },
           [system](double period_s, const Eigen::MatrixXcd& theta) {
@@ -53,11 +53,10 @@ Flows junction(const std::string& text) {
   const Grid grid = junction_grid(d, o, uniform_spacing(o, *d.cell_m));
   const auto js = std::make_shared<const JunctionSystem>(assemble_junction(
       grid, d.boundaries, d.environments.size(), BoundaryResistance::flows, SupernodalLu<>().node_order(grid.nodes())));
-  return {std::shared_ptr<const SectionSystem>(js, &js->system),
-          [js](double period_s, const Eigen::MatrixXcd& theta) { return junction_flows(*js, period_s, theta); },
-          [js](double period_s, const Eigen::MatrixXcd& theta) {
-            return corrected_junction_flows(*js, period_s, theta);
-          }};
+  return {
+      std::shared_ptr<const SectionSystem>(js, &js->system),
+      [js](double period_s, const Eigen::MatrixXcd& theta) { return junction_flows(*js, period_s, theta); },
+      [js](double period_s, const Eigen::MatrixXcd& theta) { return corrected_junction_flows(*js, period_s, theta); }};
 }
 
 /// A square of brick with a concrete core and a void corner: side a fixed

@@ -178,8 +178,9 @@ TEST(JunctionGeometry, AModelOfMoreEdgesThanTheLimitAllowsIsPlannedAtItsBands) {
   // 12 small cubes on the diagonal give 26 lines each way: 15,625 band
   // cells, more than a 64th of a limit of 262,144 cells however coarse the
   // cells are, at the band edges too.
-  std::string text = "size 1 1 1\nmaterial m 1 1000 1000\nbox m 0 1 0 1 0 1\nenvironment a 1\nenvironment b 0\n"
-                     "boundary a 0.1 0 0 0 1 0 1\nboundary b 0.1 0 1 0 1 1 1\n";
+  std::string text =
+      "size 1 1 1\nmaterial m 1 1000 1000\nbox m 0 1 0 1 0 1\nenvironment a 1\nenvironment b 0\n"
+      "boundary a 0.1 0 0 0 1 0 1\nboundary b 0.1 0 1 0 1 1 1\n";
   for (int k = 1; k <= 12; ++k) {
     const std::string from = std::to_string(k * 0.07), to = std::to_string(k * 0.07 + 0.02);
     text += "box m " + from + " " + to + " " + from + " " + to + " " + from + " " + to + "\n";

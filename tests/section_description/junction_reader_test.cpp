@@ -370,10 +370,9 @@ TEST(JunctionReader, ReadsLengthsInTheUnitOfUnits) {
 
   // A plane junction's flank length is a length in the unit; `units m`
   // returns to metres for what follows.
-  const Result<JunctionDescription> plane =
-      read_junction_description("units mm\nsize 1000 1000\nunits m\n" + kGood[1] + "\n" + kGood[2] + "\n" +
-                                kGood[3] + "\n" + kGood[4] + "\n" + kGood[5] + "\n" + kGood[6] +
-                                "\nunits mm\nflank a b 500 y 250\n");
+  const Result<JunctionDescription> plane = read_junction_description(
+      "units mm\nsize 1000 1000\nunits m\n" + kGood[1] + "\n" + kGood[2] + "\n" + kGood[3] + "\n" + kGood[4] + "\n" +
+      kGood[5] + "\n" + kGood[6] + "\nunits mm\nflank a b 500 y 250\n");
   ASSERT_TRUE(plane.ok()) << located("j.section", plane.problem());
   EXPECT_EQ(1, plane->width_m);
   EXPECT_EQ(0.5, plane->flanks[0].length_m);

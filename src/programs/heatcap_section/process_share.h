@@ -7,8 +7,8 @@
 
 namespace heatcap::section_program {
 
-using section::LauncherPlace;
 using section::launcher_place;
+using section::LauncherPlace;
 
 /// The files of a process that solves beside the one that writes (a rank
 /// other than 0 under an MPI launcher): it reads the inputs as every

@@ -173,10 +173,9 @@ TEST_F(JunctionRun, WallOptionsThatAJunctionCannotHonourAreUsageErrors) {
 
 TEST_F(JunctionRun, WallOptionsWhoseResultAJunctionGivesAnywayAreNoted) {
   write_file(dir / "brick.section", kBrick);
-  const ProgramRun done = run(kSection,
-                              {"brick.section", "--out", "out", "--periods", "0", "--convergence", "--numeric",
-                               "--convergence"},
-                              dir, {});
+  const ProgramRun done =
+      run(kSection, {"brick.section", "--out", "out", "--periods", "0", "--convergence", "--numeric", "--convergence"},
+          dir, {});
   ASSERT_EQ(0, done.status) << done.err;
   EXPECT_EQ("", done.err);
   EXPECT_NE(std::string::npos,

@@ -200,10 +200,22 @@ TEST_F(PetscProcesses, AWorldTheLaunchersEnvironmentDoesNotNameEndsEveryProcess)
   const fs::path run_dir = dir / "unnamed";
   fs::create_directory(run_dir);
   const std::vector<std::string> command = {
-      "--oversubscribe", "-n", "2", "sh", "-c",
+      "--oversubscribe",
+      "-n",
+      "2",
+      "sh",
+      "-c",
       "unset OMPI_COMM_WORLD_RANK OMPI_COMM_WORLD_SIZE PMI_RANK PMI_SIZE; exec \"$0\" \"$@\"",
-      testing::kSectionProgram, std::string(HEATCAP_EXAMPLES) + "/clay-block.section", "--cell", "0.01", "--periods",
-      "0", "--solver", "petsc", "--out", "out"};
+      testing::kSectionProgram,
+      std::string(HEATCAP_EXAMPLES) + "/clay-block.section",
+      "--cell",
+      "0.01",
+      "--periods",
+      "0",
+      "--solver",
+      "petsc",
+      "--out",
+      "out"};
   const ProgramRun done = testing::run_program(HEATCAP_MPIEXEC, command, run_dir, {}, console.path());
   ASSERT_FALSE(done.timed_out);
   EXPECT_NE(0, done.status);
