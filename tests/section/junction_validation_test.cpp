@@ -21,6 +21,7 @@
 #include "section_description/junction_reader.h"
 #include "support/junction_fixtures.h"
 #include "support/section_fixtures.h"
+#include "support/solver_runs.h"
 
 namespace heatcap::section {
 namespace {
@@ -305,9 +306,7 @@ TEST(JunctionValidation, TheSolverOfTheSettingsGivesTheLusCouplings) {
   JunctionSettings settings = limited(std::size_t{4} * 8000, {0, 3600, 86400});
   settings.solver = SolverKind::supernodal_lu;
   const JunctionResults lu = solved(d, settings);
-  std::vector<SolverKind> others;
-  if (reduced_order_available()) others.push_back(SolverKind::reduced_order);
-  if (multigrid_available()) others.push_back(SolverKind::multigrid_cocg);
+  const std::vector<SolverKind> others = testing::solvers_beside_the_lu();
   if (others.empty()) GTEST_SKIP() << "this build has no solver but the LU";
   for (const SolverKind kind : others) {
     settings.solver = kind;

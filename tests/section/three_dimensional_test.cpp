@@ -15,6 +15,7 @@
 #include "grid/cell_size_rule.h"
 #include "section/section_calculation.h"
 #include "support/section_fixtures.h"
+#include "support/solver_runs.h"
 
 namespace heatcap::section {
 namespace {
@@ -147,9 +148,7 @@ TEST(ThreeDimensionalSection, TheReducedOrderModelTheIterativeSolverAndTheLuAgre
   settings.solver = SolverKind::supernodal_lu;
   const CalculationResults lu = solved(d, settings);
   ASSERT_EQ(settings.periods_s.size(), lu.periods.size());
-  std::vector<SolverKind> others;
-  if (reduced_order_available()) others.push_back(SolverKind::reduced_order);
-  if (multigrid_available()) others.push_back(SolverKind::multigrid_cocg);
+  const std::vector<SolverKind> others = testing::solvers_beside_the_lu();
   if (others.empty()) GTEST_SKIP() << "this build has only the LU";
   for (const SolverKind kind : others) {
     settings.solver = kind;

@@ -343,19 +343,16 @@ TEST(JunctionReader, ReadsLengthsInTheUnitOfUnits) {
   EXPECT_EQ(a.height_m, b.height_m);
   EXPECT_EQ(a.length_m, b.length_m);
   EXPECT_EQ(a.cell_m, b.cell_m);
+  // A box's or a boundary's six coordinates.
+  const auto corners = [](const auto& p) { return std::array{p.x0_m, p.x1_m, p.y0_m, p.y1_m, p.z0_m, p.z1_m}; };
   ASSERT_EQ(a.paints.size(), b.paints.size());
   for (std::size_t k = 0; k < a.paints.size(); ++k) {
-    const JunctionPaint &p = a.paints[k], &q = b.paints[k];
-    EXPECT_EQ((std::array{p.x0_m, p.x1_m, p.y0_m, p.y1_m, p.z0_m, p.z1_m}),
-              (std::array{q.x0_m, q.x1_m, q.y0_m, q.y1_m, q.z0_m, q.z1_m}))
-        << "paint " << k;
+    EXPECT_EQ(corners(a.paints[k]), corners(b.paints[k])) << "paint " << k;
   }
   ASSERT_EQ(a.boundaries.size(), b.boundaries.size());
   for (std::size_t k = 0; k < a.boundaries.size(); ++k) {
     const JunctionBoundary &p = a.boundaries[k], &q = b.boundaries[k];
-    EXPECT_EQ((std::array{p.x0_m, p.x1_m, p.y0_m, p.y1_m, p.z0_m, p.z1_m}),
-              (std::array{q.x0_m, q.x1_m, q.y0_m, q.y1_m, q.z0_m, q.z1_m}))
-        << "boundary " << k;
+    EXPECT_EQ(corners(p), corners(q)) << "boundary " << k;
     EXPECT_EQ(p.rs_m2K_per_W, q.rs_m2K_per_W);
     EXPECT_EQ(p.rs_for_temperatures(), q.rs_for_temperatures());
   }

@@ -10,11 +10,13 @@
 #include <complex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "assembly/system.h"
 #include "base/result.h"
 #include "grid/grid.h"
 #include "solvers/solver.h"
+#include "solvers/solver_factory.h"
 #include "solvers/supernodal_lu.h"
 #include "support/section_fixtures.h"
 
@@ -37,6 +39,15 @@ inline Eigen::MatrixXcd temperatures(SectionSolver& solver, double period_s) {
   const Result<PeriodSolution> solved = solver.solve_period(period_s);
   EXPECT_TRUE(solved.ok()) << failure_of(solved);
   return solved.ok() ? solved->temperatures : Eigen::MatrixXcd();
+}
+
+/// The solvers this build has besides the LU, to be held against it: the
+/// reduced-order model and the multigrid solver where they are built.
+inline std::vector<SolverKind> solvers_beside_the_lu() {
+  std::vector<SolverKind> kinds;
+  if (reduced_order_available()) kinds.push_back(SolverKind::reduced_order);
+  if (multigrid_available()) kinds.push_back(SolverKind::multigrid_cocg);
+  return kinds;
 }
 
 /// The largest modulus of a matrix's elements.
